@@ -1,0 +1,2 @@
+// armpanel in a window.
+int main() { return 0; }

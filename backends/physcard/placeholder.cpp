@@ -1,0 +1,1 @@
+// The physcard back end.

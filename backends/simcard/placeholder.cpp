@@ -1,0 +1,1 @@
+// The simcard back end.

@@ -1,0 +1,16 @@
+// The application core: start-up and main loop, the action dispatcher, keyboard readers, readouts.
+#pragma once
+
+namespace armpanel {
+
+// Start-up, then the main loop; never returns.
+int main();
+// One pass of the main loop (the loop is `for (;;) MainLoopPass();`).
+void MainLoopPass();
+
+void Azione(int j);
+int GetKey();
+int GetKey2();
+void AggDisplay();
+
+}  // namespace armpanel

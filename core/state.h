@@ -1,0 +1,38 @@
+// The program's whole run-time state: plain globals, each defined once in state.cpp.
+#pragma once
+#include "arm/pos.h"
+
+namespace armpanel {
+
+constexpr int kSequenceLines = 500;    // lines the sequence holds
+constexpr int kFileBaseCapacity = 9;   // characters of NomeS (8 typed, room kept as declared)
+constexpr int kStepMin = 1;            // jog step limits
+constexpr int kStepMax = 10;
+constexpr int kStepAtReset = 5;
+constexpr int kLineTimeMax = 255;      // seconds, the time byte
+constexpr double kSamplePeriodS = 0.5; // automatic recording
+constexpr double kDefaultDwellS = 0.5; // playback of a line with time 0
+constexpr int kWindowRows = 8;         // lines shown on the edit screen
+
+extern int CON;   // 0 panel open loop, 1 panel closed loop, 2 simulator
+extern int ACQ;   // recorded pose: 0 pan, 1 sim, 2 ret
+extern int MOD;   // 0 control screen, 1 edit screen
+extern int PLA;   // 0 once, 1 loop, 2 stopped
+extern int PAU;   // pause flag
+extern int inc;   // jog step
+extern int tim;   // time byte of lines recorded by hand
+extern int nli;   // lines in the sequence
+extern int aut;   // automatic recording on
+extern int nim;   // samples since automatic recording started
+extern int lis;   // current line
+extern int pin;   // first line of the edit screen's window
+extern char NomeS[kFileBaseCapacity + 1];
+extern long t1;
+extern long t2;
+extern pos tem, pan, sim, ret;
+extern pos rec[kSequenceLines];
+
+void Reset();
+void Uscita();
+
+}  // namespace armpanel

@@ -1,0 +1,22 @@
+// The interface card's memory window: single-byte writes and reads at segment:offset.
+#pragma once
+#include <cstdint>
+
+namespace armpanel {
+
+void pokeb(unsigned segment, unsigned offset, char value);
+unsigned char peekb(unsigned segment, unsigned offset);
+
+// A card back end. It receives the time of every access instead of reading a clock.
+class CardWindow {
+public:
+    virtual ~CardWindow() = default;
+    virtual void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) = 0;
+    virtual std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) = 0;
+};
+
+// The card in force; without one, writes vanish and reads give 0xFF (an empty bus).
+void set_card(CardWindow* card);
+CardWindow* card();
+
+}  // namespace armpanel

@@ -1,0 +1,36 @@
+// Directory search, program-path search, the command processor and the end of the process.
+#pragma once
+
+namespace armpanel {
+
+constexpr int kDosNameCapacity = 12;  // 8.3 name without its terminator
+
+struct ffblk {
+    char ff_attrib;
+    long ff_fsize;
+    char ff_name[kDosNameCapacity + 1];  // upper case 8.3 name, as the directory search reports it
+    int ff_handle;                       // search state of our own
+};
+
+// Pattern such as "*.men" in the current directory; attrib 0: ordinary files only.
+// Returns 0 and fills `blk` on a match, -1 when nothing (more) matches.
+int findfirst(const char* pattern, ffblk* blk, int attrib);
+int findnext(ffblk* blk);
+
+// Full path of an ordinary file named `file` (ignoring case in the current directory),
+// looked for in the current directory, then in the directories of PATH; null if none.
+// The result stays valid until the next call.
+char* searchpath(const char* file);
+
+// Name of the ordinary file in the current directory that matches `file` ignoring case,
+// or null; valid until the next call.
+const char* find_in_current_dir(const char* file);
+
+// The command processor: runs the built-in background viewer "vgif NAME [/r]";
+// any other command line is refused (-1) without running anything.
+int system(const char* command);
+
+// Ends the program with this status (through the host).
+[[noreturn]] void exit(int code);
+
+}  // namespace armpanel
