@@ -52,8 +52,5 @@ void Window::Apri(int, int, int, int, const char*) {}
 void Window::Clear(const char*) {}
 void Window::Chiudi() {}
 void barra(int, int, int, int, int, int, int, int) {}
-void Menu::Carica(const char*) {}
-void Menu::Show() {}
-int Menu::Attiva() { return 0; }
 
 }  // namespace armpanel

@@ -4,6 +4,9 @@
 namespace armpanel {
 
 constexpr int kDosNameCapacity = 12;  // 8.3 name without its terminator
+constexpr int kDosBaseCapacity = 8;   // characters before the dot of an 8.3 name
+constexpr int kDosExtCapacity = 3;    // characters after it
+constexpr int kOpenSearches = 8;      // searches findnext can go on with; the oldest is dropped
 
 struct ffblk {
     char ff_attrib;
@@ -12,7 +15,8 @@ struct ffblk {
     int ff_handle;                       // search state of our own
 };
 
-// Pattern such as "*.men" in the current directory; attrib 0: ordinary files only.
+// Pattern such as "*.men" in the current directory, matched as DOS does ('*', '?', any case)
+// over a sorted snapshot taken here; ordinary files with 8.3 names only, whatever `attrib`.
 // Returns 0 and fills `blk` on a match, -1 when nothing (more) matches.
 int findfirst(const char* pattern, ffblk* blk, int attrib);
 int findnext(ffblk* blk);

@@ -21,8 +21,15 @@ constexpr int SMALL_FONT = 2;
 constexpr int HORIZ_DIR = 0;
 constexpr int VERT_DIR = 1;
 
-// putimage operation: copy.
+// Text magnification of settextstyle, clamped to 1..kMaxTextSize.
+constexpr int kMaxTextSize = 10;
+
+// putimage operations: copy, XOR, OR, AND, copy of the inverse.
 constexpr int COPY_PUT = 0;
+constexpr int XOR_PUT = 1;
+constexpr int OR_PUT = 2;
+constexpr int AND_PUT = 3;
+constexpr int NOT_PUT = 4;
 
 void initgraph(int* driver, int* mode, const char* path);
 void closegraph();

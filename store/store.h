@@ -1,14 +1,46 @@
 // Sequence files, the save and load dialogs, question and message boxes, the line editor.
 #pragma once
+#include <cstddef>
+#include <cstdio>
 
 namespace armpanel {
 
-void Scrivi(const char* nomefile);
-void Leggi(const char* nomefile, int app);
+constexpr int kListedFiles = 30;        // names the load dialog can step through
+constexpr int kListedNameCapacity = 12; // an 8.3 name without its terminator
+constexpr int kBaseNameMax = 8;         // letters and digits of a typed base name
+constexpr int kFileNameCapacity = 19;   // base name and ".men", as the dialogs build it
+constexpr int kBoxTextCapacity = 19;    // characters of a box's title and lines
+constexpr int kLineValues = 8;          // file lines per pose: six axes, the reserved 0, the time
+
+// Question codes of Domanda.
+constexpr int kAskOverwrite = 0;
+constexpr int kAskExit = 1;
+constexpr int kAskNew = 2;
+constexpr int kAskAppend = 3;
+constexpr int kAskReset = 4;
+
+// Message codes of Messaggio.
+constexpr int kMsgNotFound = 0;
+constexpr int kMsgNoLines = 1;
+constexpr int kMsgMemoryFull = 2;
+constexpr int kMsgNoFiles = 3;
+constexpr int kMsgIncomplete = 4;
+constexpr int kMsgWriteFailed = 5;
+
+// Writes the sequence; the old file is replaced only when the whole new one is on disk.
+// On failure shows message 5 and returns false.
+bool Scrivi(const char* nomefile);
+// Reads a sequence file, replacing (app = 0) or appending. Returns false, with nothing
+// changed and message 0 shown, when the file cannot be opened.
+bool Leggi(const char* nomefile, int app);
 void Salva();
 void Carica();
 int Domanda(int code);
 void Messaggio(int code);
 void Modifica(int code);
+
+// Every write of a sequence file goes through this; tests put a failing one in its place.
+using FileWriter = std::size_t (*)(const void* data, std::size_t size, std::FILE* f);
+extern FileWriter file_write;
 
 }  // namespace armpanel

@@ -1,7 +1,8 @@
-// Empty bodies not written yet; each is removed from here when it lands.
+// The widgets of both screens and the program's mouse: globals, set up anew by each screen build.
 #include "screens/screens.h"
 
 namespace armpanel {
+
 Mouse M;
 PulGraf P[kPictureButtons];
 PulText E[kCommandButtons];
@@ -13,7 +14,5 @@ Led AUT;
 Led LR[kTableRows];
 Image frec[kArrowPictures];
 Image rr[kPlayPictures];
-void Disegna() {}
-void Sfondo() {}
-void CaricaBmp() {}
+
 }  // namespace armpanel

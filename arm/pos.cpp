@@ -1,0 +1,52 @@
+// The pose's exchange with the interface card: one byte per access, 1 ms before each.
+#include "arm/pos.h"
+
+#include "platform/card.h"
+#include "platform/clock.h"
+
+namespace armpanel {
+
+unsigned Seg = 0xD000;
+unsigned W = 0x00E0;
+unsigned R = 0x0010;
+
+const unsigned char kFeedbackCodes[kAxes] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50};
+const unsigned char kLearnCodes[kAxes] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
+
+namespace {
+
+// Selects a channel, triggers it and keeps the second of two reads (the first is stale).
+unsigned char ReadChannel(unsigned char code, unsigned offset) {
+    delay(kCardWaitMs);
+    pokeb(Seg, W + kSelectOffset, static_cast<char>(code));
+    delay(kCardWaitMs);
+    pokeb(Seg, W + kTriggerOffset, 0);
+    delay(kCardWaitMs);
+    peekb(Seg, offset);
+    delay(kCardWaitMs);
+    return peekb(Seg, offset);
+}
+
+}  // namespace
+
+void pos::Send() {
+    for (int i = 0; i < kAxes; ++i) {
+        delay(kCardWaitMs);
+        pokeb(Seg, W + i, static_cast<char>(a[i]));
+    }
+}
+
+void pos::Feedback() {
+    for (int i = 0; i < kAxes; ++i) a[i] = ReadChannel(kFeedbackCodes[i], R + kFeedbackRead);
+}
+
+void pos::Learn() {
+    for (int i = 0; i < kAxes; ++i) a[i] = ReadChannel(kLearnCodes[i], R + kSimulatorRead);
+}
+
+void pos::Center() {
+    for (int i = 0; i < kAxes; ++i) a[i] = kAxisCentre;
+    t = 0;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,28 @@
+// The reach rule every jogged pose must pass, and the closed-loop bound to the feedback.
+#include <cstdlib>
+
+#include "arm/pos.h"
+#include "core/state.h"
+
+namespace armpanel {
+
+int pos::Valid() {
+    // signed arithmetic on the bytes: a difference must not wrap
+    const int a3 = a[3];
+    const int a4 = a[4];
+    int result = 0;
+    if (a3 + a4 >= kReachMinSum && std::abs(a3 - a4) <= kReachMaxDiff &&
+        (kAxisMax - a3) + (kAxisMax - a4) >= kReachMinComplement)
+        result = 1;
+    if (CON == 1 && MOD == 0) {
+        for (int i = 0; i < kAxes; ++i) {
+            if (std::abs(int{a[i]} - int{ret.a[i]}) > inc + kClosedLoopSlack) {
+                result = 0;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,276 @@
+#include "backends/headless/script.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace armpanel {
+namespace {
+
+struct NamedKey {
+    const char* name;
+    int ascii, scan;
+};
+
+// PC scan codes; extended keys give ascii 0.
+constexpr NamedKey kNamedKeys[] = {
+    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Tab", 9, 15},    {"Backspace", 8, 14},
+    {"Space", 32, 57}, {"F1", 0, 59},     {"F2", 0, 60},     {"F3", 0, 61},
+    {"F4", 0, 62},     {"F5", 0, 63},     {"F6", 0, 64},     {"F7", 0, 65},
+    {"F8", 0, 66},     {"F9", 0, 67},     {"F10", 0, 68},    {"F11", 0, 133},
+    {"F12", 0, 134},   {"Home", 0, 71},   {"End", 0, 79},    {"PgUp", 0, 73},
+    {"PgDn", 0, 81},   {"Up", 0, 72},     {"Down", 0, 80},   {"Left", 0, 75},
+    {"Right", 0, 77},  {"Ins", 0, 82},    {"Del", 0, 83},
+};
+
+// Scan code of each printable character on a US keyboard, plain and shifted.
+struct CharKey {
+    char plain, shifted;
+    int scan;
+};
+constexpr CharKey kCharKeys[] = {
+    {'1', '!', 2},   {'2', '@', 3},   {'3', '#', 4},   {'4', '$', 5},   {'5', '%', 6},
+    {'6', '^', 7},   {'7', '&', 8},   {'8', '*', 9},   {'9', '(', 10},  {'0', ')', 11},
+    {'-', '_', 12},  {'=', '+', 13},  {'q', 'Q', 16},  {'w', 'W', 17},  {'e', 'E', 18},
+    {'r', 'R', 19},  {'t', 'T', 20},  {'y', 'Y', 21},  {'u', 'U', 22},  {'i', 'I', 23},
+    {'o', 'O', 24},  {'p', 'P', 25},  {'[', '{', 26},  {']', '}', 27},  {'a', 'A', 30},
+    {'s', 'S', 31},  {'d', 'D', 32},  {'f', 'F', 33},  {'g', 'G', 34},  {'h', 'H', 35},
+    {'j', 'J', 36},  {'k', 'K', 37},  {'l', 'L', 38},  {';', ':', 39},  {'\'', '"', 40},
+    {'`', '~', 41},  {'\\', '|', 43}, {'z', 'Z', 44},  {'x', 'X', 45},  {'c', 'C', 46},
+    {'v', 'V', 47},  {'b', 'B', 48},  {'n', 'N', 49},  {'m', 'M', 50},  {',', '<', 51},
+    {'.', '>', 52},  {'/', '?', 53},  {' ', ' ', 57},
+};
+
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool char_key(char c, int& ascii, int& scan) {
+    for (const CharKey& k : kCharKeys) {
+        if (c == k.plain || c == k.shifted) {
+            ascii = static_cast<unsigned char>(c);
+            scan = k.scan;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string_view> words_of(std::string_view s) {
+    std::vector<std::string_view> words;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && is_space(s[i])) ++i;
+        std::size_t start = i;
+        while (i < s.size() && !is_space(s[i])) ++i;
+        if (i > start) words.push_back(s.substr(start, i - start));
+    }
+    return words;
+}
+
+std::optional<long long> integer(std::string_view w, long long lo, long long hi) {
+    long long v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc{} || end != w.data() + w.size() || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+std::optional<double> number(std::string_view w, double lo, double hi) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), v);
+    if (ec != std::errc{} || end != w.data() + w.size() || !std::isfinite(v) || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+std::optional<std::int64_t> seconds_us(std::string_view w) {
+    auto s = number(w, 0, kScriptMaxSeconds);
+    if (!s) return std::nullopt;
+    return static_cast<std::int64_t>(std::llround(*s * 1e6));
+}
+
+std::optional<unsigned> button(const std::vector<std::string_view>& w) {
+    if (w.size() == 1) return 1u;
+    if (w.size() != 2) return std::nullopt;
+    if (w[1] == "left") return 1u;
+    if (w[1] == "right") return 2u;
+    if (w[1] == "middle") return 4u;
+    return std::nullopt;
+}
+
+// Parses one line that is neither blank nor a comment; returns an error text or "".
+std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
+    std::vector<std::string_view> w = words_of(text);
+    std::string_view cmd = w[0];
+    auto step = [&](StepKind kind) {
+        ScriptStep s{};
+        s.kind = kind;
+        s.line = line;
+        return s;
+    };
+    auto key = [&](int ascii, int scan) {
+        ScriptStep s = step(StepKind::key);
+        s.ascii = ascii;
+        s.scan = scan;
+        out.push_back(s);
+    };
+    auto move = [&](std::string_view xs, std::string_view ys) {
+        auto x = integer(xs, -32768, 32767), y = integer(ys, -32768, 32767);
+        if (!x || !y) return false;
+        ScriptStep s = step(StepKind::move);
+        s.x = static_cast<int>(*x);
+        s.y = static_cast<int>(*y);
+        out.push_back(s);
+        return true;
+    };
+    auto buttons = [&](unsigned press, unsigned release, std::int64_t us) {
+        ScriptStep s = step(StepKind::buttons);
+        s.press = press;
+        s.release = release;
+        s.us = us;
+        out.push_back(s);
+    };
+
+    if (cmd == "key") {
+        if (w.size() < 2) return "key needs at least one key name";
+        for (std::size_t i = 1; i < w.size(); ++i) {
+            int ascii, scan;
+            if (!script_key(w[i], ascii, scan)) return "unknown key '" + std::string(w[i]) + "'";
+            key(ascii, scan);
+        }
+        return "";
+    }
+    if (cmd == "type") {
+        std::size_t at = text.find("type") + 4;
+        if (at >= text.size()) return "type needs a text";
+        std::string_view rest = text.substr(at + 1);  // one separator after the word
+        if (rest.empty()) return "type needs a text";
+        for (char c : rest) {
+            int ascii, scan;
+            if (!char_key(c, ascii, scan)) return "type cannot type this character";
+            key(ascii, scan);
+        }
+        return "";
+    }
+    if (cmd == "move") {
+        if (w.size() != 3 || !move(w[1], w[2])) return "usage: move X Y";
+        return "";
+    }
+    if (cmd == "press" || cmd == "release") {
+        auto b = button(w);
+        if (!b) return "usage: " + std::string(cmd) + " [left|right|middle]";
+        if (cmd == "press")
+            buttons(*b, 0, kButtonSettleUs);
+        else
+            buttons(0, *b, kButtonSettleUs);
+        return "";
+    }
+    if (cmd == "click") {
+        if (w.size() != 3 || !move(w[1], w[2])) return "usage: click X Y";
+        buttons(1, 0, kButtonSettleUs);
+        buttons(0, 1, kButtonSettleUs);
+        return "";
+    }
+    if (cmd == "hold") {
+        std::optional<std::int64_t> us;
+        if (w.size() != 4 || !(us = seconds_us(w[3])) || !move(w[1], w[2])) return "usage: hold X Y SECONDS";
+        buttons(1, 0, *us > kButtonSettleUs ? *us : kButtonSettleUs);
+        buttons(0, 1, kButtonSettleUs);
+        return "";
+    }
+    if (cmd == "wait") {
+        std::optional<std::int64_t> us;
+        if (w.size() != 2 || !(us = seconds_us(w[1]))) return "usage: wait SECONDS";
+        ScriptStep s = step(StepKind::wait);
+        s.us = *us;
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "sim" || cmd == "arm") {
+        ScriptStep s = step(cmd == "sim" ? StepKind::sim : StepKind::arm);
+        if (w.size() != 1 + kScriptAxes) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
+        for (int i = 0; i < kScriptAxes; ++i) {
+            auto v = integer(w[1 + i], 0, 255);
+            if (!v) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
+            s.axes[i] = static_cast<std::uint8_t>(*v);
+        }
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "speed") {
+        ScriptStep s = step(StepKind::speed);
+        if (w.size() != 2) return "usage: speed UNITS|instant";
+        if (w[1] == "instant") {
+            s.instant = true;
+        } else {
+            auto v = number(w[1], 0, 1e9);
+            if (!v) return "usage: speed UNITS|instant";
+            s.speed = *v;
+        }
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "shot") {
+        if (w.size() != 2 || w[1].size() <= 4 || !same_ignoring_case(w[1].substr(w[1].size() - 4), ".png"))
+            return "usage: shot FILE.png";
+        ScriptStep s = step(StepKind::shot);
+        s.file = std::string(w[1]);
+        out.push_back(s);
+        return "";
+    }
+    return "unknown command '" + std::string(cmd) + "'";
+}
+
+}  // namespace
+
+bool script_key(std::string_view name, int& ascii, int& scan) {
+    if (name.size() == 1) {
+        unsigned char c = static_cast<unsigned char>(name[0]);
+        return c > ' ' && c < 127 && char_key(name[0], ascii, scan);
+    }
+    for (const NamedKey& k : kNamedKeys) {
+        if (same_ignoring_case(name, k.name)) {
+            ascii = k.ascii;
+            scan = k.scan;
+            return true;
+        }
+    }
+    return false;
+}
+
+ScriptParse parse_script(std::string_view text) {
+    ScriptParse result;
+    int line = 0;
+    std::size_t pos = 0;
+    while (pos <= text.size()) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view s = text.substr(pos, end - pos);
+        pos = end + 1;
+        ++line;
+        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
+        std::size_t first = 0;
+        while (first < s.size() && is_space(s[first])) ++first;
+        s.remove_prefix(first);
+        if (s.empty() || s[0] == '#') continue;
+        std::string error = parse_line(s, line, result.steps);
+        if (!error.empty()) {
+            result.steps.clear();
+            result.error_line = line;
+            result.error = error;
+            return result;
+        }
+    }
+    return result;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,47 @@
+// The replay script: parsed whole, up front, into a list of steps the player carries out.
+//   key NAME...        press and release each key       type TEXT     the rest of the line as keys
+//   move X Y           press/release [left|right|middle] click X Y    hold X Y SECONDS
+//   wait SECONDS       sim A0..A5    arm A0..A5    speed UNITS|instant    shot FILE.png
+// Blank lines and lines starting with # are skipped.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace armpanel {
+
+constexpr int kScriptAxes = 6;                       // values of a sim or arm line
+constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
+constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
+constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
+
+enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot };
+
+struct ScriptStep {
+    StepKind kind;
+    int line;                  // 1-based line of the script it came from
+    int ascii = 0, scan = 0;   // key
+    int x = 0, y = 0;          // move
+    unsigned press = 0;        // buttons: bits to set (1 left, 2 right, 4 middle)...
+    unsigned release = 0;      //   ...and to clear
+    std::int64_t us = 0;       // wait; for buttons, the least time before the next step
+    std::uint8_t axes[kScriptAxes] = {};  // sim, arm
+    double speed = 0;          // speed, axis units per second
+    bool instant = false;      // speed instant
+    std::string file;          // shot
+};
+
+struct ScriptParse {
+    std::vector<ScriptStep> steps;
+    int error_line = 0;  // 0 when the whole script is good
+    std::string error;   // what is wrong with that line
+    bool ok() const { return error_line == 0; }
+};
+
+ScriptParse parse_script(std::string_view text);
+
+// The stroke a key name gives (one printable character or a named key); false if none.
+bool script_key(std::string_view name, int& ascii, int& scan);
+
+}  // namespace armpanel

@@ -1,0 +1,40 @@
+// The real interface card in a PC: its memory window at D000:0000 mapped from physical memory.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/card.h"
+
+namespace armpanel {
+
+constexpr char kPhysicalMemoryDevice[] = "/dev/mem";  // needs root or the raw-I/O capability
+constexpr std::uint32_t kCardWindowBase = 0xD0000;    // linear address of segment D000h
+constexpr std::uint32_t kCardWindowSize = 0x10000;    // the one segment the card answers in
+constexpr std::uint8_t kUnmappedByte = 0xFF;          // what a read outside the window gives
+
+class PhysicalCard final : public CardWindow {
+public:
+    // Maps kCardWindowSize bytes at offset `base` of `device`; `base` is also the window's linear address.
+    explicit PhysicalCard(const std::string& device = kPhysicalMemoryDevice, std::uint32_t base = kCardWindowBase);
+    ~PhysicalCard() override;
+    PhysicalCard(const PhysicalCard&) = delete;
+    PhysicalCard& operator=(const PhysicalCard&) = delete;
+
+    bool ok() const { return window_ != nullptr; }
+    // Why the window could not be mapped; empty when it was.
+    const std::string& error() const { return error_; }
+
+    // Addresses outside the window are ignored on writes and read as kUnmappedByte.
+    void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
+    std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
+
+    // Position of segment:offset (linear = segment * 16 + offset) in a window at `base`, or -1 outside it.
+    static long window_index(unsigned segment, unsigned offset, std::uint32_t base);
+
+private:
+    volatile std::uint8_t* window_ = nullptr;
+    std::uint32_t base_;
+    std::string error_;
+};
+
+}  // namespace armpanel

@@ -1,1 +1,0 @@
-// The physcard back end.

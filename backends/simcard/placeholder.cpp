@@ -1,1 +1,0 @@
-// The simcard back end.

@@ -1,0 +1,79 @@
+// A simulated interface card: six axis outputs, channel select and trigger, the simulator's
+// six channels and an arm whose feedback moves toward the outputs at a settable speed.
+// All motion is computed from the access times the card receives; it keeps no clock of its own.
+#pragma once
+#include <cstdint>
+#include <random>
+
+#include "platform/card.h"
+
+namespace armpanel {
+
+constexpr unsigned kCardSegment = 0xD000;
+constexpr unsigned kCardOutputs = 0xE0;      // axis 0..5 outputs at 0xE0..0xE5
+constexpr unsigned kCardSelect = 0xE6;       // channel select code
+constexpr unsigned kCardTrigger = 0xE7;      // written with 0 after every select
+constexpr unsigned kCardSimulatorValue = 0x10;
+constexpr unsigned kCardFeedbackValue = 0x11;
+constexpr int kCardAxes = 6;
+constexpr int kCardStartValue = 128;             // every axis and simulator channel at power-on
+constexpr double kCardDefaultSpeed = 100.0;      // axis units per second
+constexpr std::uint8_t kCardNoChannel = 0xFF;    // a select code naming no channel, or no register
+constexpr std::uint32_t kCardNoiseSeed = 12345;  // noise repeats from run to run
+
+// A fault of the card's feedback, switched on by a parameter.
+enum class CardFault {
+    none,
+    frozen,  // the arm stops following the outputs: the feedback holds still
+    noise,   // feedback jitters by up to `noise` units around the arm's position
+};
+
+struct CardOptions {
+    CardFault fault = CardFault::none;
+    int noise = 0;
+    std::uint32_t seed = kCardNoiseSeed;
+};
+
+class SimulatedCard final : public CardWindow {
+public:
+    explicit SimulatedCard(CardOptions options = {});
+
+    void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
+    std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
+
+    // Moves the arm on to time now_us at the speed in force (earlier times are ignored).
+    // The setters below act at the last time reached; advance first to act later.
+    void advance(std::int64_t now_us);
+
+    // Axis units per second toward the outputs; 0 holds the arm still.
+    void set_speed(double units_per_second);
+    // The arm follows every output at once from now on.
+    void set_instant();
+    void set_simulator(const std::uint8_t (&channels)[kCardAxes]);
+    // Puts the arm (its feedback) at once at this position; it then moves on toward the outputs.
+    void set_arm(const std::uint8_t (&axes)[kCardAxes]);
+    void set_fault(CardFault fault, int noise = 0);
+
+    std::uint8_t output(int axis) const { return outputs_[axis]; }
+    double position(int axis) const { return position_[axis]; }
+    std::uint8_t simulator(int axis) const { return simulator_[axis]; }
+    std::uint8_t select() const { return select_; }
+    // The arm's position as a byte, without noise.
+    std::uint8_t feedback(int axis) const;
+
+private:
+    std::uint8_t feedback_read(int axis);
+
+    std::uint8_t outputs_[kCardAxes];
+    double position_[kCardAxes];
+    std::uint8_t simulator_[kCardAxes];
+    std::uint8_t select_ = 0;
+    double speed_ = kCardDefaultSpeed;
+    bool instant_ = false;
+    CardFault fault_;
+    int noise_;
+    std::mt19937 noise_source_;
+    std::int64_t last_us_ = 0;
+};
+
+}  // namespace armpanel

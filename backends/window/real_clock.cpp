@@ -1,0 +1,41 @@
+#include "backends/window/real_clock.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include <sys/prctl.h>
+
+namespace armpanel {
+
+RealClock::RealClock() : origin_ns_(monotonic_ns()) {
+    // Sleeps end on time instead of up to 50 us late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
+std::int64_t RealClock::monotonic_ns() {
+    timespec t{};
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
+
+std::int64_t RealClock::now_us() const { return (monotonic_ns() - origin_ns_) / 1000; }
+
+void RealClock::delay_ms(unsigned ms) {
+    const std::int64_t target = monotonic_ns() + std::int64_t{ms} * 1'000'000;
+    // Wake early by a little more than the sleeps usually oversleep; spin the rest.
+    const std::int64_t margin = std::clamp(lateness_ns_ + lateness_ns_ / 4, kSpinMarginMinNs, kSpinMarginMaxNs);
+    const std::int64_t wake = target - margin;
+    if (wake > monotonic_ns()) {
+        timespec at{static_cast<std::time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            // interrupted by a signal: sleep again to the same deadline
+        }
+        const std::int64_t late = std::min(monotonic_ns() - wake, kLatenessCapNs);
+        lateness_ns_ += (late - lateness_ns_) / 16;
+    }
+    while (monotonic_ns() < target) {
+    }
+}
+
+}  // namespace armpanel

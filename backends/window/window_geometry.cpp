@@ -1,0 +1,38 @@
+#include "backends/window/window_geometry.h"
+
+#include <algorithm>
+
+#include "platform/frame.h"
+
+namespace armpanel {
+
+int fitting_scale(int desktop_w, int desktop_h) {
+    int scale = 1;
+    while (scale < kLargestScale && kScreenWidth * (scale + 1) <= desktop_w && kScreenHeight * (scale + 1) <= desktop_h)
+        ++scale;
+    return scale;
+}
+
+Box letterbox(int window_w, int window_h) {
+    if (window_w <= 0 || window_h <= 0) return Box{0, 0, 0, 0};
+    int w = window_w;
+    int h = window_w * kScreenHeight / kScreenWidth;
+    if (h > window_h) {  // the window is wider than the frame: bars left and right
+        h = window_h;
+        w = window_h * kScreenWidth / kScreenHeight;
+    }
+    return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+}
+
+void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy) {
+    if (picture.w <= 0 || picture.h <= 0) {
+        *fx = *fy = 0;
+        return;
+    }
+    const int dx = std::clamp(wx - picture.x, 0, picture.w - 1);
+    const int dy = std::clamp(wy - picture.y, 0, picture.h - 1);
+    *fx = dx * kScreenWidth / picture.w;
+    *fy = dy * kScreenHeight / picture.h;
+}
+
+}  // namespace armpanel

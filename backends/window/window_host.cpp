@@ -1,0 +1,37 @@
+#include "backends/window/window_host.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace armpanel {
+
+WindowHost::WindowHost(int scale) {
+    // SIGINT and SIGTERM end the process as usual instead of becoming a close request.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error_ = std::string("cannot start the video system: ") + SDL_GetError();
+        return;
+    }
+    sdl_up_ = true;
+    if (!open_window(scale)) close_window();
+    mouse_set_installed(true);
+}
+
+WindowHost::~WindowHost() { close_window(); }
+
+std::int64_t WindowHost::now_us() { return clock_.now_us(); }
+
+void WindowHost::delay_ms(unsigned ms) {
+    clock_.delay_ms(ms);
+    last_delay_end_us_ = clock_.now_us();
+}
+
+void WindowHost::graphics_mode(bool) { needs_present_ = true; }
+
+void WindowHost::end_program(int code) {
+    close_window();
+    std::exit(code);
+}
+
+}  // namespace armpanel

@@ -1,0 +1,71 @@
+// Brings the readouts and row lamps of the current screen up to date; widgets redraw on a change.
+#include <cstdlib>
+
+#include "core/core.h"
+#include "core/state.h"
+#include "screens/screens.h"
+
+namespace armpanel {
+
+namespace {
+
+// Digit colours of the sequence table.
+constexpr int kCurrentRowColour = 12;
+constexpr int kIndexColour = 13;
+constexpr int kAxisColour = 10;
+constexpr int kTimeColour = 14;
+constexpr int kTimeColumn = kTableColumns - 1;
+
+void ControlScreen() {
+    for (int i = 0; i < kAxes; ++i) {
+        D[0][i].Aggiorna(pan.a[i]);
+        D[1][i].Aggiorna(sim.a[i]);
+        D[2][i].Aggiorna(ret.a[i]);
+    }
+    D[3][0].Aggiorna((pan.a[3] + pan.a[4]) / 2);
+    D[3][1].Aggiorna(std::abs(pan.a[3] - pan.a[4]));
+    D[3][2].Aggiorna(inc);
+    D[3][3].Aggiorna(tim);
+    DA[0].Aggiorna(nli);
+}
+
+void SequenceRow(int r) {
+    const int line = pin + r;
+    const bool current = lis - pin == r;
+    if (current)
+        LR[r].Accendi();
+    else
+        LR[r].Spegni();
+    for (int c = 0; c < kTableColumns; ++c) {
+        const int colour = current ? kCurrentRowColour
+                           : c == 0 ? kIndexColour
+                           : c == kTimeColumn ? kTimeColour
+                                              : kAxisColour;
+        D[r][c].SetColor(colour);
+        const int value = c == 0 ? line : c == kTimeColumn ? rec[line].t : rec[line].a[c - 1];
+        D[r][c].Aggiorna(value);
+    }
+}
+
+void EditScreen() {
+    for (int r = 0; r < kTableRows; ++r) {
+        if (pin + r < nli) {
+            SequenceRow(r);
+        } else {
+            LR[r].Spegni();
+            for (int c = 0; c < kTableColumns; ++c) D[r][c].Cancella();
+        }
+    }
+    DA[0].Aggiorna(nli);
+}
+
+}  // namespace
+
+void AggDisplay() {
+    if (MOD == 0)
+        ControlScreen();
+    else
+        EditScreen();
+}
+
+}  // namespace armpanel

@@ -1,0 +1,11 @@
+// Shared by the control-screen and edit-screen halves of the action dispatcher.
+#pragma once
+
+namespace armpanel {
+
+// Stops a running playback and shows it on the play-mode lamps.
+void StopPlayback();
+// Carries out the edit-screen codes 34 to 50.
+void AzioneEdit(int j);
+
+}  // namespace armpanel

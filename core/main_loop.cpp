@@ -1,0 +1,98 @@
+// One pass of the main loop: input of the current screen, the arm exchange with its timed
+// automatic recording, and the playback step.
+#include "core/core.h"
+#include "core/state.h"
+#include "platform/clock.h"
+#include "screens/screens.h"
+#include "store/store.h"
+
+namespace armpanel {
+
+namespace {
+
+// Action codes of the button rows: index plus the row's offset.
+constexpr int kControlCommandCodes = 20;  // E[0..4] on the control screen
+constexpr int kControlChoiceCodes = 25;   // B[0..8] on the control screen
+constexpr int kEditPictureCodes = 34;     // P[0..8] on the edit screen
+constexpr int kEditCommandCodes = 43;     // E[0..4] on the edit screen
+constexpr int kEditChoiceCodes = 48;      // B[0..5] on the edit screen
+constexpr int kEditPictureButtons = 9;
+constexpr int kEditChoiceButtons = 6;
+constexpr int kRecordLine = 22;
+
+// Seconds since t1, as the tick difference over the tick rate.
+double Elapsed() { return static_cast<double>(t2 - t1) / kTicksPerSecond; }
+
+// Calls Azione for a polled hit, if any.
+void Act(int code, int offset) {
+    if (code != -1) Azione(code + offset);
+}
+
+// The k-th sample is due k half seconds after the start, so samples do not drift.
+void AutomaticRecordingStep() {
+    t2 = clock();
+    if (Elapsed() > (nim + 1) * kSamplePeriodS) {
+        ++nim;
+        const int before = nli;
+        Azione(kRecordLine);
+        if (nli > before) rec[nli - 1].t = 0;  // plays back at the default dwell
+    }
+    if (nli == kSequenceLines) {
+        aut = 0;
+        nim = 0;
+        AUT.Spegni();
+        Messaggio(kMsgMemoryFull);
+    }
+}
+
+// Holds the current line for its time, then sends the next one.
+void PlaybackStep() {
+    t2 = clock();
+    const double dwell = rec[lis].t != 0 ? rec[lis].t : kDefaultDwellS;
+    if (!(Elapsed() > dwell)) return;
+    t1 = clock();
+    if (lis + 1 == nli) {
+        if (PLA == 0) {
+            L[0].Spegni();
+            PLA = 2;
+            L[2].Accendi();
+            return;
+        }
+        lis = 0;
+        pin = 0;
+    } else {
+        ++lis;
+        if (lis > pin + kWindowRows - 1) pin = lis - (kWindowRows - 1);
+    }
+    rec[lis].Send();
+    AggDisplay();
+}
+
+}  // namespace
+
+void MainLoopPass() {
+    if (MOD == 0) {
+        Act(GetKey(), 0);
+        Act(SceltaG(kPictureButtons, P, 1), 0);
+        Act(SceltaT(kCommandButtons, E, 0), kControlCommandCodes);
+        Act(SceltaT(kChoiceButtons, B, 0), kControlChoiceCodes);
+    }
+    if (MOD == 1) {
+        Act(GetKey2(), 0);
+        Act(SceltaG(kEditPictureButtons, P, 0), kEditPictureCodes);
+        Act(SceltaT(kCommandButtons, E, 0), kEditCommandCodes);
+        Act(SceltaT(kEditChoiceButtons, B, 0), kEditChoiceCodes);
+    }
+    if (MOD == 0 && PAU == 0) {
+        sim.Learn();
+        ret.Feedback();
+        if (CON == 0 || CON == 1) pan.Send();
+        if (CON == 2) sim.Send();
+        if (aut != 0) AutomaticRecordingStep();
+        AggDisplay();
+    }
+    if (MOD == 1 && PAU == 0 && PLA != 2) PlaybackStep();
+    if (PAU != 0 && MOD == 0) AggDisplay();
+}
+
+}  // namespace armpanel

@@ -1,0 +1,24 @@
+// The program state, each global defined once, with its value at load.
+#include "core/state.h"
+
+namespace armpanel {
+
+int CON = 0;
+int ACQ = 0;
+int MOD = 0;
+int PLA = 2;
+int PAU = 0;
+int inc = 0;
+int tim = 0;
+int nli = 0;
+int aut = 0;
+int nim = 0;
+int lis = 0;
+int pin = 0;
+char NomeS[kFileBaseCapacity + 1] = "";
+long t1 = 0;
+long t2 = 0;
+pos tem{}, pan{}, sim{}, ret{};
+pos rec[kSequenceLines]{};
+
+}  // namespace armpanel

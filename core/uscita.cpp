@@ -1,0 +1,15 @@
+// Leaving the program, after the exit question.
+#include "core/state.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "store/store.h"
+
+namespace armpanel {
+
+void Uscita() {
+    if (Domanda(kAskExit) != 1) return;
+    closegraph();
+    exit(0);
+}
+
+}  // namespace armpanel

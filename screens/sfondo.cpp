@@ -1,0 +1,18 @@
+// The background picture of the current screen, drawn by the external viewer.
+#include "core/state.h"
+#include "platform/dos.h"
+#include "screens/screens.h"
+
+namespace armpanel {
+
+void Sfondo() {
+    M.DC();
+    // The viewer's result is not examined: on failure the widgets go over what was there.
+    if (MOD == 0)
+        system("vgif pannell2.gif /r");
+    else
+        system("vgif edit2.gif /r");
+    M.AC();
+}
+
+}  // namespace armpanel

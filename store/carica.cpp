@@ -1,0 +1,114 @@
+// The load dialog: the list of sequence files, a typed name, append or replace, then the file.
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "core/core.h"
+#include "core/state.h"
+#include "platform/dos.h"
+#include "screens/screens.h"
+#include "store/dialog.h"
+#include "store/store.h"
+
+namespace armpanel {
+
+namespace {
+
+// A base name one could type: 1 to 8 letters and digits, up to the first ".".
+bool typeable(const char* name) {
+    int n = 0;
+    for (; name[n] && name[n] != '.'; ++n)
+        if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
+    return n > 0;
+}
+
+// Sequence files of the current directory, in the order found, cut at their extension.
+int elenco(char files[kListedFiles][kListedNameCapacity + 1]) {
+    ffblk f{};
+    int nut = 0;
+    for (int done = findfirst("*.men", &f, 0); !done && nut < kListedFiles; done = findnext(&f)) {
+        if (!typeable(f.ff_name)) continue;
+        std::snprintf(files[nut], kListedNameCapacity + 1, "%s", f.ff_name);
+        for (char* c = files[nut]; *c; ++c)
+            if (*c == '.') *c = '\0';
+        ++nut;
+    }
+    return nut;
+}
+
+}  // namespace
+
+void Carica() {
+    L[4].Accendi();
+    char files[kListedFiles][kListedNameCapacity + 1];
+    const int nut = elenco(files);
+    if (nut == 0) {
+        Messaggio(kMsgNoFiles);
+        L[4].Spegni();
+        return;
+    }
+    int nuf = 0;
+
+    Window load{};
+    load.Apri(220, 160, 420, 320, "Load");
+    PulGraf MP[2]{};
+    MP[0].SetShow(240, 220, 270, 250, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[0]);
+    MP[1].SetShow(370, 220, 400, 250, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[1]);
+    PulText Z[3]{};
+    Pulsante(Z[0], 240, 270, 310, 300, "OK", kPul);
+    Pulsante(Z[1], 330, 270, 400, 300, "Cancel", kPul);
+    Pulsante(Z[2], 280, 220, 360, 250, files[0], kBla);
+    Text etichetta{};
+    Didascalia(etichetta, 320, 205, "File name");
+
+    char noms[kFileNameCapacity + 1];
+    for (;;) {
+        int scelta = -1;  // 0 confirm, 1 cancel, 2 name entry
+        int passo = 0;    // -1 back, +1 forward through the list
+        const int k = LeggiTasto();
+        if (k == 13) scelta = 0;
+        else if (k == 27) scelta = 1;
+        else if (k == 9) Z[2].Get(3, kBaseNameMax);
+        else if (k == kExtendedKey + 75) passo = -1;
+        else if (k == kExtendedKey + 77) passo = 1;
+
+        if (scelta < 0 && passo == 0) {
+            scelta = SceltaT(3, Z, 0);
+            if (scelta == 2) {
+                Z[2].Get(3, kBaseNameMax);
+                scelta = -1;
+            }
+            if (scelta < 0) {
+                const int a = SceltaG(2, MP, 0);
+                passo = a == 0 ? -1 : a == 1 ? 1 : 0;
+            }
+        }
+        if (passo != 0) {
+            if (passo < 0 && nuf > 0) --nuf;
+            if (passo > 0 && nuf < nut - 1) ++nuf;
+            if (std::strcmp(Z[2].s, files[nuf]) != 0) {
+                std::snprintf(Z[2].s, sizeof Z[2].s, "%s", files[nuf]);
+                Z[2].Show();
+            }
+        }
+        if (scelta == 1) break;
+        if (scelta != 0) continue;
+
+        std::snprintf(noms, sizeof noms, "%.*s.men", kBaseNameMax, Z[2].s);
+        if (!find_in_current_dir(noms)) {  // along the PATH only, or not an ordinary file
+            Messaggio(kMsgNotFound);
+            continue;
+        }
+        const int app = nli > 0 ? Domanda(kAskAppend) : 0;
+        if (!Leggi(noms, app)) continue;
+        std::snprintf(NomeS, sizeof NomeS, "%.*s", kBaseNameMax, Z[2].s);
+        load.Chiudi();
+        L[4].Spegni();
+        AggDisplay();
+        return;
+    }
+    load.Chiudi();
+    L[4].Spegni();
+}
+
+}  // namespace armpanel

@@ -1,0 +1,20 @@
+// Pieces every dialog of the store draws or reads the same way.
+#include "store/dialog.h"
+
+#include "platform/keyboard.h"
+
+namespace armpanel {
+
+int LeggiTasto() {
+    if (!kbhit()) return -1;
+    const int c = getch();
+    return c == 0 ? kExtendedKey + getch() : c;
+}
+
+void Didascalia(Text& t, int x, int y, const char* s) { t.SetShow(x, y, s, 1, 1, 0, 0, 14, 0, 1, 1); }
+
+void Pulsante(PulText& b, int x1, int y1, int x2, int y2, const char* s, const Palette& col) {
+    b.SetShow(x1, y1, x2, y2, 1, 0, 1, s, 1, 1, 0, 0, 0, col);
+}
+
+}  // namespace armpanel

@@ -1,0 +1,29 @@
+// What the boxes and dialogs share: their colour sets, the key reader and the box layout.
+#pragma once
+#include "obj3/obj3.h"
+
+namespace armpanel {
+
+constexpr int kExtendedKey = 0x100;  // LeggiTasto: an extended key comes back as this + scan code
+
+// Grey buttons (`pul`), the cyan name field (`bla`) and the arrow pictures' colour map (`bmp`).
+inline constexpr Palette kPul{{0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1}};
+inline constexpr Palette kBla{{0, 11, 3, 8, 15, 0, 1, 1, 0, 8, 3, 11, 0, 15, 1, 1}};
+inline constexpr Palette kBmp{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+
+// A box's title and its two lines.
+struct Testi {
+    const char* title;
+    const char* line1;
+    const char* line2;
+};
+
+// The key waiting, or -1; an extended key is taken whole, as kExtendedKey + its scan code.
+int LeggiTasto();
+
+// A dialog's caption: centred, yellow with a black shadow.
+void Didascalia(Text& t, int x, int y, const char* s);
+// A dialog's text button: bevelled, centred label.
+void Pulsante(PulText& b, int x1, int y1, int x2, int y2, const char* s, const Palette& col);
+
+}  // namespace armpanel

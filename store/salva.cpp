@@ -1,0 +1,51 @@
+// The save dialog: a name, the overwrite question, then the file.
+#include <cstdio>
+#include <cstring>
+
+#include "core/state.h"
+#include "platform/dos.h"
+#include "screens/screens.h"
+#include "store/dialog.h"
+#include "store/store.h"
+
+namespace armpanel {
+
+void Salva() {
+    L[5].Accendi();
+    Window save{};
+    save.Apri(220, 160, 420, 320, "Save");
+    PulText Z[3]{};
+    Pulsante(Z[0], 240, 270, 310, 300, "OK", kPul);
+    Pulsante(Z[1], 330, 270, 400, 300, "Cancel", kPul);
+    Pulsante(Z[2], 240, 220, 400, 250, NomeS, kBla);
+    Text etichetta{};
+    Didascalia(etichetta, 320, 205, "File name");
+
+    char noms[kFileNameCapacity + 1];
+    for (;;) {
+        int scelta = -1;  // 0 confirm, 1 cancel, 2 name entry
+        const int k = LeggiTasto();
+        if (k == 13) scelta = 0;
+        else if (k == 27) scelta = 1;
+        else if (k == 9) scelta = 2;
+        if (scelta == 2) {
+            Z[2].Get(3, kBaseNameMax);
+            scelta = -1;
+        }
+        if (scelta < 0) scelta = SceltaT(3, Z, 0);
+        if (scelta == 2) Z[2].Get(3, kBaseNameMax);
+        if (scelta == 1) break;
+        if (scelta != 0) continue;
+
+        std::snprintf(noms, sizeof noms, "%.*s.men", kBaseNameMax, Z[2].s);
+        if (searchpath(noms) && !Domanda(kAskOverwrite)) continue;
+        save.Chiudi();
+        if (Scrivi(noms)) std::snprintf(NomeS, sizeof NomeS, "%.*s", kBaseNameMax, Z[2].s);
+        L[5].Spegni();
+        return;
+    }
+    save.Chiudi();
+    L[5].Spegni();
+}
+
+}  // namespace armpanel

@@ -1,0 +1,52 @@
+// Program state at its starting values on the headless host, with a watchdog script so that a
+// dialog left waiting for a key ends the test instead of hanging it.
+#pragma once
+#include <cstring>
+#include <vector>
+
+#include "core/core.h"
+#include "core/state.h"
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+
+constexpr int kEnter = 13;
+constexpr int kEsc = 27;
+
+class CoreTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        script("wait 60\n");
+        CON = ACQ = MOD = PAU = nim = 0;
+        PLA = 2;
+        Reset();
+        clear_card_log();
+    }
+
+    // Fills lines 0..n-1 with poses told apart by their first axis (and time byte t).
+    static void Lines(int n, unsigned char t = 0) {
+        for (int i = 0; i < n; ++i) rec[i] = pos{{static_cast<unsigned char>(i), 128, 128, 128, 128, 128}, t};
+        nli = n;
+    }
+
+    // Poses written to the outputs, from the card log.
+    std::vector<pos> Sent() const {
+        std::vector<pos> sent;
+        int axis = 0;
+        pos p{};
+        for (const CardAccess& a : card_log()) {
+            if (a.op != 'W' || a.offset < 0xE0 || a.offset > 0xE5) continue;
+            p.a[a.offset - 0xE0] = a.value;
+            if (++axis == kAxes) {
+                sent.push_back(p);
+                axis = 0;
+            }
+        }
+        return sent;
+    }
+};
+
+inline bool SameAxes(const pos& x, const pos& y) { return std::memcmp(x.a, y.a, sizeof x.a) == 0; }
+
+}  // namespace armpanel

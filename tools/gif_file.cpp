@@ -1,0 +1,38 @@
+// The frame as a GIF file: 640 x 480, the sixteen display colours as its colour map.
+#include <gif_lib.h>
+#include <cstdio>
+#include "platform/frame.h"
+#include "tools/art.h"
+
+namespace armpanel {
+
+bool write_frame_gif(const char* path) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path, false, &error);
+    if (!gif) return false;
+    GifColorType colours[kColours];
+    for (int i = 0; i < kColours; i++) {
+        const Rgb c = frame_colour(i);
+        colours[i] = {c.r, c.g, c.b};
+    }
+    ColorMapObject* map = GifMakeMapObject(kColours, colours);
+    bool ok = map && EGifPutScreenDesc(gif, kScreenWidth, kScreenHeight, 4, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, kScreenWidth, kScreenHeight, false, nullptr) == GIF_OK;
+    const std::uint8_t* pixels = frame_pixels();
+    for (int y = 0; ok && y < kScreenHeight; y++) {
+        // giflib takes a writable row; it does not change it.
+        ok = EGifPutLine(gif, const_cast<GifPixelType*>(pixels + y * kScreenWidth), kScreenWidth) == GIF_OK;
+    }
+    GifFreeMapObject(map);
+    if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
+    return ok;
+}
+
+bool write_file(const char* path, const std::vector<std::uint8_t>& bytes) {
+    std::FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace armpanel
