@@ -9,7 +9,10 @@
 namespace armpanel {
 namespace {
 
-using Wide = __int128;  // squares of products of radii of up to 2^31
+using Wide = __int128;
+
+// Radii are held to this so that the products below fit 128 bits; only absurd ellipses notice.
+constexpr std::int64_t kMaxRadius = std::int64_t{1} << 30;
 
 // Largest w with w * w <= n (n >= 0).
 std::int64_t isqrt(Wide n) {
@@ -19,17 +22,16 @@ std::int64_t isqrt(Wide n) {
     return w;
 }
 
-// The disc is every (dx, dy) with dx^2 ry^2 + dy^2 rx^2 <= rx^2 ry^2 + rx ry: the ellipse grown by
-// about half a pixel, so that small circles come out round. Half-width of row dy, -1 if empty.
+// The disc is every pixel centre inside the ellipse of radii rx + 1/2 and ry + 1/2, so that small
+// circles come out round: 4 dx^2 (2ry + 1)^2 + 4 dy^2 (2rx + 1)^2 <= (2rx + 1)^2 (2ry + 1)^2.
 struct Ellipse {
     std::int64_t rx, ry;
 
+    // Half-width of row dy, -1 if the row is empty.
     std::int64_t half_width(std::int64_t dy) const {
         if (dy < -ry || dy > ry) return -1;
-        if (ry == 0) return rx;
-        const Wide rx2 = Wide{rx} * rx, ry2 = Wide{ry} * ry;
-        const Wide room = rx2 * ry2 + Wide{rx} * ry - Wide{dy} * dy * rx2;
-        return room < 0 ? -1 : isqrt(room / ry2);
+        const Wide a2 = Wide{2 * rx + 1} * (2 * rx + 1), b2 = Wide{2 * ry + 1} * (2 * ry + 1);
+        return isqrt(a2 * (b2 - 4 * Wide{dy} * dy) / (4 * b2));
     }
 };
 
@@ -38,7 +40,8 @@ struct Ellipse {
 // Filled in the fill colour; every pixel of the disc with a neighbour outside it (left, right,
 // above or below) is the outline, in the drawing colour.
 void fillellipse(int x, int y, int xradius, int yradius) {
-    const Ellipse e{std::abs(std::int64_t{xradius}), std::abs(std::int64_t{yradius})};
+    const Ellipse e{std::min(std::abs(std::int64_t{xradius}), kMaxRadius),
+                    std::min(std::abs(std::int64_t{yradius}), kMaxRadius)};
     const int outline = draw_state().colour;
     const int face = fill_paint_colour();
     const std::int64_t first = std::max<std::int64_t>(-e.ry, -std::int64_t{y});

@@ -17,7 +17,7 @@ Box letterbox(int window_w, int window_h) {
     if (window_w <= 0 || window_h <= 0) return Box{0, 0, 0, 0};
     int w = window_w;
     int h = window_w * kScreenHeight / kScreenWidth;
-    if (h > window_h) {  // the window is wider than the frame: bars left and right
+    if (window_w * kScreenHeight > window_h * kScreenWidth) {  // wider than the frame: bars left and right
         h = window_h;
         w = window_h * kScreenWidth / kScreenHeight;
     }

@@ -6,6 +6,8 @@
 
 #include "core/core.h"
 #include "core/state.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
@@ -48,5 +50,21 @@ protected:
 };
 
 inline bool SameAxes(const pos& x, const pos& y) { return std::memcmp(x.a, y.a, sizeof x.a) == 0; }
+
+// The state every action could touch, to show that one touched nothing.
+struct State {
+    int con, acq, mod, pla, pau, inc, tim, nli, aut, nim, lis, pin;
+    long t1;
+    pos tem, pan;
+    bool operator==(const State& o) const {
+        return con == o.con && acq == o.acq && mod == o.mod && pla == o.pla && pau == o.pau && inc == o.inc &&
+               tim == o.tim && nli == o.nli && aut == o.aut && nim == o.nim && lis == o.lis && pin == o.pin &&
+               t1 == o.t1 && SameAxes(tem, o.tem) && SameAxes(pan, o.pan);
+    }
+};
+
+inline State StateNow() {
+    return {CON, ACQ, MOD, PLA, PAU, inc, tim, nli, aut, nim, lis, pin, t1, tem, pan};
+}
 
 }  // namespace armpanel

@@ -1,5 +1,6 @@
 #include "tests/support/headless_fixture.h"
 
+#include <random>
 #include <stdexcept>
 
 #include "backends/headless/png_image.h"
@@ -66,5 +67,11 @@ void HeadlessTest::mouse_at(int x, int y, unsigned buttons) {
 int HeadlessTest::px(int x, int y) const { return frame_pixels()[y * kScreenWidth + x]; }
 Rgb HeadlessTest::rgb(int x, int y) const { return frame_colour(px(x, y)); }
 std::vector<Rgb> HeadlessTest::shot_frame() const { return frame_image().pixels; }
+
+std::string temp_path(const std::string& name) {
+    // test programs of several build folders may run at once
+    static const std::string process = std::to_string(std::random_device{}());
+    return ::testing::TempDir() + "armpanel-" + process + "-" + name;
+}
 
 }  // namespace armpanel

@@ -21,7 +21,7 @@
 // end_program (exit) throws ProgramExited{code}: catch it, or use run_until_exit.
 // For code that polls once: push_key(ascii, scan), mouse_at(x, y, buttons).
 // Golden images: a missing or different reference fails and writes NAME.actual.png beside it;
-// ARMPANEL_UPDATE_GOLDEN=1 writes the reference instead.
+// ARMPANEL_UPDATE_GOLDEN=1 writes the reference instead. temp_path(NAME) names scratch files.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -74,6 +74,9 @@ private:
     std::unique_ptr<CardLog> log_;
     std::unique_ptr<HeadlessHost> host_;
 };
+
+// A path for a scratch file in the test's temporary folder, unique to this test process.
+std::string temp_path(const std::string& name);
 
 // Compares the frame (through the palette) exactly with tests/golden/NAME.png.
 void expect_frame_matches_golden(const std::string& name);

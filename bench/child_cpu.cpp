@@ -1,0 +1,69 @@
+#include "bench/child_cpu.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace armpanel {
+namespace {
+
+// Nanoseconds on the CPU of every thread of the process, or -1 when it is gone.
+long long cpu_ns(pid_t pid) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    long long total = 0;
+    bool any = false;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::ifstream in(task.path() / "schedstat");
+        long long ns = 0;
+        if (in >> ns) {
+            total += ns;
+            any = true;
+        }
+    }
+    return any ? total : -1;
+}
+
+bool still_running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
+}  // namespace
+
+ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s) {
+    const pid_t pid = ::fork();
+    if (pid < 0) return {false, "fork failed", 0};
+    if (pid == 0) {
+        body();
+        std::_Exit(0);
+    }
+    using clock = std::chrono::steady_clock;
+    std::this_thread::sleep_for(std::chrono::duration<double>(settle_s));
+    ChildCpu result{false, "", 0};
+    const long long cpu0 = still_running(pid) ? cpu_ns(pid) : -1;
+    const auto t0 = clock::now();
+    if (cpu0 < 0) {
+        result.error = "the program ended before it could be measured";
+    } else {
+        std::this_thread::sleep_for(std::chrono::duration<double>(measure_s));
+        const long long cpu1 = still_running(pid) ? cpu_ns(pid) : -1;
+        const double wall_ns = std::chrono::duration<double, std::nano>(clock::now() - t0).count();
+        if (cpu1 < 0)
+            result.error = "the program ended while it was measured";
+        else
+            result = {true, "", static_cast<double>(cpu1 - cpu0) / wall_ns * 100.0};
+    }
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return result;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,35 @@
+// The real clock's 1 ms waits, as one pass of the control loop makes them (54 in a row).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+#include "backends/window/real_clock.h"
+
+namespace armpanel {
+namespace {
+
+constexpr int kWaitsPerPass = 54;  // 24 + 24 + 6 card waits of the control loop
+constexpr int kPasses = 200;
+
+void BM_ControlPassWaits(benchmark::State& state) {
+    RealClock clock;
+    double sum_ms = 0;
+    double max_ms = 0;
+    for (auto _ : state) {
+        const std::int64_t start = RealClock::monotonic_ns();
+        for (int i = 0; i < kWaitsPerPass; ++i) clock.delay_ms(1);
+        const double ms = (RealClock::monotonic_ns() - start) / 1e6;
+        sum_ms += ms;
+        max_ms = std::max(max_ms, ms);
+    }
+    const double mean_ms = sum_ms / static_cast<double>(state.iterations());
+    state.counters["floor_ms"] = kWaitsPerPass;
+    state.counters["mean_ms"] = mean_ms;
+    state.counters["max_ms"] = max_ms;
+    state.counters["mean_over_floor_pct"] = (mean_ms - kWaitsPerPass) / kWaitsPerPass * 100.0;
+}
+// CPU time per pass is the benchmark's own CPU column.
+BENCHMARK(BM_ControlPassWaits)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace armpanel

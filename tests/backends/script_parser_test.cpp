@@ -1,0 +1,124 @@
+#include "backends/headless/script.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace armpanel {
+namespace {
+
+// A step as text, so a case's steps read as one line.
+std::string describe(const ScriptStep& s) {
+    std::string d;
+    switch (s.kind) {
+    case StepKind::key: return "key " + std::to_string(s.ascii) + "/" + std::to_string(s.scan);
+    case StepKind::move: return "move " + std::to_string(s.x) + "," + std::to_string(s.y);
+    case StepKind::buttons:
+        return "buttons +" + std::to_string(s.press) + " -" + std::to_string(s.release) + " " + std::to_string(s.us);
+    case StepKind::wait: return "wait " + std::to_string(s.us);
+    case StepKind::sim:
+    case StepKind::arm:
+        d = s.kind == StepKind::sim ? "sim" : "arm";
+        for (std::uint8_t a : s.axes) d += " " + std::to_string(a);
+        return d;
+    case StepKind::speed: return s.instant ? "speed instant" : "speed " + std::to_string(s.speed);
+    case StepKind::shot: return "shot " + s.file;
+    }
+    return "?";
+}
+
+std::vector<std::string> steps_of(const std::string& text) {
+    ScriptParse p = parse_script(text);
+    EXPECT_TRUE(p.ok()) << text << ": line " << p.error_line << " " << p.error;
+    std::vector<std::string> out;
+    for (const ScriptStep& s : p.steps) out.push_back(describe(s));
+    return out;
+}
+
+TEST(ScriptParser, ReadsEveryKindOfLine) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"key y", {"key 121/21"}},
+        {"key Enter Esc Tab Backspace Space", {"key 13/28", "key 27/1", "key 9/15", "key 8/14", "key 32/57"}},
+        {"key F1 F10 F11 F12 Home End PgUp PgDn", {"key 0/59", "key 0/68", "key 0/133", "key 0/134",
+                                                   "key 0/71", "key 0/79", "key 0/73", "key 0/81"}},
+        {"key Up Down Left Right Ins Del", {"key 0/72", "key 0/80", "key 0/75", "key 0/77", "key 0/82", "key 0/83"}},
+        {"key enter ESC", {"key 13/28", "key 27/1"}},
+        {"key A 0 .", {"key 65/30", "key 48/11", "key 46/52"}},
+        {"type Ab 1", {"key 65/30", "key 98/48", "key 32/57", "key 49/2"}},
+        {"type  x", {"key 32/57", "key 120/45"}},  // one separator; the rest is text
+        {"move 10 20", {"move 10,20"}},
+        {"press\nrelease right\npress middle", {"buttons +1 -0 100000", "buttons +0 -2 100000", "buttons +4 -0 100000"}},
+        {"click 250 285", {"move 250,285", "buttons +1 -0 100000", "buttons +0 -1 100000"}},
+        {"hold 5 6 1.5", {"move 5,6", "buttons +1 -0 1500000", "buttons +0 -1 100000"}},
+        {"hold 5 6 0", {"move 5,6", "buttons +1 -0 100000", "buttons +0 -1 100000"}},
+        {"wait 0.25\nwait 2", {"wait 250000", "wait 2000000"}},
+        {"sim 0 1 2 253 254 255", {"sim 0 1 2 253 254 255"}},
+        {"arm 128 128 128 128 128 128", {"arm 128 128 128 128 128 128"}},
+        {"speed 0\nspeed 12.5\nspeed instant", {"speed 0.000000", "speed 12.500000", "speed instant"}},
+        {"shot a/b.png\nshot X.PNG", {"shot a/b.png", "shot X.PNG"}},
+        {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(steps_of(c.text), c.steps) << c.text;
+}
+
+TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        {"jump 1", 1},
+        {"key a\n\n# c\nkey Foo", 4},
+        {"key", 1},
+        {"key ab", 1},
+        {"type", 1},
+        {"type ", 1},
+        {"type caf\xc3\xa9", 1},
+        {"move 1", 1},
+        {"move 1 2 3", 1},
+        {"move x 2", 1},
+        {"click 1 2.5", 1},
+        {"press left right", 1},
+        {"release up", 1},
+        {"hold 1 2", 1},
+        {"hold 1 2 -1", 1},
+        {"wait", 1},
+        {"wait -0.5", 1},
+        {"wait nan", 1},
+        {"wait inf", 1},
+        {"wait 1e300", 1},
+        {"wait 1s", 1},
+        {"key a\nsim 1 2 3 4 5", 2},
+        {"arm 1 2 3 4 5 256", 1},
+        {"arm 1 2 3 4 5 -1", 1},
+        {"speed", 1},
+        {"speed fast", 1},
+        {"speed -1", 1},
+        {"shot", 1},
+        {"shot picture.gif", 1},
+        {"shot .png", 1},
+        {"Key a", 1},
+    };
+    for (const Case& c : cases) {
+        ScriptParse p = parse_script(c.text);
+        EXPECT_EQ(p.error_line, c.line) << c.text;
+        EXPECT_FALSE(p.error.empty()) << c.text;
+        EXPECT_TRUE(p.steps.empty()) << c.text;
+    }
+}
+
+TEST(ScriptParser, NumbersStepsByTheirLine) {
+    ScriptParse p = parse_script("# start\nkey a b\n\nclick 1 2\n");
+    ASSERT_TRUE(p.ok());
+    std::vector<int> lines;
+    for (const ScriptStep& s : p.steps) lines.push_back(s.line);
+    EXPECT_EQ(lines, (std::vector<int>{2, 2, 4, 4, 4}));
+}
+
+}  // namespace
+}  // namespace armpanel

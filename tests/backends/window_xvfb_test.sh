@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# armpanel in a real X window under Xvfb: keys and clicks through the X server, screenshots checked.
+# Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR]. Exits 77 (skipped) without Xvfb or the X tools.
+set -u
+
+# 1: also check what the finished program shows (control screen, cursor, a click on "Start",
+# the exit question); 0: only the window, its input and the clean end.
+FULL_CHECKS=${ARMPANEL_XVFB_FULL_CHECKS:-0}
+SCALE=1  # frame pixel (x, y) is window pixel (x * SCALE, y * SCALE)
+
+BIN=${1:?path of armpanel}
+ASSETS=${2:-}
+
+if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
+  for tool in xvfb-run xdotool xwd timeout /usr/bin/convert /usr/bin/compare; do
+    if ! command -v "$tool" >/dev/null 2>&1; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 100 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+fi
+
+BIN=$(readlink -f "$BIN")
+work=$(mktemp -d)
+pid=""
+cleanup() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAIL: $*"
+  echo "--- armpanel stdout:"; cat "$work/out.txt" 2>/dev/null; echo
+  echo "--- armpanel stderr:"; cat "$work/err.txt" 2>/dev/null
+  exit 1
+}
+
+if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
+(cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" >out.txt 2>err.txt) &
+pid=$!
+
+win=$(timeout 15 xdotool search --sync --name '^armpanel$' 2>/dev/null | head -n1)
+[ -n "$win" ] || fail "no window titled armpanel appeared"
+timeout 10 xdotool windowfocus --sync "$win" || fail "the window did not take the focus"
+
+# window pixel of frame pixel (x, y): the centre of its scaled block
+wx() { echo $(( $1 * SCALE + SCALE / 2 )); }
+shot() { xwd -id "$win" -silent | /usr/bin/convert xwd:- "$work/shot.png"; }
+# colour of frame pixel (x, y) in the last shot, as RRGGBB
+pixel() {
+  /usr/bin/convert "$work/shot.png" -crop "1x1+$(wx "$1")+$(wx "$2")" -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#'
+}
+is_light_grey() { local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
+  [ $r -ge 140 ] && [ $r -le 210 ] && [ $g -eq $r ] && [ $b -eq $r ]; }
+is_cyan() { local r=$((16#${1:0:2})) g=$((16#${1:2:2})) b=$((16#${1:4:2}))
+  [ $r -le 80 ] && [ $g -ge 140 ] && [ $b -ge 140 ]; }
+is_white() { [ "${1^^}" = FFFFFF ]; }
+is_black() { [ "$1" = 000000 ]; }
+# waits up to $1 tenths of a second for the check "$2 ..." to pass on fresh shots
+wait_for() { local n=$1; shift
+  for _ in $(seq "$n"); do shot; "$@" && return 0; sleep 0.1; done; return 1; }
+
+geometry=$(xdotool getwindowgeometry "$win" | grep -o 'Geometry: [0-9x]*' | cut -d' ' -f2)
+[ "$geometry" = "$((640 * SCALE))x$((480 * SCALE))" ] || fail "window is $geometry, not the frame at scale $SCALE"
+
+# "Start" (E[0], 461..593 x 248..277): its light-grey face around the label
+start_face_shown() { local grey=0
+  for p in "527 262" "470 262" "585 262" "527 252" "527 273"; do is_light_grey "$(pixel $p)" && grey=$((grey + 1)); done
+  [ $grey -ge 4 ]; }
+# the exit question's cyan title bar along the top of the window at (220,160)-(420,320)
+exit_question_shown() { local x y
+  for x in 230 410; do for y in $(seq 161 2 181); do is_cyan "$(pixel $x $y)" && return 0; done; done
+  return 1; }
+# the arrow cursor with its tip on (470, 266): white inside, black outline
+cursor_shown() { is_white "$(pixel 471 267)" && is_black "$(pixel 470 267)"; }
+lines_readout() { /usr/bin/convert "$work/shot.png" -crop "$((34 * SCALE))x$((22 * SCALE))+$((546 * SCALE))+$((176 * SCALE))" "$work/$1.png"; }
+
+if [ "$FULL_CHECKS" = 1 ]; then
+  wait_for 100 start_face_shown || fail "the control screen's Start button is not shown"
+  xdotool mousemove --window "$win" "$(wx 470)" "$(wx 266)"
+  wait_for 30 cursor_shown || fail "the mouse cursor is not shown where the mouse is"
+  lines_readout before
+  xdotool click 1                    # "Start": automatic recording, the line count grows
+  sleep 1.5
+  shot; lines_readout after
+  changed=$(/usr/bin/compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1)
+  [ "${changed:-0}" != 0 ] || fail "a click on Start did not change the line count"
+  xdotool key Escape
+  wait_for 50 exit_question_shown || fail "Esc did not open the exit question"
+else
+  xdotool mousemove --window "$win" "$(wx 320)" "$(wx 400)" click 1
+  sleep 1
+  kill -0 "$pid" 2>/dev/null || fail "armpanel ended after a click"
+  xdotool key Escape
+  sleep 0.5
+fi
+
+xdotool key y
+for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$pid" 2>/dev/null; then fail "armpanel still runs 5 s after the exit question was answered y"; fi
+wait "$pid"
+status=$?
+pid=""
+[ $status -eq 0 ] || fail "armpanel ended with status $status"
+echo "PASS: armpanel in a window (full checks: $FULL_CHECKS)"

@@ -1,0 +1,162 @@
+#include <gif_lib.h>
+#include <sys/stat.h>  // mkfifo
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "tests/platform/temp_dir.h"
+
+namespace armpanel {
+namespace {
+
+struct Picture {
+    int width, height;
+    std::vector<Rgb> colours;
+    std::vector<std::uint8_t> pixels;  // row-major colour indices
+    bool interlaced = false;
+    bool local_map = false;  // the colours on the picture, a black map on the screen
+};
+
+ColorMapObject* make_map(const std::vector<Rgb>& colours) {
+    int size = 2;
+    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
+    for (std::size_t i = 0; i < colours.size(); ++i) entries[i] = {colours[i].r, colours[i].g, colours[i].b};
+    return GifMakeMapObject(size, entries.data());
+}
+
+// Rows in the order the file stores them: four passes when interlaced.
+std::vector<int> stored_rows(int height, bool interlaced) {
+    std::vector<int> rows;
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y) rows.push_back(y);
+        return rows;
+    }
+    for (auto [start, step] : {std::pair{0, 8}, std::pair{4, 8}, std::pair{2, 4}, std::pair{1, 2}})
+        for (int y = start; y < height; y += step) rows.push_back(y);
+    return rows;
+}
+
+void write_gif(const std::string& name, const Picture& p) {
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(name.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr);
+    ColorMapObject* picture_map = make_map(p.colours);
+    ColorMapObject* black = make_map({{0, 0, 0}});
+    ASSERT_EQ(EGifPutScreenDesc(gif, p.width, p.height, 8, 0, p.local_map ? black : picture_map), GIF_OK);
+    ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, p.width, p.height, p.interlaced, p.local_map ? picture_map : nullptr), GIF_OK);
+    std::vector<GifPixelType> row(p.width);
+    for (int y : stored_rows(p.height, p.interlaced)) {
+        for (int x = 0; x < p.width; ++x) row[x] = p.pixels[y * p.width + x];
+        ASSERT_EQ(EGifPutLine(gif, row.data(), p.width), GIF_OK);
+    }
+    ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
+    GifFreeMapObject(picture_map);
+    GifFreeMapObject(black);
+}
+
+std::vector<Rgb> shown_colours() {
+    std::vector<Rgb> all;
+    for (int c = 0; c < kColours; ++c) all.push_back(frame_colour(c));
+    return all;
+}
+
+Picture sixteen_colours(int width, int height, bool interlaced = false, bool local_map = false) {
+    Picture p{width, height, shown_colours(), {}, interlaced, local_map};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) p.pixels.push_back(static_cast<std::uint8_t>((x + 2 * y) % 16));
+    return p;
+}
+
+class Viewer : public TempDirTest {
+protected:
+    // The screen before the viewer runs: all colour 9.
+    void SetUp() override {
+        TempDirTest::SetUp();
+        setfillstyle(1, 9);
+        bar(0, 0, 639, 479);
+    }
+    void expect_picture(int width, int height) {
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x)
+                ASSERT_EQ(at(x, y), x < width && y < height ? (x + 2 * y) % 16 : 9) << x << "," << y;
+    }
+};
+
+TEST_F(Viewer, DrawsThePictureAtTheTopLeftAndLeavesTheRest) {
+    struct Case { const char* what; Picture picture; };
+    const Case cases[] = {{"plain", sixteen_colours(20, 10)},
+                          {"interlaced", sixteen_colours(16, 21, true)},
+                          {"own colour map", sixteen_colours(5, 30, false, true)},
+                          {"larger than the screen", sixteen_colours(700, 500)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setfillstyle(1, 9);
+        bar(0, 0, 639, 479);
+        write_gif("pic.gif", c.picture);
+        EXPECT_EQ(system("vgif pic.gif /r"), 0);
+        expect_picture(c.picture.width, c.picture.height);
+    }
+}
+
+TEST_F(Viewer, ColoursOffThePaletteShowAsTheNearestOneShown) {
+    const Picture p{6, 1, {{200, 10, 10}, {250, 250, 100}, {60, 60, 60}, {10, 10, 120}, {0, 0, 0}, {90, 240, 240}},
+                    {0, 1, 2, 3, 4, 5}};
+    write_gif("odd.gif", p);
+    ASSERT_EQ(system("vgif odd.gif /r"), 0);
+    EXPECT_EQ(art(0, 0, 5, 0), (std::vector<std::string>{"4E81.B"}));
+    // Make colour 13 show almost that red: the viewer follows the palette in force.
+    setrgbpalette(61, 50, 2, 2);
+    ASSERT_EQ(system("vgif odd.gif /r"), 0);
+    EXPECT_EQ(at(0, 0), 13);
+}
+
+TEST_F(Viewer, CommandWordsIgnoreCaseAndSpacing) {
+    write_gif("pic.gif", sixteen_colours(3, 3));
+    for (const char* command : {"vgif pic.gif /r", "VGIF PIC.GIF /R", "  vgif\tpic.gif  ", "vgif pic.gif"}) {
+        frame_reset();
+        EXPECT_EQ(system(command), 0) << command;
+        EXPECT_EQ(at(2, 2), 6) << command;
+    }
+}
+
+TEST_F(Viewer, AFileThatIsNoPictureDrawsNothingAndFails) {
+    write_gif("good.gif", sixteen_colours(64, 64));
+    std::string whole;
+    {
+        std::ifstream in("good.gif", std::ios::binary);
+        whole.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    write("cut.gif", whole.substr(0, whole.size() / 2));
+    write("junk.gif", "GIF89a\x10\x00\x10\x00 this is not a picture");
+    write("empty.gif", "");
+    std::filesystem::create_directory("dir.gif");
+    ASSERT_EQ(mkfifo("pipe.gif", 0600), 0);  // opening it would wait for a writer forever
+    const std::vector<std::uint8_t> before = snapshot();
+    const std::uint64_t generation = frame_generation();
+    for (const char* command : {"vgif cut.gif /r", "vgif junk.gif /r", "vgif empty.gif /r", "vgif missing.gif /r",
+                                "vgif dir.gif /r", "vgif pipe.gif /r"}) {
+        EXPECT_NE(system(command), 0) << command;
+        EXPECT_EQ(snapshot(), before) << command;
+    }
+    EXPECT_EQ(frame_generation(), generation);
+}
+
+TEST_F(Viewer, AnyOtherCommandLineIsRefusedUnrun) {
+    write_gif("pic.gif", sixteen_colours(3, 3));
+    const std::vector<std::uint8_t> before = snapshot();
+    for (const char* command : {"", "   ", "vgif", "vgif pic.gif /x", "vgif pic.gif /r /r", "vgif pic.gif /r extra",
+                                "vgifx pic.gif", "dir", "del *.*", "vgif pic.gif; touch pwned",
+                                "vgif pic.gif && touch pwned", "touch pwned"}) {
+        EXPECT_EQ(system(command), -1) << command;
+    }
+    EXPECT_EQ(system(nullptr), -1);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+}  // namespace
+}  // namespace armpanel

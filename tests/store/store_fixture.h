@@ -1,0 +1,137 @@
+// StoreTest: the headless fixture run in a fresh empty folder, with an empty sequence and
+// helpers to build files, read them back and recognise the box a call stops on.
+#pragma once
+#include <cstdint>
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+#include "platform/frame.h"
+#include "screens/screens.h"
+#include "store/store.h"
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+
+using Frame = std::vector<std::uint8_t>;
+
+inline pos Pose(int a0, int a1, int a2, int a3, int a4, int a5, int t) {
+    return pos{{static_cast<unsigned char>(a0), static_cast<unsigned char>(a1),
+                static_cast<unsigned char>(a2), static_cast<unsigned char>(a3),
+                static_cast<unsigned char>(a4), static_cast<unsigned char>(a5)},
+               static_cast<unsigned char>(t)};
+}
+
+inline bool operator==(const pos& a, const pos& b) {
+    for (int i = 0; i < kAxes; ++i)
+        if (a.a[i] != b.a[i]) return false;
+    return a.t == b.t;
+}
+
+inline std::ostream& operator<<(std::ostream& o, const pos& p) {
+    return o << "{" << +p.a[0] << " " << +p.a[1] << " " << +p.a[2] << " " << +p.a[3] << " " << +p.a[4]
+             << " " << +p.a[5] << " t" << +p.t << "}";
+}
+
+// The file text of these poses: count, then a0..a4, 0, a5, t for each, one value a line.
+inline std::string file_of(std::initializer_list<pos> lines, const char* eol = "\r\n") {
+    std::string s = " " + std::to_string(lines.size()) + " " + eol;
+    for (const pos& p : lines)
+        for (int v : {+p.a[0], +p.a[1], +p.a[2], +p.a[3], +p.a[4], 0, +p.a[5], +p.t})
+            s += " " + std::to_string(v) + " " + eol;
+    return s;
+}
+
+class StoreTest : public HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        home_ = std::filesystem::current_path();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("armpanel-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        std::filesystem::current_path(dir_);
+        nli = lis = pin = 0;
+        MOD = 1;
+        CON = 0;
+        inc = 5;
+        std::snprintf(NomeS, sizeof NomeS, "Duvevo1");
+        for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
+        for (int i = 0; i < kLamps; ++i) L[i].SetShow(600, 20 + 12 * i, 4, 12, 0);
+    }
+    void TearDown() override {
+        file_write = saved_writer_;
+        std::filesystem::current_path(home_);
+        std::filesystem::remove_all(dir_);
+        HeadlessTest::TearDown();
+    }
+
+    static void put_file(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    static std::string file_bytes(const std::string& name) {
+        std::ifstream f(name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    }
+    static std::vector<std::string> folder() {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(".")) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static void set_sequence(std::initializer_list<pos> lines) {
+        nli = 0;
+        for (const pos& p : lines) rec[nli++] = p;
+    }
+    static Frame frame() { return Frame(frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight); }
+    // The pixels a box covers: its window and shadow.
+    static Frame box_area(const Frame& f) {
+        Frame out;
+        for (int y = 160; y <= 323; ++y)
+            for (int x = 220; x <= 423; ++x) out.push_back(f[y * kScreenWidth + x]);
+        return out;
+    }
+
+    // Runs body on these script lines (none by default): the frame it stops on when it
+    // waits for the user after them, nothing when it returns.
+    std::optional<Frame> stops_on(const std::function<void()>& body, const std::string& lines = "") {
+        script(lines);
+        if (!run_until_script_ends(body)) return std::nullopt;
+        return frame();
+    }
+    // The pixels of a message box left open on a black screen.
+    Frame message_box(int code) {
+        frame_reset();
+        Frame f = box_area(*stops_on([code] { Messaggio(code); }));
+        frame_reset();
+        EXPECT_NE(f, box_area(frame())) << "message " << code << " drew nothing";
+        return f;
+    }
+    // The box area of the frame body stops on, or nothing when it does not stop.
+    std::optional<Frame> box_shown(const std::function<void()>& body, const std::string& lines = "") {
+        std::optional<Frame> f = stops_on(body, lines);
+        if (!f) return std::nullopt;
+        return box_area(*f);
+    }
+    // Runs body with these script lines; true when it returned before the script ran out.
+    bool completes(const std::string& lines, const std::function<void()>& body) {
+        script(lines);
+        return !run_until_script_ends(body);
+    }
+
+private:
+    std::filesystem::path home_, dir_;
+    FileWriter saved_writer_ = file_write;
+};
+
+}  // namespace armpanel
