@@ -19,6 +19,8 @@ constexpr int kDropShadow = 2;
 constexpr int kEntryTop = 29;      // first entry's top row
 constexpr int kEntryPitch = 18;    // rows from one entry to the next
 constexpr int kEntryHeight = 17;   // rows of an entry button beyond its top row
+constexpr int kEntryInset = 4;     // entry buttons' inset from the frame's left edge
+constexpr int kLabelInset = 8;     // left-aligned label's start inside its button
 
 // Grey button colours of the titles; flat grey entries that light up red while pressed.
 constexpr Palette kTitleColours{{0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1}};
@@ -28,6 +30,12 @@ constexpr Palette kEntryColours{{7, 7, 7, 7, 15, 0, 1, 1, 7, 4, 12, 15, 9, 3, 1,
 int SmallWidth(const char* s) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     return textwidth(s);
+}
+
+// Columns a label takes as drawn in the built-in font, its one-pixel shadow included.
+int DrawnWidth(const char* s) {
+    settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
+    return textwidth(s) + 1;
 }
 
 // Entries a drop-down shows for a title of `n` entries.
@@ -41,7 +49,7 @@ struct DropDown {
     int title = -1;  // none open
     Finestra frame{};
     PulText entries[kMenuEntriesShown]{};
-    std::unique_ptr<unsigned char[]> under;
+    std::unique_ptr<unsigned char[]> under;  // the screen from the frame's top-left corner
 
     // Puts back the screen under the frame; without a saved area the drop-down stays.
     void Close() {
@@ -62,17 +70,22 @@ struct DropDown {
         title = t;
 
         const int n = Shown(menu.nm[t]);
+        const int x = menu.p[t].x1;
         int lu = 0;
+        int drawn = 0;  // right end of the widest label as drawn
         for (int i = 0; i < n; ++i) {
             const int w = SmallWidth(menu.voc[t][i]);
             if (w > lu) lu = w;
+            const int r = x + kEntryInset + kLabelInset + DrawnWidth(menu.voc[t][i]) - 1;
+            if (r > drawn) drawn = r;
         }
-        const int x = menu.p[t].x1;
         frame.Set(x, kDropTop, x + lu + 30, n * kEntryPitch + 32, 1, kDropShadow, 1, 0, 15, 7, 8);
 
-        const int x2 = frame.x2 + frame.omb;
+        // The saved area takes in labels that run past the frame, so closing leaves none behind.
+        const int x2 = drawn > frame.x2 + frame.omb ? drawn : frame.x2 + frame.omb;
         const int y2 = frame.y2 + frame.omb;
-        under.reset(new (std::nothrow) unsigned char[imagesize(frame.x1, frame.y1, x2, y2)]);
+        const unsigned size = imagesize(frame.x1, frame.y1, x2, y2);  // 0: too large to save
+        if (size > 0) under.reset(new (std::nothrow) unsigned char[size]);
         if (under) getimage(frame.x1, frame.y1, x2, y2, under.get());
 
         frame.Show();
@@ -80,7 +93,7 @@ struct DropDown {
 
         for (int i = 0; i < n; ++i) {
             const int top = kEntryTop + kEntryPitch * i;
-            entries[i].SetShow(x + 4, top, x + lu + 26, top + kEntryHeight, 0, 0, 1, menu.voc[t][i],
+            entries[i].SetShow(x + kEntryInset, top, x + lu + 26, top + kEntryHeight, 0, 0, 1, menu.voc[t][i],
                                0, 1, HORIZ_DIR, DEFAULT_FONT, 0, kEntryColours);
         }
     }

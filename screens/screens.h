@@ -12,7 +12,7 @@ constexpr int kTableColumns = 8;
 constexpr int kLamps = 9;
 constexpr int kArrowPictures = 2;
 constexpr int kPlayPictures = 9;
-constexpr int kScreenLabelCapacity = 14;   // characters of the start/stop and edit button labels
+constexpr int kScreenLabelCapacity = 14;  // characters of the start/stop and edit button labels
 constexpr int kPictureNameCapacity = 14;  // buffer the "r%d.bmp" names are formatted into
 
 extern Mouse M;

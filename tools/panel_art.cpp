@@ -25,9 +25,12 @@ void art_panel(int x1, int y1, int x2, int y2) {
     f.SetShow(x1, y1, x2, y2, 1, 0, kArtPanelBevel, 0, kArtPanelLight, kArtPanelFace, kArtPanelDark);
 }
 
-void art_title(int x1, int y1, int x2, int y2, const char* s) {
-    art_panel(x1, y1, x2, y2);
-    text((x1 + x2) / 2, (y1 + y2) / 2 + 1, s, 1, kArtLabel);
+void art_title(int x1, int y1, int x2, int y2, const char* screen) {
+    Finestra f;
+    f.SetShow(x1, y1, x2, y2, 1, 0, kArtPanelBevel, 0, kArtTitleLight, kArtTitleFace, kArtPanelDark);
+    const int y = (y1 + y2) / 2 + 1;
+    text(x1 + 12, y, "ROBOT ARM", 0, kArtCaption);
+    text(x2 - 12, y, screen, 2, kArtLabel);
 }
 
 void art_caption(int x, int y, const char* s) { text(x, y, s, 0, kArtCaption); }
@@ -35,6 +38,8 @@ void art_caption(int x, int y, const char* s) { text(x, y, s, 0, kArtCaption); }
 void art_label(int x, int y, const char* s, int j) { text(x, y, s, j, kArtLabel); }
 
 void art_head(int x, int y, const char* s) { text(x, y, s, 1, kArtHead); }
+
+void art_label_in(int x, int y, const char* s, int j, int colour) { text(x, y, s, j, colour); }
 
 void art_groove_h(int x1, int x2, int y) {
     setlinestyle(0, 0, 1);

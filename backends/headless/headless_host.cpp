@@ -94,6 +94,12 @@ void HeadlessHost::start(const ScriptStep& s) {
                 card_->set_speed(s.speed);
         }
         break;
+    case StepKind::fault:
+        if (card_) {
+            card_->advance(now_);  // the arm has moved soundly up to now
+            card_->set_fault(s.fault, s.noise);
+        }
+        break;
     case StepKind::shot:
         if (!write_png(s.file, frame_image())) {
             std::fprintf(stderr, "line %d: cannot write %s\n", s.line, s.file.c_str());
@@ -118,7 +124,9 @@ bool HeadlessHost::finished(const ScriptStep& s) {
         }
         return now_ - read_at_ >= kKeyRunOnUs;
     case StepKind::buttons:
-        return mouse_reads_ - reads_at_change_ >= kButtonSettleReads && now_ - since_ >= s.us;
+        // a program that never reads the mouse leaves the change behind after a while
+        return now_ - since_ >= s.us && (mouse_reads_ - reads_at_change_ >= kButtonSettleReads ||
+                                         now_ - since_ >= kMouseReadTimeoutUs);
     case StepKind::wait:
         return now_ - since_ >= s.us;
     default:

@@ -1,7 +1,7 @@
 // The headless host: a virtual clock and the script player, no window and no threads.
 // Time starts at 0; a delay advances it by exactly its length; a poll that finds no key and
 // every mouse read advance it by 0.1 ms, so busy loops move on. At every poll and delay the
-// player hands out the next script event when it is due and carries out sim/arm/speed/shot.
+// player hands out the next script event when it is due and carries out sim/arm/speed/fault/shot.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -15,6 +15,7 @@ namespace armpanel {
 constexpr std::int64_t kIdlePollUs = 100;            // a poll that finds nothing, a mouse read
 constexpr std::int64_t kKeyReadTimeoutUs = 5'000'000; // a key not read by then is left behind
 constexpr std::int64_t kKeyRunOnUs = 100'000;        // the program runs on after each key
+constexpr std::int64_t kMouseReadTimeoutUs = 5'000'000; // a button change not read by then is left behind
 
 // Thrown at the first poll or wait after the script has run out.
 struct ScriptEnded {};
@@ -25,7 +26,7 @@ struct ProgramExited {
 
 class HeadlessHost final : public Host {
 public:
-    // sim, arm and speed lines act on `card` (ignored without one).
+    // sim, arm, speed and fault lines act on `card` (ignored without one).
     explicit HeadlessHost(SimulatedCard* card = nullptr) : card_(card) {}
 
     // Starts the player on these steps; until a script is loaded the host only keeps time.

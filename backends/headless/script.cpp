@@ -227,6 +227,24 @@ std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>&
         out.push_back(s);
         return "";
     }
+    if (cmd == "fault") {
+        ScriptStep s = step(StepKind::fault);
+        const char* usage = "usage: fault frozen|noise N|off";
+        if (w.size() == 2 && w[1] == "frozen") {
+            s.fault = CardFault::frozen;
+        } else if (w.size() == 2 && w[1] == "off") {
+            s.fault = CardFault::none;
+        } else if (w.size() == 3 && w[1] == "noise") {
+            auto n = integer(w[2], 0, kScriptMaxNoise);
+            if (!n) return usage;
+            s.fault = CardFault::noise;
+            s.noise = static_cast<int>(*n);
+        } else {
+            return usage;
+        }
+        out.push_back(s);
+        return "";
+    }
     return "unknown command '" + std::string(cmd) + "'";
 }
 

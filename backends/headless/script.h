@@ -2,6 +2,7 @@
 //   key NAME...        press and release each key       type TEXT     the rest of the line as keys
 //   move X Y           press/release [left|right|middle] click X Y    hold X Y SECONDS
 //   wait SECONDS       sim A0..A5    arm A0..A5    speed UNITS|instant    shot FILE.png
+//   fault frozen|noise N|off   the card's feedback stops, jitters by up to N units, or is sound again
 // Blank lines and lines starting with # are skipped.
 #pragma once
 #include <cstdint>
@@ -9,14 +10,17 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/simcard/simulated_card.h"
+
 namespace armpanel {
 
 constexpr int kScriptAxes = 6;                       // values of a sim or arm line
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
+constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
 
-enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot };
+enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot, fault };
 
 struct ScriptStep {
     StepKind kind;
@@ -30,6 +34,8 @@ struct ScriptStep {
     double speed = 0;          // speed, axis units per second
     bool instant = false;      // speed instant
     std::string file;          // shot
+    CardFault fault = CardFault::none;  // fault, with the jitter of noise
+    int noise = 0;
 };
 
 struct ScriptParse {

@@ -24,6 +24,7 @@ std::string describe(const ScriptStep& s) {
         return d;
     case StepKind::speed: return s.instant ? "speed instant" : "speed " + std::to_string(s.speed);
     case StepKind::shot: return "shot " + s.file;
+    case StepKind::fault: return "fault " + std::to_string(static_cast<int>(s.fault)) + " " + std::to_string(s.noise);
     }
     return "?";
 }

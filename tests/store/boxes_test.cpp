@@ -63,7 +63,9 @@ TEST_F(Boxes, ShowTheTextsOfTheirCode) {
         const Frame captions = frame();
 
         const char* kind = c.question ? "question " : "message ";
-        EXPECT_EQ(caption_pixels(shown), caption_pixels(captions)) << kind << c.code;
+        const std::vector<bool> expected = caption_pixels(captions);
+        ASSERT_NE(std::count(expected.begin(), expected.end(), true), 0) << kind << c.code;
+        EXPECT_EQ(caption_pixels(shown), expected) << kind << c.code;
         for (int y = 167; y <= 187; ++y)  // the title bar
             for (int x = 227; x <= 413; ++x)
                 ASSERT_EQ(shown[y * kScreenWidth + x], window[y * kScreenWidth + x])

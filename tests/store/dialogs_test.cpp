@@ -98,9 +98,10 @@ TEST_F(LoadDialog, WithoutSequenceFilesShowsMessageThree) {
     put_file("toolongname.men", file_of({kA}));
     put_file("x.txt", file_of({kA}));
     for (int i = 0; i < kLamps; ++i) L[i].Show();
-    const Frame before = frame();
     EXPECT_EQ(box_shown([] { Carica(); }), no_files);
     EXPECT_NE(L[4].sL, 0);
+    L[4].Spegni();
+    const Frame before = frame();
     EXPECT_TRUE(completes("key Enter\n", [] { Carica(); }));
     EXPECT_EQ(frame(), before);  // no window was left behind
     EXPECT_EQ(L[4].sL, 0);

@@ -112,7 +112,8 @@ TEST_F(InAssets, PicturesSitCentredOnTheButtonFace) {
                     EXPECT_EQ(px(x, y), 7) << kAssetFiles[i] << " at " << x << "," << y;
                 }
             }
-        EXPECT_NE(px((r.x1 + r.x2) / 2 + 1, (r.y1 + r.y2) / 2 + 1), 7) << kAssetFiles[i] << " has no symbol";
+        EXPECT_GT(std::count_if(face.begin(), face.end(), [](int c) { return c != 7; }), 20)
+            << kAssetFiles[i] << " has no symbol";
         for (std::size_t k = 0; k < faces.size(); k++)
             EXPECT_NE(face, faces[k]) << kAssetFiles[i] << " looks like " << kAssetFiles[k];
         faces.push_back(face);

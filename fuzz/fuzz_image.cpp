@@ -1,0 +1,45 @@
+// The picture reader on any file, then the picture drawn in every orientation, whole on the
+// screen and running off its right and bottom edges.
+#include "fuzz/fuzz_support.h"
+#include "obj3/obj3.h"
+#include "platform/frame.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+
+namespace armpanel {
+namespace {
+
+constexpr const char* kInputFile = "FUZZ.BMP";
+constexpr int kOrientations = 4;
+constexpr int kPlaces[][2] = {{0, 0}, {kScreenWidth - 100, kScreenHeight - 100}};
+
+}  // namespace
+}  // namespace armpanel
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    using namespace armpanel;
+    enter_scratch_folder("image");
+    frame_reset();
+    mouse_reset();
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace armpanel;
+    write_input(kInputFile, data, size);
+    static Image picture;  // the pixel bytes are never freed: one picture is kept at a time
+    std::free(picture.n);
+    picture = Image{};
+    picture.Carica(kInputFile);
+    if (picture.n && (picture.a < 0 || picture.a > kImageMaxSide || picture.l < 0 || picture.l > kImageMaxSide))
+        broken("picture sides out of 0..255");
+    const Palette map{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+    for (const auto& at : kPlaces)
+        for (int di = 0; di <= kOrientations; ++di) picture.Show(at[0], at[1], di, map);
+    const std::uint8_t* f = frame_pixels();
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
+        if (f[i] >= kColours) broken("a pixel outside the sixteen colours");
+    return 0;
+}

@@ -1,0 +1,25 @@
+// The background viewer on any file: GIF decoding and the mapping of its colours into the frame.
+#include "fuzz/fuzz_support.h"
+#include "platform/dos.h"
+#include "platform/frame.h"
+#include "platform/graphics.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    armpanel::enter_scratch_folder("vgif");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace armpanel;
+    write_input("FUZZ.GIF", data, size);
+    frame_reset();
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    const int result = armpanel::system("vgif FUZZ.GIF /r");
+    const std::uint8_t* f = frame_pixels();
+    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
+        if (f[i] >= kColours) broken("a pixel outside the sixteen colours");
+        if (result != 0 && f[i] != 0) broken("a picture that failed drew something");
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+// Small 16-colour pictures from 4-bit BMP files, drawn pixel by pixel in four orientations.
+#include <cstdio>
+#include <new>
+
+#include "obj3/bounded_copy.h"
+#include "obj3/obj3.h"
+#include "platform/graphics.h"
+
+namespace armpanel {
+
+namespace {
+
+constexpr int kWidthOffset = 18;   // low byte of the width
+constexpr int kHeightGap = 3;      // upper bytes of the width
+constexpr int kPixelGap = 95;      // the rest of the headers and the colour table
+constexpr int kMissingByte = 0xFF; // what a byte past the end of the file reads as
+
+int NextByte(std::FILE* f) {
+    const int b = std::fgetc(f);
+    return b == EOF ? kMissingByte : b;
+}
+
+void Skip(std::FILE* f, int count) {
+    for (int i = 0; i < count; i++) NextByte(f);
+}
+
+// Row length in pixels: the width rounded up to a multiple of 8.
+int RowPixels(int l) { return (l + 7) / 8 * 8; }
+
+}  // namespace
+
+void Image::Carica(const char* name) {
+    copy_bounded(ti, kImageNameCapacity, name);
+    n = nullptr;
+    a = l = 0;
+    std::FILE* f = std::fopen(ti, "rb");
+    if (!f) return;
+    Skip(f, kWidthOffset);
+    l = NextByte(f);
+    Skip(f, kHeightGap);
+    a = NextByte(f);
+    Skip(f, kPixelGap);
+    const int bytes = RowPixels(l) * a / 2;
+    n = new (std::nothrow) unsigned char[bytes];
+    if (n)
+        for (int i = 0; i < bytes; i++) n[i] = static_cast<unsigned char>(NextByte(f));
+    std::fclose(f);
+}
+
+void Image::Show(int x, int y, int di, Palette col) {
+    if (!n) return;
+    if (di < 0 || di > 3) return;
+    Mouse m;
+    m.DC();
+    const int r = RowPixels(l);
+    const unsigned char* byte = n;
+    for (int k = 0; k < a; k++) {
+        for (int p = 0; p < r; p += 2, byte++) {
+            const int pair[2] = {*byte >> 4, *byte & 15};
+            for (int h = 0; h < 2; h++) {
+                const int q = p + h;
+                if (q >= l) continue;
+                const int colour = col.col[pair[h]];
+                switch (di) {
+                case 0: putpixel(x + q, y + a - 1 - k, colour); break;
+                case 1: putpixel(x + k, y + q, colour); break;
+                case 2: putpixel(x + l - 1 - q, y + k, colour); break;
+                default: putpixel(x + a - 1 - k, y + l - 1 - q, colour); break;
+                }
+            }
+        }
+    }
+    m.AC();
+}
+
+}  // namespace armpanel
