@@ -43,10 +43,11 @@ inline std::ostream& operator<<(std::ostream& o, const pos& p) {
 
 // The file text of these poses: count, then a0..a4, 0, a5, t for each, one value a line.
 inline std::string file_of(std::initializer_list<pos> lines, const char* eol = "\r\n") {
-    std::string s = " " + std::to_string(lines.size()) + " " + eol;
+    std::string s;
+    const auto value_line = [&](long v) { s.append(" ").append(std::to_string(v)).append(" ").append(eol); };
+    value_line(static_cast<long>(lines.size()));
     for (const pos& p : lines)
-        for (int v : {+p.a[0], +p.a[1], +p.a[2], +p.a[3], +p.a[4], 0, +p.a[5], +p.t})
-            s += " " + std::to_string(v) + " " + eol;
+        for (int v : {+p.a[0], +p.a[1], +p.a[2], +p.a[3], +p.a[4], 0, +p.a[5], +p.t}) value_line(v);
     return s;
 }
 
