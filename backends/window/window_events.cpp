@@ -24,11 +24,15 @@ unsigned button_bit(Uint8 button) {
 
 void WindowHost::poll(Poll what) {
     if (!window_) return;
-    bool found = pump_events();
+    const bool holding = clock_.now_us() - last_button_change_us_ < kButtonHoldUs;
+    const bool found = !holding && pump_events();
     const bool idle_poll = what == Poll::keyboard_empty || what == Poll::mouse_read;
     if (!found && idle_poll && clock_.now_us() - last_delay_end_us_ >= kPacedLoopGraceUs) {
         SDL_Event e;
-        if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) handle_event(e);
+        if (holding)
+            SDL_Delay(kIdleWaitMs);  // events wait in the queue until the buttons have been seen
+        else if (SDL_WaitEventTimeout(&e, kIdleWaitMs) && handle_event(e))
+            last_button_change_us_ = clock_.now_us();
     }
     present_if_due();
 }
@@ -40,7 +44,10 @@ bool WindowHost::pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         any = true;
-        if (handle_event(e)) break;
+        if (handle_event(e)) {
+            last_button_change_us_ = clock_.now_us();
+            break;
+        }
     }
     return any;
 }

@@ -22,6 +22,10 @@ constexpr std::int64_t kFramePeriodUs = 16'000;  // present at most about 60 tim
 constexpr int kIdleWaitMs = 1;                    // longest wait for input on a poll that found nothing
 // A poll this soon after a delay comes from a loop paced by the card: it waits for nothing.
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
+// Each state of the buttons stays visible this long, so that a click as short as a synthetic one
+// is seen pressed and then released by the polling of every button row, even on the control
+// screen whose pass lasts over 54 ms.
+constexpr std::int64_t kButtonHoldUs = 80'000;
 
 class WindowHost final : public Host {
 public:
@@ -67,6 +71,7 @@ private:
 
     unsigned buttons_ = 0;
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
+    std::int64_t last_button_change_us_ = -kButtonHoldUs;
 };
 
 }  // namespace armpanel

@@ -3,9 +3,9 @@
 # Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR]. Exits 77 (skipped) without Xvfb or the X tools.
 set -u
 
-# 1: also check what the finished program shows (control screen, cursor, a click on "Start",
+# 1 (default): also check what the program shows (control screen, cursor, a click on "Start",
 # the exit question); 0: only the window, its input and the clean end.
-FULL_CHECKS=${ARMPANEL_XVFB_FULL_CHECKS:-0}
+FULL_CHECKS=${ARMPANEL_XVFB_FULL_CHECKS:-1}
 SCALE=1  # frame pixel (x, y) is window pixel (x * SCALE, y * SCALE)
 
 BIN=${1:?path of armpanel}

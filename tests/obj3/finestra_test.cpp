@@ -42,9 +42,8 @@ TEST_F(FinestraTest, NoBevelLeavesTheInsideAsItWas) {
     f.SetShow(100, 50, 200, 80, 1, 0, 0, 4, 15, 7, 8);
     std::set<Pixel> outline = rect(100, 50, 200, 80);
     for (const Pixel& p : rect(101, 51, 199, 79)) outline.erase(p);
-    const std::set<Pixel> diff = changed(before, frame());
-    for (const Pixel& p : diff) EXPECT_TRUE(outline.count(p)) << p.first << "," << p.second;
-    EXPECT_EQ(of_colour(4, 100, 50, 200, 80), outline);
+    for (const Pixel& p : changed(before, frame())) EXPECT_TRUE(outline.count(p)) << p.first << "," << p.second;
+    for (const Pixel& p : outline) EXPECT_EQ(at(p.first, p.second), 4) << p.first << "," << p.second;
 }
 
 TEST_F(FinestraTest, AllZeroChangesNoPixel) {

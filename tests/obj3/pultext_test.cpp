@@ -6,8 +6,10 @@ namespace {
 
 class PulTextTest : public ToolkitTest {
 protected:
-    // Pixels of one colour on the button's face, inside any bevel up to depth 2.
-    static std::set<Pixel> on_face(int colour) { return of_colour(colour, 103, 53, 197, 77); }
+    // Pixels of one colour on the face of the button (100, 50)-(200, 80) with border 1.
+    static std::set<Pixel> on_face(int colour, int prf = 1) {
+        return of_colour(colour, 101 + prf, 51 + prf, 199 - prf, 79 - prf);
+    }
 };
 
 TEST_F(PulTextTest, LabelAnchorFollowsThePlacement) {
@@ -44,8 +46,8 @@ TEST_F(PulTextTest, PressedLookSwapsColoursAndMovesTheLabelByBevelLessOne) {
         std::set<Pixel> shadow;
         for (const Pixel& p : ink("Ok", 143 + c.shift, 63 + c.shift))
             if (!text.count(p)) shadow.insert(p);
-        EXPECT_EQ(on_face(c.text), text) << "prf " << c.prf << " p " << c.p;
-        EXPECT_EQ(on_face(c.shadow), shadow) << "prf " << c.prf << " p " << c.p;
+        EXPECT_EQ(on_face(c.text, c.prf), text) << "prf " << c.prf << " p " << c.p;
+        EXPECT_EQ(on_face(c.shadow, c.prf), shadow) << "prf " << c.prf << " p " << c.p;
         EXPECT_EQ(at(101, 51), c.light);
         EXPECT_EQ(b.colf[1], c.light);  // the drawn state's sets stay in the frame and label
         EXPECT_EQ(b.colt[0], c.text);

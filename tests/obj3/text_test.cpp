@@ -32,13 +32,13 @@ TEST_F(TextTest, LabelLandsOnItsAnchorWithItsShadow) {
         Text t;
         t.Set(150, 65, c.s, c.j, c.g, 0, 0, 15, 0, 1, 1);
         t.Show(c.sx, c.sy);
+        EXPECT_EQ(getcolor(), 15);
         const std::set<Pixel> text = ink(c.s, c.left, c.top, c.g);
         std::set<Pixel> shadow;
         for (const Pixel& p : ink(c.s, c.left + 1, c.top + 1, c.g))
             if (!text.count(p)) shadow.insert(p);
         EXPECT_EQ(of_colour(15), text) << "j " << c.j << " g " << c.g;
         EXPECT_EQ(of_colour(0), shadow) << "j " << c.j << " g " << c.g;
-        EXPECT_EQ(getcolor(), 15);
     }
 }
 
@@ -53,13 +53,13 @@ TEST_F(TextTest, OuttextxyoDrawsTheShadowFirstAndLeavesTheTextColour) {
     settextstyle(0, 0, 1);
     settextjustify(0, 2);
     outtextxyo(100, 100, "AB", 2, 3, 14, 1);
+    EXPECT_EQ(getcolor(), 14);
     const std::set<Pixel> text = ink("AB", 100, 100);
     std::set<Pixel> shadow;
     for (const Pixel& p : ink("AB", 102, 103))
         if (!text.count(p)) shadow.insert(p);
     EXPECT_EQ(of_colour(14), text);
     EXPECT_EQ(of_colour(1), shadow);
-    EXPECT_EQ(getcolor(), 14);
 }
 
 }  // namespace
