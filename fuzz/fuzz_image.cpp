@@ -16,9 +16,9 @@ constexpr int kPlaces[][2] = {{0, 0}, {kScreenWidth - 100, kScreenHeight - 100}}
 }  // namespace
 }  // namespace armpanel
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     using namespace armpanel;
-    enter_scratch_folder("image");
+    prepare_scratch("image", argc, argv);
     frame_reset();
     mouse_reset();
     int driver = VGA, mode = VGAHI;
@@ -28,9 +28,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
+    InScratch here;
     write_input(kInputFile, data, size);
     static Image picture;  // the pixel bytes are never freed: one picture is kept at a time
-    std::free(picture.n);
+    delete[] picture.n;
     picture = Image{};
     picture.Carica(kInputFile);
     if (picture.n && (picture.a < 0 || picture.a > kImageMaxSide || picture.l < 0 || picture.l > kImageMaxSide))

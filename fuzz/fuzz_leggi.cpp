@@ -64,9 +64,9 @@ void read_into(int start, int app) {
 }  // namespace
 }  // namespace armpanel
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     using namespace armpanel;
-    enter_scratch_folder("leggi");
+    prepare_scratch("leggi", argc, argv);
     static HeadlessHost host;
     player = &host;
     set_host(&host);
@@ -82,6 +82,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
+    InScratch here;
     write_input(kInputFile, data, size);
     for (int start : {0, kNearlyFull})
         for (int app : {0, 1}) read_into(start, app);

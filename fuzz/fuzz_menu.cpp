@@ -17,9 +17,9 @@ bool terminated(const char* s) { return std::memchr(s, '\0', kMenuTextCapacity +
 }  // namespace
 }  // namespace armpanel
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     using namespace armpanel;
-    enter_scratch_folder("menu");
+    prepare_scratch("menu", argc, argv);
     frame_reset();
     mouse_reset();
     int driver = VGA, mode = VGAHI;
@@ -29,6 +29,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
+    InScratch here;
     write_input(kInputFile, data, size);
     Menu menu{};
     menu.Carica(kInputFile);

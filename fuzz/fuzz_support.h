@@ -1,30 +1,56 @@
-// Shared by the fuzz targets: a scratch folder as the current directory, the input as a file
-// in it, and a loud stop when a reader breaks one of its promises.
+// Shared by the fuzz targets: a scratch folder that is the current directory while an input
+// runs, the input as a file in it, and a loud stop when a reader breaks one of its promises.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace armpanel {
 
-// Makes a fresh folder for this process and works in it; it is removed at exit.
-inline void enter_scratch_folder(const char* target) {
-    static std::filesystem::path folder;
-    folder = std::filesystem::temp_directory_path() /
-             ("armpanel-fuzz-" + std::string(target) + "-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+struct ScratchFolder {
+    std::filesystem::path home, folder;
+};
+
+inline ScratchFolder& scratch() {
+    static ScratchFolder s;
+    return s;
+}
+
+// Makes this process's scratch folder (removed at a normal exit) and, unless the command line
+// names one, sends crash inputs to the folder the fuzzer was started in.
+inline void prepare_scratch(const char* target, int* argc, char*** argv) {
+    ScratchFolder& s = scratch();
+    s.home = std::filesystem::current_path();
+    s.folder = std::filesystem::temp_directory_path() /
+               ("armpanel-fuzz-" + std::string(target) + "-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(s.folder);
     std::atexit([] {
         std::error_code ec;
-        std::filesystem::current_path(folder.parent_path(), ec);
-        std::filesystem::remove_all(folder, ec);
+        std::filesystem::remove_all(scratch().folder, ec);
     });
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], "-artifact_prefix=", 17) == 0) return;
+    static std::string prefix = "-artifact_prefix=" + (s.home / "").string();
+    static std::vector<char*> args;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, prefix.data());
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
 }
+
+// The scratch folder is the current directory for the life of this object.
+struct InScratch {
+    InScratch() { std::filesystem::current_path(scratch().folder); }
+    ~InScratch() { std::filesystem::current_path(scratch().home); }
+};
 
 inline void write_input(const char* name, const std::uint8_t* data, std::size_t size) {
     std::ofstream(name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),

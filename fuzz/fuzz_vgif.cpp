@@ -4,13 +4,14 @@
 #include "platform/frame.h"
 #include "platform/graphics.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    armpanel::enter_scratch_folder("vgif");
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    armpanel::prepare_scratch("vgif", argc, argv);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
+    InScratch here;
     write_input("FUZZ.GIF", data, size);
     frame_reset();
     int driver = VGA, mode = VGAHI;

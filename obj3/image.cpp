@@ -1,6 +1,8 @@
 // Small 16-colour pictures from 4-bit BMP files, drawn pixel by pixel in four orientations.
 #include <cstdio>
+#include <filesystem>
 #include <new>
+#include <system_error>
 
 #include "obj3/bounded_copy.h"
 #include "obj3/obj3.h"
@@ -33,6 +35,8 @@ void Image::Carica(const char* name) {
     copy_bounded(ti, kImageNameCapacity, name);
     n = nullptr;
     a = l = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ti, ec)) return;  // a FIFO or device would block or never end
     std::FILE* f = std::fopen(ti, "rb");
     if (!f) return;
     Skip(f, kWidthOffset);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace armpanel {
 namespace {
@@ -95,6 +97,8 @@ void Menu::Carica(const char* nomefile) {
     for (auto& v : voc)
         for (auto& e : v) e[0] = '\0';
 
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(nomefile, ec)) return;  // a FIFO or device would block
     std::FILE* f = std::fopen(nomefile, "r");
     if (!f) return;  // no file: an empty bar
     bool fine = false;

@@ -74,8 +74,9 @@ void Mouse::Mint(int x) {
 int Mouse::Attiva() {
     Tm = 0;
     Mint(kReset);
-    if (regs.x.ax != 0) CM(Tm);
-    return static_cast<std::int16_t>(regs.x.ax);
+    const std::int16_t found = static_cast<std::int16_t>(regs.x.ax);  // CM reuses the registers
+    if (found != 0) CM(Tm);
+    return found;
 }
 
 void Mouse::AC() { Mint(kShow); }

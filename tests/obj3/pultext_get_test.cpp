@@ -101,7 +101,7 @@ TEST_F(GetTest, LeftClickEndsTheEntryAtTheRelease) {
     for (const auto& c : cases) {
         field("Duvevo1");
         mouse_at(10, 10, c.held_at_start);
-        EXPECT_TRUE(get(3, 8, c.keys)) << c.name;
+        EXPECT_TRUE(get(3, 12, c.keys)) << c.name;
         EXPECT_STREQ(b.s, c.result) << c.name;
     }
 }

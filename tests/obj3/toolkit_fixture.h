@@ -78,6 +78,12 @@ protected:
         return out;
     }
 
+    static int count(int colour) {
+        int n = 0;
+        for (int i = 0; i < kScreenWidth * kScreenHeight; i++) n += frame_pixels()[i] == colour;
+        return n;
+    }
+
     static std::set<Pixel> rect(int x1, int y1, int x2, int y2) {
         std::set<Pixel> out;
         for (int y = y1; y <= y2; y++)
