@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/pc_keys.h"
+
 namespace armpanel {
 namespace {
 
@@ -23,24 +25,6 @@ constexpr NamedKey kNamedKeys[] = {
     {"Right", 0, 77},  {"Ins", 0, 82},    {"Del", 0, 83},
 };
 
-// Scan code of each printable character on a US keyboard, plain and shifted.
-struct CharKey {
-    char plain, shifted;
-    int scan;
-};
-constexpr CharKey kCharKeys[] = {
-    {'1', '!', 2},   {'2', '@', 3},   {'3', '#', 4},   {'4', '$', 5},   {'5', '%', 6},
-    {'6', '^', 7},   {'7', '&', 8},   {'8', '*', 9},   {'9', '(', 10},  {'0', ')', 11},
-    {'-', '_', 12},  {'=', '+', 13},  {'q', 'Q', 16},  {'w', 'W', 17},  {'e', 'E', 18},
-    {'r', 'R', 19},  {'t', 'T', 20},  {'y', 'Y', 21},  {'u', 'U', 22},  {'i', 'I', 23},
-    {'o', 'O', 24},  {'p', 'P', 25},  {'[', '{', 26},  {']', '}', 27},  {'a', 'A', 30},
-    {'s', 'S', 31},  {'d', 'D', 32},  {'f', 'F', 33},  {'g', 'G', 34},  {'h', 'H', 35},
-    {'j', 'J', 36},  {'k', 'K', 37},  {'l', 'L', 38},  {';', ':', 39},  {'\'', '"', 40},
-    {'`', '~', 41},  {'\\', '|', 43}, {'z', 'Z', 44},  {'x', 'X', 45},  {'c', 'C', 46},
-    {'v', 'V', 47},  {'b', 'B', 48},  {'n', 'N', 49},  {'m', 'M', 50},  {',', '<', 51},
-    {'.', '>', 52},  {'/', '?', 53},  {' ', ' ', 57},
-};
-
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -55,7 +39,7 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 bool char_key(char c, int& ascii, int& scan) {
-    for (const CharKey& k : kCharKeys) {
+    for (const PrintableKey& k : kPrintableKeys) {
         if (c == k.plain || c == k.shifted) {
             ascii = static_cast<unsigned char>(c);
             scan = k.scan;

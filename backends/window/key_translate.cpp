@@ -1,5 +1,7 @@
 #include "backends/window/key_translate.h"
 
+#include "platform/pc_keys.h"
+
 namespace armpanel {
 namespace {
 
@@ -10,25 +12,6 @@ constexpr int kScanEnter = 28;
 constexpr int kScanSpace = 57;
 constexpr int kScanKeypadSlash = 0xE0;  // the keypad's own Enter and slash carry E0h
 constexpr int kCtrlLetterBase = 'a' - 1;  // Ctrl+A stores 1, Ctrl+Z 26
-
-// Printable keys of the US layout: the key's own character, its shifted character and scan code.
-struct PrintableKey {
-    char plain;
-    char shifted;
-    int scan;
-};
-constexpr PrintableKey kPrintable[] = {
-    {'1', '!', 2},   {'2', '@', 3},   {'3', '#', 4},   {'4', '$', 5},   {'5', '%', 6},
-    {'6', '^', 7},   {'7', '&', 8},   {'8', '*', 9},   {'9', '(', 10},  {'0', ')', 11},
-    {'-', '_', 12},  {'=', '+', 13},  {'q', 'Q', 16},  {'w', 'W', 17},  {'e', 'E', 18},
-    {'r', 'R', 19},  {'t', 'T', 20},  {'y', 'Y', 21},  {'u', 'U', 22},  {'i', 'I', 23},
-    {'o', 'O', 24},  {'p', 'P', 25},  {'[', '{', 26},  {']', '}', 27},  {'a', 'A', 30},
-    {'s', 'S', 31},  {'d', 'D', 32},  {'f', 'F', 33},  {'g', 'G', 34},  {'h', 'H', 35},
-    {'j', 'J', 36},  {'k', 'K', 37},  {'l', 'L', 38},  {';', ':', 39},  {'\'', '"', 40},
-    {'`', '~', 41},  {'\\', '|', 43}, {'z', 'Z', 44},  {'x', 'X', 45},  {'c', 'C', 46},
-    {'v', 'V', 47},  {'b', 'B', 48},  {'n', 'N', 49},  {'m', 'M', 50},  {',', '<', 51},
-    {'.', '>', 52},  {'/', '?', 53},
-};
 
 // Keys that store ascii 0 and a scan code.
 struct ExtendedKey {
@@ -92,7 +75,8 @@ bool translate_key(SDL_Keycode key, Uint16 mod, KeyStroke* out) {
     for (const KeypadKey& k : kKeypadPlain)
         if (k.key == key) return store(k.ch, k.scan, out);
 
-    for (const PrintableKey& p : kPrintable) {
+    for (const PrintableKey& p : kPrintableKeys) {
+        if (p.plain == ' ') continue;  // the space bar is handled above
         if (p.plain != key) continue;
         const bool letter = p.plain >= 'a' && p.plain <= 'z';
         if (ctrl) return letter ? store(p.plain - kCtrlLetterBase, p.scan, out) : false;

@@ -20,7 +20,7 @@ std::string describe(const ScriptStep& s) {
     case StepKind::sim:
     case StepKind::arm:
         d = s.kind == StepKind::sim ? "sim" : "arm";
-        for (std::uint8_t a : s.axes) d += " " + std::to_string(a);
+        for (std::uint8_t a : s.axes) d.append(" ").append(std::to_string(a));
         return d;
     case StepKind::speed: return s.instant ? "speed instant" : "speed " + std::to_string(s.speed);
     case StepKind::shot: return "shot " + s.file;

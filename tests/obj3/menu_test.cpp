@@ -263,7 +263,7 @@ TEST_F(MenuTest, MalformedFilesAreCutToTheLimits) {
 
     // Twelve entries: ten kept, and the next title's count is still found.
     std::string twelve = "2\nMany\nNext\n12\n";
-    for (int i = 0; i < 12; ++i) twelve += "e" + std::to_string(i) + "\n";
+    for (int i = 0; i < 12; ++i) twelve.append("e").append(std::to_string(i)).append("\n");
     twelve += "1\nlast\n";
     Load(twelve);
     ASSERT_EQ(menu.nt, 2);
