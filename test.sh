@@ -1,6 +1,14 @@
 #!/usr/bin/env bash
-# Builds armpanel and runs the whole test suite; non-zero on any failure.
+# Builds armpanel and runs the whole test suite; then, in build-check/ (clang), the suite again
+# under AddressSanitizer and UndefinedBehaviorSanitizer and each fuzz target for 20 s.
+# Non-zero on any failure or sanitizer report.
 set -euo pipefail
 cd "$(dirname "$0")"
 ARMPANEL_WITH_TEST_TOOLS=1 scripts/setup.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+
+cmake -S . -B build-check -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DARMPANEL_SANITIZE=ON -DARMPANEL_FUZZ=ON -DARMPANEL_BENCHMARKS=OFF >/dev/null
+cmake --build build-check -j"$(nproc)"
+ctest --test-dir build-check --output-on-failure -j"$(nproc)" -E '^window_xvfb$'
+scripts/fuzz.sh 20

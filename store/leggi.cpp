@@ -24,13 +24,16 @@ unsigned long line_value(const std::string& s) {
     return minus ? (0ul - v) & 0xFFFFFFFFul : v;
 }
 
-// Every line of the file, whatever its length; CR LF and LF alone both end a line.
+// The lines of the file, whatever their length, up to the most a sequence can use (so a huge
+// file costs no more than a full one); CR LF and LF alone both end a line.
+constexpr std::size_t kMostLines = 1 + static_cast<std::size_t>(kSequenceLines) * kLineValues;
+
 bool read_lines(const char* name, std::vector<std::string>& lines) {
     std::FILE* f = std::fopen(name, "rb");
     if (!f) return false;
     std::string cur;
     bool open_line = false;
-    for (int c; (c = std::fgetc(f)) != EOF;) {
+    for (int c; lines.size() < kMostLines && (c = std::fgetc(f)) != EOF;) {
         if (c == '\n') {
             if (!cur.empty() && cur.back() == '\r') cur.pop_back();
             lines.push_back(cur);

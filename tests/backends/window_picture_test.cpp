@@ -37,7 +37,7 @@ protected:
 
 TEST_F(CursorOnSmallFrame, MasksActOnThePixelsUnderTheBlock) {
     compose_cursor(px.data(), kW, kH, view(0, 0, 0, 0));
-    const std::vector<std::uint8_t> want{15, 2 ^ 15, 3, 4,
+    const std::vector<std::uint8_t> want{15, 13 /* 2 inverted */, 3, 4,
                                          15, 15, 7, 8,
                                          0, 10, 11, 12};
     EXPECT_EQ(px, want);

@@ -23,6 +23,7 @@
 #include "platform/host.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
+#include "tests/reliability/flags_at_load.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
@@ -183,7 +184,7 @@ protected:
         case 4: return stray_click();
         case 5: return wait(0.5, 20);
         case 6: return card_line() + wait(0.1, 2);
-        case 7: return "key F11\n" + wait(1, 60) + "key F12\n";
+        case 7: return "key F11\n" + wait(1, 300) + "key F12\n";  // up to 600 samples: the store fills
         case 8: return one_of({"key F10\nkey y\n", "key F10\nkey n\n", "key F10\nclick 365 285\n"});
         case 9: return pick(4) ? "key F8\n" : click(inside(choice_button(4), rng_));
         case 10: return exit_refused();
@@ -343,6 +344,7 @@ TEST_F(LongRun, AnHourOfRandomInputKeepsTheStateAndTheScreenSound) {
 
     try {
         // start-up as the program's own main does it, then its loop one pass at a time
+        flags_at_load();
         CaricaBmp();
         M.Attiva();
         Reset();
