@@ -114,7 +114,7 @@ protected:
 
     std::string card_line() {
         std::string axes;
-        for (int i = 0; i < kAxes; ++i) axes += " " + std::to_string(pick(256));
+        for (int i = 0; i < kAxes; ++i) axes.append(" ").append(std::to_string(pick(256)));
         switch (pick(6)) {
         case 0: return "sim" + axes + "\n";
         case 1: return "arm" + axes + "\n";
