@@ -19,10 +19,7 @@ constexpr int kPlaces[][2] = {{0, 0}, {kScreenWidth - 100, kScreenHeight - 100}}
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     using namespace armpanel;
     prepare_scratch("image", argc, argv);
-    frame_reset();
-    mouse_reset();
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
+    start_graphics();
     return 0;
 }
 

@@ -70,10 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     static HeadlessHost host;
     player = &host;
     set_host(&host);
-    frame_reset();
-    mouse_reset();
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
+    start_graphics();
     std::string lines;
     for (int i = 0; i < kAnswers; ++i) lines += "key Enter\n";
     answers = parse_script(lines).steps;

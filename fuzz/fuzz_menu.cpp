@@ -20,10 +20,7 @@ bool terminated(const char* s) { return std::memchr(s, '\0', kMenuTextCapacity +
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     using namespace armpanel;
     prepare_scratch("menu", argc, argv);
-    frame_reset();
-    mouse_reset();
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
+    start_graphics();
     return 0;
 }
 

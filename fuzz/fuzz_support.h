@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame.h"
+#include "platform/graphics.h"
+#include "platform/mouse.h"
+
 namespace armpanel {
 
 struct ScratchFolder {
@@ -44,6 +48,14 @@ inline void prepare_scratch(const char* target, int* argc, char*** argv) {
     args.push_back(nullptr);
     *argc += 1;
     *argv = args.data();
+}
+
+// A fresh frame in the graphics mode, with the mouse driver at power-on.
+inline void start_graphics() {
+    frame_reset();
+    mouse_reset();
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
 }
 
 // The scratch folder is the current directory for the life of this object.

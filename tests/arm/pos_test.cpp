@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "tests/support/manual_host.h"
 
 namespace armpanel {
 namespace {
@@ -32,15 +33,6 @@ public:
         log.push_back({us, 'R', s, o, v});
         return v;
     }
-};
-
-class ManualHost final : public Host {
-public:
-    std::int64_t now = 0;
-    std::int64_t now_us() override { return now; }
-    void delay_ms(unsigned ms) override { now += std::int64_t{ms} * 1000; }
-    void poll(Poll) override {}
-    [[noreturn]] void end_program(int) override { throw 0; }
 };
 
 class PosTest : public ::testing::Test {

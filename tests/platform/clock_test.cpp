@@ -3,17 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/manual_host.h"
+
 namespace armpanel {
 namespace {
-
-class ManualHost final : public Host {
-public:
-    std::int64_t now = 0;
-    std::int64_t now_us() override { return now; }
-    void delay_ms(unsigned ms) override { now += std::int64_t{ms} * 1000; }
-    void poll(Poll) override {}
-    [[noreturn]] void end_program(int) override { throw 0; }
-};
 
 TEST(Clock, CountsTicksOfOneEighteenPointTwoSecond) {
     ManualHost h;
