@@ -2,8 +2,8 @@
 # Builds armpanel and starts it in a window on the simulated card, in the folder work/.
 set -euo pipefail
 cd "$(dirname "$0")"
-scripts/setup.sh
+scripts/setup.sh armpanel
 mkdir -p work
-cp -n assets/* work/ 2>/dev/null || true
+cp assets/* work/  # the pictures and backgrounds, fresh; sequence files stay
 cd work
 exec ../build/armpanel "$@"

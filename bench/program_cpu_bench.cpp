@@ -52,7 +52,7 @@ void run_program(int first_scan) {
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     fs::current_path(work, ec);
     std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
-    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_VIDEODRIVER", "dummy", 0);  // SDL_VIDEODRIVER=x11 measures a real window
     static SimulatedCard card;
     card.set_speed(100.0);
     static WindowHost window(1);

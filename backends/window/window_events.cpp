@@ -24,16 +24,15 @@ unsigned button_bit(Uint8 button) {
 
 void WindowHost::poll(Poll what) {
     if (!window_) return;
-    const bool holding = clock_.now_us() - last_button_change_us_ < kButtonHoldUs;
-    const bool found = !holding && pump_events();
+    const std::int64_t now = clock_.now_us();
+    const bool holding = now - last_button_change_us_ < kButtonHoldUs;
+    const bool pump_due = now - last_pump_us_ >= kPumpPeriodUs;
+    if (pump_due) last_pump_us_ = now;
+    const bool found = !holding && pump_due && pump_events();
     const bool idle_poll = what == Poll::keyboard_empty || what == Poll::mouse_read;
-    if (!found && idle_poll && clock_.now_us() - last_delay_end_us_ >= kPacedLoopGraceUs) {
-        SDL_Event e;
-        if (holding)
-            SDL_Delay(kIdleWaitMs);  // events wait in the queue until the buttons have been seen
-        else if (SDL_WaitEventTimeout(&e, kIdleWaitMs) && handle_event(e))
-            last_button_change_us_ = clock_.now_us();
-    }
+    // Nothing new: sleep a moment. A plain sleep costs less than waiting on the event queue
+    // (measured under Xvfb), and input then waits at most this long.
+    if (!found && idle_poll && now - last_delay_end_us_ >= kPacedLoopGraceUs) SDL_Delay(kIdleWaitMs);
     present_if_due();
 }
 

@@ -14,6 +14,14 @@ WindowHost::WindowHost(int scale) {
         return;
     }
     sdl_up_ = true;
+    // Without a display SDL falls back to drawing nowhere; only a driver asked for by name may.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0);
+    if (invisible && !SDL_getenv("SDL_VIDEODRIVER")) {
+        error_ = "no display to show the window on (is DISPLAY or WAYLAND_DISPLAY set?)";
+        close_window();
+        return;
+    }
     if (!open_window(scale)) close_window();
     mouse_set_installed(true);
 }

@@ -26,6 +26,8 @@ constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // is seen pressed and then released by the polling of every button row, even on the control
 // screen whose pass lasts over 54 ms.
 constexpr std::int64_t kButtonHoldUs = 80'000;
+// Host events are fetched at most this often: each fetch costs the X connection a few reads.
+constexpr std::int64_t kPumpPeriodUs = 2'000;
 
 class WindowHost final : public Host {
 public:
@@ -72,6 +74,7 @@ private:
     unsigned buttons_ = 0;
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
     std::int64_t last_button_change_us_ = -kButtonHoldUs;
+    std::int64_t last_pump_us_ = -kPumpPeriodUs;
 };
 
 }  // namespace armpanel
