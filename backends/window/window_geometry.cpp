@@ -15,6 +15,11 @@ int fitting_scale(int desktop_w, int desktop_h) {
 
 Box letterbox(int window_w, int window_h) {
     if (window_w <= 0 || window_h <= 0) return Box{0, 0, 0, 0};
+    const int whole = std::min(window_w / kScreenWidth, window_h / kScreenHeight);
+    if (whole >= 1) {
+        const int w = kScreenWidth * whole, h = kScreenHeight * whole;
+        return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+    }
     int w = window_w;
     int h = window_w * kScreenHeight / kScreenWidth;
     if (window_w * kScreenHeight > window_h * kScreenWidth) {  // wider than the frame: bars left and right

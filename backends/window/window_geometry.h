@@ -12,7 +12,9 @@ struct Box {
 
 // The largest whole factor at which the frame fits a desktop of this size (at least 1).
 int fitting_scale(int desktop_w, int desktop_h);
-// The largest picture of the frame's proportions that fits the window, centred.
+// The picture in the window, centred: the frame at the largest whole factor that fits, so every
+// frame pixel is a square of the same size; in a window smaller than the frame, the largest
+// picture of the frame's proportions.
 Box letterbox(int window_w, int window_h);
 // A window point in frame pixels, clamped to the frame.
 void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy);

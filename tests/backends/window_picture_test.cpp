@@ -98,7 +98,9 @@ TEST(WindowGeometry, PictureKeepsItsProportionsCentred) {
     for (Case c : {Case{640, 480, {0, 0, 640, 480}}, Case{1280, 960, {0, 0, 1280, 960}},
                    Case{1000, 480, {180, 0, 640, 480}},   // wide window: bars left and right
                    Case{640, 1000, {0, 260, 640, 480}},   // tall window: bars above and below
-                   Case{321, 240, {0, 0, 320, 240}},       // odd width: the spare pixel stays right
+                   Case{1000, 800, {180, 160, 640, 480}},  // room for 1.25: stays at the whole factor 1
+                   Case{2000, 1000, {360, 20, 1280, 960}}, // whole factor 2
+                   Case{321, 240, {0, 0, 320, 240}},       // smaller than the frame: in proportion
                    Case{0, 480, {0, 0, 0, 0}}}) {
         EXPECT_EQ(letterbox(c.w, c.h), c.box) << c.w << " x " << c.h;
     }
