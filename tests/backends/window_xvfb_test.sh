@@ -83,10 +83,11 @@ if [ "$FULL_CHECKS" = 1 ]; then
   wait_for 30 cursor_shown || fail "the mouse cursor is not shown where the mouse is"
   lines_readout before
   xdotool click 1                    # "Start": automatic recording, the line count grows
-  sleep 1.5
-  shot; lines_readout after
-  changed=$(/usr/bin/compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1)
-  [ "${changed:-0}" != 0 ] || fail "a click on Start did not change the line count"
+  line_count_changed() { lines_readout after
+    local changed
+    changed=$(/usr/bin/compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1)
+    [ "${changed:-0}" != 0 ]; }
+  wait_for 100 line_count_changed || fail "a click on Start did not change the line count"
   xdotool key Escape
   wait_for 50 exit_question_shown || fail "Esc did not open the exit question"
 else
