@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     picture.Carica(kInputFile);
     if (picture.n && (picture.a < 0 || picture.a > kImageMaxSide || picture.l < 0 || picture.l > kImageMaxSide))
         broken("picture sides out of 0..255");
-    const Palette map{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+    const Palette map = kPictureColourMap;
     for (const auto& at : kPlaces)
         for (int di = 0; di <= kOrientations; ++di) picture.Show(at[0], at[1], di, map);
     const std::uint8_t* f = frame_pixels();

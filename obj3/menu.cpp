@@ -23,7 +23,7 @@ constexpr int kEntryInset = 4;     // entry buttons' inset from the frame's left
 constexpr int kLabelInset = 8;     // left-aligned label's start inside its button
 
 // Grey button colours of the titles; flat grey entries that light up red while pressed.
-constexpr Palette kTitleColours{{0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1}};
+constexpr Palette kTitleColours = kGreyButtonColours;
 constexpr Palette kEntryColours{{7, 7, 7, 7, 15, 0, 1, 1, 7, 4, 12, 15, 9, 3, 1, 1}};
 
 // Widths are measured in the small stroked font, whatever font draws the text.

@@ -26,6 +26,11 @@ struct Palette {
              int c8, int c9, int c10, int c11, int c12, int c13, int c14, int c15);
 };
 
+// The two colour sets that recur everywhere: grey buttons (frame and label, released and
+// pressed), and the map from the standard 16-colour picture palette to the display's colours.
+inline constexpr Palette kGreyButtonColours{{0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1}};
+inline constexpr Palette kPictureColourMap{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+
 // Cursor shapes: 32 mask words each (screen mask, then cursor mask) and hot spots.
 extern const unsigned short cur[kCursorShapes][32];
 extern const int cx[kCursorShapes];

@@ -97,10 +97,8 @@ void edit_screen(const Palette& pul, const Palette& bmp, const char (*strp)[kScr
 }  // namespace
 
 void Disegna() {
-    Palette pul;
-    Palette bmp;
-    pul.Set(0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1);
-    bmp.Set(0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15);
+    const Palette pul = kGreyButtonColours;
+    const Palette bmp = kPictureColourMap;
     const char strs[kCommandLabels][kScreenLabelCapacity + 1] = {"Start", "Stop", "Save", "Reset"};
     const char strp[kCommandLabels][kScreenLabelCapacity + 1] = {"Edit", "Delete", "Insert", "Append"};
 

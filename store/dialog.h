@@ -7,9 +7,9 @@ namespace armpanel {
 constexpr int kExtendedKey = 0x100;  // LeggiTasto: an extended key comes back as this + scan code
 
 // Grey buttons (`pul`), the cyan name field (`bla`) and the arrow pictures' colour map (`bmp`).
-inline constexpr Palette kPul{{0, 15, 7, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1}};
+inline constexpr Palette kPul = kGreyButtonColours;
 inline constexpr Palette kBla{{0, 11, 3, 8, 15, 0, 1, 1, 0, 8, 3, 11, 0, 15, 1, 1}};
-inline constexpr Palette kBmp{{0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15}};
+inline constexpr Palette kBmp = kPictureColourMap;
 
 // A box's title and its two lines.
 struct Testi {
