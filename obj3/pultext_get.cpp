@@ -5,21 +5,13 @@
 #include "obj3/obj3.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace armpanel {
 
 namespace {
 
 constexpr int kTextCursorColour = 9;  // light blue
-constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-constexpr int kHome = 71;
-constexpr int kLeft = 75;
-constexpr int kRight = 77;
-constexpr int kEnd = 79;
-constexpr int kInsert = 82;
-constexpr int kDelete = 83;
 
 // Where the label's text stands and how large it is.
 struct Place {
@@ -116,12 +108,12 @@ void PulText::Get(int mode, int nc) {
         if (!kbhit()) continue;
         const int key = getch();
         bool redraw = false;
-        if (key == kEnter) break;
-        if (key == kEsc) {
+        if (key == kKeyEnter.ascii) break;
+        if (key == kKeyEsc.ascii) {
             copy_bounded(s, kTextCapacity, saved);
             break;
         }
-        if (key == kBackspace) {
+        if (key == kKeyBackspace.ascii) {
             if (e.k > 0) {
                 e.Remove(e.k - 1);
                 e.k--;
@@ -129,12 +121,12 @@ void PulText::Get(int mode, int nc) {
             }
         } else if (key == 0) {
             switch (getch()) {
-            case kHome: redraw = e.k != 0; e.k = 0; break;
-            case kLeft: if (e.k > 0) { e.k--; redraw = true; } break;
-            case kRight: if (e.k < e.n) { e.k++; redraw = true; } break;
-            case kEnd: redraw = e.k != e.n; e.k = e.n; break;
-            case kInsert: insert = !insert; break;
-            case kDelete: if (e.k < e.n) { e.Remove(e.k); redraw = true; } break;
+            case kKeyHome.scan: redraw = e.k != 0; e.k = 0; break;
+            case kKeyLeft.scan: if (e.k > 0) { e.k--; redraw = true; } break;
+            case kKeyRight.scan: if (e.k < e.n) { e.k++; redraw = true; } break;
+            case kKeyEnd.scan: redraw = e.k != e.n; e.k = e.n; break;
+            case kKeyIns.scan: insert = !insert; break;
+            case kKeyDel.scan: if (e.k < e.n) { e.Remove(e.k); redraw = true; } break;
             default: break;
             }
         } else if (Accepted(mode, key, e.has_stop)) {

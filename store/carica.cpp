@@ -66,11 +66,11 @@ void Carica() {
         int scelta = -1;  // 0 confirm, 1 cancel, 2 name entry
         int passo = 0;    // -1 back, +1 forward through the list
         const int k = LeggiTasto();
-        if (k == 13) scelta = 0;
-        else if (k == 27) scelta = 1;
-        else if (k == 9) Z[2].Get(3, kBaseNameMax);
-        else if (k == kExtendedKey + 75) passo = -1;
-        else if (k == kExtendedKey + 77) passo = 1;
+        if (k == kKeyEnter.ascii) scelta = 0;
+        else if (k == kKeyEsc.ascii) scelta = 1;
+        else if (k == kKeyTab.ascii) Z[2].Get(3, kBaseNameMax);
+        else if (k == kExtendedKey + kKeyLeft.scan) passo = -1;
+        else if (k == kExtendedKey + kKeyRight.scan) passo = 1;
 
         if (scelta < 0 && passo == 0) {
             scelta = SceltaT(3, Z, 0);

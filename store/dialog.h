@@ -1,6 +1,7 @@
 // What the boxes and dialogs share: their colour sets, the key reader and the box layout.
 #pragma once
 #include "obj3/obj3.h"
+#include "platform/pc_keys.h"
 
 namespace armpanel {
 

@@ -32,8 +32,8 @@ int Domanda(int code) {
     int answer = -1;
     while (answer < 0) {
         const int k = LeggiTasto();
-        if (k == 13 || k == 'y' || k == 'Y') answer = 1;
-        else if (k == 27 || k == 'n' || k == 'N') answer = 0;
+        if (k == kKeyEnter.ascii || k == 'y' || k == 'Y') answer = 1;
+        else if (k == kKeyEsc.ascii || k == 'n' || k == 'N') answer = 0;
         if (answer >= 0) break;
         const int b = SceltaT(2, Z, 0);
         if (b == 0) answer = 1;

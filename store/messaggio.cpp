@@ -31,7 +31,7 @@ void Messaggio(int code) {
 
     for (;;) {
         const int k = LeggiTasto();
-        if (k == 13 || k == 27) break;
+        if (k == kKeyEnter.ascii || k == kKeyEsc.ascii) break;
         if (SceltaT(1, Z, 0) == 0) break;
     }
     w.Chiudi();

@@ -69,8 +69,8 @@ void Modifica(int code) {
         int i = -1;
         if (kbhit()) {
             const int k = getch();
-            if (k == 13) { confirmed = true; break; }
-            if (k == 27) break;
+            if (k == kKeyEnter.ascii) { confirmed = true; break; }
+            if (k == kKeyEsc.ascii) break;
             i = button_of_key(k);
             if (i < 0)
                 while (kbhit()) getch();  // keys typed ahead go with the unknown one

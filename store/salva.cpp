@@ -25,9 +25,9 @@ void Salva() {
     for (;;) {
         int scelta = -1;  // 0 confirm, 1 cancel, 2 name entry
         const int k = LeggiTasto();
-        if (k == 13) scelta = 0;
-        else if (k == 27) scelta = 1;
-        else if (k == 9) scelta = 2;
+        if (k == kKeyEnter.ascii) scelta = 0;
+        else if (k == kKeyEsc.ascii) scelta = 1;
+        else if (k == kKeyTab.ascii) scelta = 2;
         if (scelta == 2) {
             Z[2].Get(3, kBaseNameMax);
             scelta = -1;

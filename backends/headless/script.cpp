@@ -9,22 +9,6 @@
 namespace armpanel {
 namespace {
 
-struct NamedKey {
-    const char* name;
-    int ascii, scan;
-};
-
-// PC scan codes; extended keys give ascii 0.
-constexpr NamedKey kNamedKeys[] = {
-    {"Enter", 13, 28}, {"Esc", 27, 1},    {"Tab", 9, 15},    {"Backspace", 8, 14},
-    {"Space", 32, 57}, {"F1", 0, 59},     {"F2", 0, 60},     {"F3", 0, 61},
-    {"F4", 0, 62},     {"F5", 0, 63},     {"F6", 0, 64},     {"F7", 0, 65},
-    {"F8", 0, 66},     {"F9", 0, 67},     {"F10", 0, 68},    {"F11", 0, 133},
-    {"F12", 0, 134},   {"Home", 0, 71},   {"End", 0, 79},    {"PgUp", 0, 73},
-    {"PgDn", 0, 81},   {"Up", 0, 72},     {"Down", 0, 80},   {"Left", 0, 75},
-    {"Right", 0, 77},  {"Ins", 0, 82},    {"Del", 0, 83},
-};
-
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {

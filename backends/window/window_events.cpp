@@ -4,12 +4,10 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace armpanel {
 namespace {
-
-constexpr int kEscAscii = 27;  // closing the window asks the exit question, as Esc does
-constexpr int kEscScan = 1;
 
 unsigned button_bit(Uint8 button) {
     switch (button) {
@@ -55,7 +53,7 @@ bool WindowHost::pump_events() {
 bool WindowHost::handle_event(const SDL_Event& e) {
     switch (e.type) {
     case SDL_QUIT:
-        keyboard_push(kEscAscii, kEscScan);
+        keyboard_push(kKeyEsc.ascii, kKeyEsc.scan);  // closing the window asks the exit question, as Esc does
         return false;
     case SDL_KEYDOWN: {
         KeyStroke stroke{};

@@ -95,11 +95,11 @@ TEST_F(AzioneEditTest, NewSequenceAnsweredYesOrNo) {
     lis = 10;
     pin = 4;
     PLA = 1;
-    push_key(kEsc, 1);
+    push_key(kKeyEsc);
     Azione(48);
     EXPECT_EQ(nli, 12);
     EXPECT_EQ(PLA, 2) << "No still leaves playback stopped";
-    push_key(kEnter, 28);
+    push_key(kKeyEnter);
     Azione(48);
     EXPECT_EQ(nli, 0);
     EXPECT_EQ(lis, 0);
@@ -116,11 +116,11 @@ TEST_F(AzioneEditTest, EmptySequenceGuards) {
     }
     Azione(48);
     EXPECT_TRUE(StateNow() == before) << "no question on an empty sequence";
-    push_key(kEnter, 28);
+    push_key(kKeyEnter);
     Azione(50);
     EXPECT_TRUE(keyboard_empty()) << "message 1 shown";
     for (int code : {45, 46}) {
-        push_key(kEsc, 1);
+        push_key(kKeyEsc);
         Azione(code);
         EXPECT_TRUE(keyboard_empty()) << "line editor opened by " << code;
         EXPECT_EQ(nli, 0);
@@ -131,8 +131,8 @@ TEST_F(AzioneEditTest, FullStoreRefusesInsertAndAppendWithoutStoppingPlayback) {
     Lines(kSequenceLines);
     for (int code : {45, 46}) {
         PLA = 1;
-        push_key(kEnter, 28);
-        push_key(kEsc, 1);  // would cancel an editor opened by mistake
+        push_key(kKeyEnter);
+        push_key(kKeyEsc);  // would cancel an editor opened by mistake
         Azione(code);
         EXPECT_FALSE(keyboard_empty()) << "only the message box read a key";
         keyboard_reset();
@@ -145,7 +145,7 @@ TEST_F(AzioneEditTest, EditAndSaveStopPlaybackFirst) {
     Lines(3);
     for (int code : {43, 50}) {
         PLA = 0;
-        push_key(kEsc, 1);  // cancels the editor or the save dialog
+        push_key(kKeyEsc);  // cancels the editor or the save dialog
         Azione(code);
         EXPECT_TRUE(keyboard_empty()) << code;
         EXPECT_EQ(PLA, 2) << code;

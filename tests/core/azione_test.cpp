@@ -106,7 +106,7 @@ TEST_F(AzioneTest, FullStoreRefusesRecordingWithTheMessage) {
         SCOPED_TRACE(code);
         nli = kSequenceLines;
         rec[kSequenceLines - 1] = pos{{7, 7, 7, 7, 7, 7}, 7};
-        push_key(kEnter, 28);  // closes the message box
+        push_key(kKeyEnter);  // closes the message box
         Azione(code);
         EXPECT_TRUE(keyboard_empty()) << "message box shown";
         EXPECT_EQ(nli, kSequenceLines);
@@ -134,12 +134,12 @@ TEST_F(AzioneTest, ResetAnsweredYesOrNo) {
     tim = 9;
     nli = 4;
     aut = 1;
-    push_key(kEsc, 1);
+    push_key(kKeyEsc);
     Azione(23);
     EXPECT_EQ(tim, 9);
     EXPECT_EQ(nli, 4);
     EXPECT_EQ(aut, 1) << "No leaves a running recording";
-    push_key(kEnter, 28);
+    push_key(kKeyEnter);
     Azione(23);
     EXPECT_EQ(tim, 0);
     EXPECT_EQ(nli, 0);
@@ -236,10 +236,10 @@ TEST_F(AzioneTest, CodesWithoutAMeaningDoNothing) {
 
 TEST_F(AzioneTest, ExitAnsweredNoReturnsAndYesEndsWithZero) {
     for (int code : {24, 47}) {
-        push_key(kEsc, 1);
+        push_key(kKeyEsc);
         Azione(code);
         EXPECT_TRUE(keyboard_empty());
-        push_key(kEnter, 28);
+        push_key(kKeyEnter);
         EXPECT_EQ(run_until_exit([code] { Azione(code); }), 0) << code;
     }
 }

@@ -12,9 +12,6 @@
 
 namespace armpanel {
 
-constexpr int kEnter = 13;
-constexpr int kEsc = 27;
-
 class CoreTest : public HeadlessTest {
 protected:
     void SetUp() override {

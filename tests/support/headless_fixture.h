@@ -36,6 +36,7 @@
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
 #include "platform/frame.h"
+#include "platform/pc_keys.h"
 
 namespace armpanel {
 
@@ -53,6 +54,7 @@ protected:
     int run_until_exit(const std::function<void()>& body);
 
     void push_key(int ascii, int scan);
+    void push_key(const NamedKey& k) { push_key(k.ascii, k.scan); }
     void mouse_at(int x, int y, unsigned buttons = 0);
 
     std::int64_t now_us() const { return host_->now_us(); }
