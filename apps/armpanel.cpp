@@ -1,17 +1,15 @@
-// armpanel in a window, on the simulated card or, built with ARMPANEL_PHYSICAL_CARD, the real one.
+// armpanel in a window, on the card chosen by --card (the simulated one unless told otherwise).
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "apps/options/options.h"
+#include "backends/physcard/physical_card.h"
+#include "backends/simcard/simulated_card.h"
 #include "backends/window/window_host.h"
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
-
-#if ARMPANEL_PHYSICAL_CARD
-#include "backends/physcard/physical_card.h"
-#else
-#include "backends/simcard/simulated_card.h"
-#endif
 
 namespace {
 
@@ -26,26 +24,52 @@ int scale_from_environment() {
     return end != text && *end == '\0' && n >= 1 && n <= armpanel::kLargestScale ? static_cast<int>(n) : 0;
 }
 
+// The card the options name, or null after saying on stderr why it cannot be used.
+armpanel::CardWindow* open_card(const armpanel::Options& options) {
+    using armpanel::CardKind;
+    switch (options.card) {
+    case CardKind::memory: {
+        static armpanel::PhysicalCard card;
+        if (!card.ok()) {
+            std::fprintf(stderr, "armpanel: %s\n", card.error().c_str());
+            return nullptr;
+        }
+        return &card;
+    }
+    case CardKind::maestro:
+    case CardKind::ssc32:
+        std::fprintf(stderr, "armpanel: servo controllers are not supported yet\n");
+        return nullptr;
+    case CardKind::simulated:
+    default: {
+        static armpanel::SimulatedCard card;
+        card.set_speed(kArmSpeed);
+        return &card;
+    }
+    }
+}
+
 }  // namespace
 
-int main() {
-#if ARMPANEL_PHYSICAL_CARD
-    static armpanel::PhysicalCard card;
-    if (!card.ok()) {
-        std::fprintf(stderr, "armpanel: %s\n", card.error().c_str());
-        return 1;
+int main(int argc, char** argv) {
+    const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "armpanel: %s\n", parsed.error.c_str());
+        return 2;
     }
-#else
-    static armpanel::SimulatedCard card;
-    card.set_speed(kArmSpeed);
-#endif
+    if (parsed.options.help) {
+        std::fputs(armpanel::usage_text().c_str(), stdout);
+        return 0;
+    }
+    armpanel::CardWindow* card = open_card(parsed.options);
+    if (!card) return 1;
     // static: the program ends through std::exit, which runs their destructors
     static armpanel::WindowHost window(scale_from_environment());
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
     }
-    armpanel::set_card(&card);
+    armpanel::set_card(card);
     armpanel::set_host(&window);
     return armpanel::main();
 }

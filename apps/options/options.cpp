@@ -1,0 +1,72 @@
+#include "apps/options/options.h"
+
+#include <string_view>
+
+namespace armpanel {
+namespace {
+
+constexpr std::string_view kCardUsage = "--card needs sim, mem, maestro:PORT or ssc32:PORT";
+
+// Reads the value of --card into options; false when it names no card.
+bool parse_card(std::string_view value, Options& options) {
+    struct Named {
+        std::string_view prefix;
+        CardKind kind;
+    };
+    if (value == "sim") {
+        options.card = CardKind::simulated;
+        return true;
+    }
+    if (value == "mem") {
+        options.card = CardKind::memory;
+        return true;
+    }
+    for (const Named n : {Named{"maestro:", CardKind::maestro}, Named{"ssc32:", CardKind::ssc32}}) {
+        if (value.size() > n.prefix.size() && value.substr(0, n.prefix.size()) == n.prefix) {
+            options.card = n.kind;
+            options.port = std::string(value.substr(n.prefix.size()));
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+OptionsParse parse_options(int argc, const char* const* argv) {
+    OptionsParse result;
+    Options& o = result.options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
+            std::string_view value;
+            if (arg == "--card") {
+                if (i + 1 >= argc) return {o, std::string(kCardUsage)};
+                value = argv[++i];
+            } else {
+                value = arg.substr(7);
+            }
+            if (!parse_card(value, o)) return {o, std::string(kCardUsage) + ", not '" + std::string(value) + "'"};
+        } else {
+            return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
+        }
+    }
+    return result;
+}
+
+std::string usage_text() {
+    return "usage: armpanel [OPTION]...\n"
+           "A desktop controller for a six-axis robot arm, in a window.\n"
+           "\n"
+           "  --card sim            the simulated card (the default)\n"
+           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n"
+           "  --card maestro:PORT   a servo controller on serial device PORT, compact binary protocol\n"
+           "  --card ssc32:PORT     a servo controller on serial device PORT, ASCII protocol\n"
+           "  --help                this text\n"
+           "\n"
+           "A servo controller is set up by servo.txt in the working folder (see the README).\n";
+}
+
+}  // namespace armpanel
