@@ -47,7 +47,7 @@ void read_into(int start, int app) {
     } catch (const ScriptEnded&) {
         broken("the reader waited for more answers than its boxes need");
     }
-    if (!read) broken("an ordinary file in the current directory was not read");
+    if (!read && (nli != start || pin != pin0 || lis != lis0)) broken("a file that was not read changed the sequence");
     if (nli < 0 || nli > kSequenceLines) broken("line count out of 0..500");
     if (app) {
         if (nli < start) broken("appending lost lines");

@@ -4,6 +4,7 @@
 
 #include "core/state.h"
 #include "platform/dos.h"
+#include "store/sequence_text.h"
 #include "store/store.h"
 
 namespace armpanel {
@@ -14,26 +15,6 @@ constexpr const char* kNewFileSuffix = ".new";  // the file being written until 
 
 std::size_t stdio_write(const void* data, std::size_t size, std::FILE* f) {
     return std::fwrite(data, 1, size, f);
-}
-
-void put_value(std::string& out, int v) {
-    char line[16];
-    int n = std::snprintf(line, sizeof line, " %d \r\n", v);
-    out.append(line, static_cast<std::size_t>(n));
-}
-
-// The whole file as its bytes, so that one write either lands completely or is known to fail.
-std::string file_text() {
-    std::string out;
-    put_value(out, nli);
-    for (int i = 0; i < nli; ++i) {
-        const pos& r = rec[i];
-        for (int k = 0; k < 5; ++k) put_value(out, r.a[k]);
-        put_value(out, 0);
-        put_value(out, r.a[5]);
-        put_value(out, r.t);
-    }
-    return out;
 }
 
 }  // namespace
@@ -48,7 +29,7 @@ bool Scrivi(const char* nomefile) {
 
     bool ok = false;
     if (std::FILE* f = std::fopen(fresh.c_str(), "wb")) {
-        const std::string text = file_text();
+        const std::string text = sequence_file_text(rec, nli);
         ok = file_write(text.data(), text.size(), f) == text.size();
         ok = (std::fclose(f) == 0) && ok;
         ok = ok && std::rename(fresh.c_str(), target.c_str()) == 0;

@@ -10,7 +10,6 @@ constexpr int kListedNameCapacity = 12; // an 8.3 name without its terminator
 constexpr int kBaseNameMax = 8;         // letters and digits of a typed base name
 constexpr int kFileNameCapacity = 19;   // base name and ".men", as the dialogs build it
 constexpr int kBoxTextCapacity = 19;    // characters of a box's title and lines
-constexpr int kLineValues = 8;          // file lines per pose: six axes, the reserved 0, the time
 
 // Question codes of Domanda.
 constexpr int kAskOverwrite = 0;
@@ -31,7 +30,7 @@ constexpr int kMsgWriteFailed = 5;
 // On failure shows message 5 and returns false.
 bool Scrivi(const char* nomefile);
 // Reads a sequence file, replacing (app = 0) or appending. Returns false, with nothing
-// changed and message 0 shown, when the file cannot be opened.
+// changed, when the file cannot be opened (message 0) or yields no whole pose (message 4).
 bool Leggi(const char* nomefile, int app);
 void Salva();
 void Carica();

@@ -120,6 +120,18 @@ TEST_F(HostileFiles, SequenceFilesOfSeveralMegabytesReadOnlyWhatTheyNeed) {
     }
 }
 
+TEST_F(HostileFiles, AFileOfOneHugeLineIsReadWithoutHoldingIt) {
+    // 8 GiB listed like any other file, a few kilobytes on disk: one count line without digits
+    {
+        std::ofstream f("SPARSE.men", std::ios::binary);
+    }
+    fs::resize_file("SPARSE.men", std::uintmax_t{8} << 30);
+    set_sequence({kA, kB});
+    EXPECT_TRUE(completes("", [] { EXPECT_TRUE(Leggi("SPARSE.men", 1)); }));
+    EXPECT_EQ(nli, 2);
+    EXPECT_EQ(rec[1], kB);
+}
+
 // Pictures: missing, odd entries, and one that claims 255 x 255 pixels but ends after 10 bytes.
 TEST_F(HostileFiles, PicturesThatAreMissingOrOddStayEmpty) {
     ASSERT_EQ(mkfifo("PIPE.bmp", 0600), 0);

@@ -112,6 +112,7 @@ TEST_F(SequenceFile, ReadsHandEditedLines) {
         {"LF line ends", file_of({kA, kC}, "\n"), {kA, kC}},
         {"no line end on the last line", file_of({kA}).substr(0, file_of({kA}).size() - 2), {kA}},
         {"a negative count reads as 0", " -3 \r\n" + file_of({kA}).substr(5), {}},
+        {"a count of 0 is an empty sequence", file_of({}), {}},
     };
     for (const Case& c : cases) {
         put_file("HAND.men", c.text);
@@ -164,6 +165,57 @@ TEST_F(SequenceFile, ATruncatedFileKeepsOnlyItsCompletePoses) {
         EXPECT_EQ(rec[c.start], kA);
         EXPECT_EQ(rec[c.start + 1], kB);
         EXPECT_EQ(rec[c.start + 2], after);  // nothing repeated into the missing pose
+    }
+}
+
+TEST_F(SequenceFile, AFileWithNoWholePoseChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"an empty file", ""},
+        {"a count and nothing after it", " 2 \r\n"},
+        {"the first pose cut short", file_of({kA, kB}).substr(0, 30)},
+    };
+    const Frame incomplete = message_box(kMsgIncomplete);
+    for (const Case& c : cases)
+        for (int app : {0, 1}) {
+            put_file("CUT.men", c.text);
+            set_sequence({kB, kC});
+            lis = pin = 1;
+            EXPECT_EQ(box_shown([app] { Leggi("CUT.men", app); }), incomplete) << c.what << ", app " << app;
+            EXPECT_TRUE(completes("key Enter\n", [app] { EXPECT_FALSE(Leggi("CUT.men", app)); })) << c.what;
+            EXPECT_EQ(nli, 2) << c.what;
+            EXPECT_EQ(lis, 1) << c.what;
+            EXPECT_EQ(pin, 1) << c.what;
+            EXPECT_EQ(rec[0], kB) << c.what;
+            EXPECT_EQ(rec[1], kC) << c.what;
+        }
+}
+
+TEST_F(SequenceFile, MemoryIsFullOnlyWhenTheWholePosesFoundDoNotFit) {
+    struct Case {
+        const char* what;
+        int whole;  // of a file whose count says 10
+        int message;
+        int lines_after;
+    };
+    const Case cases[] = {
+        {"three whole poses fit", 3, kMsgIncomplete, 498},
+        {"eight do not", 8, kMsgMemoryFull, 500},
+    };
+    for (const Case& c : cases) {
+        std::string text = " 10 \r\n";
+        for (int i = 0; i < c.whole; ++i) text += file_of({kC}).substr(5);
+        put_file("TEN.men", text + " 1 \r\n 2 \r\n");  // and the start of one more
+        const Frame expected = message_box(c.message);
+        nli = 495;
+        EXPECT_EQ(box_shown([] { Leggi("TEN.men", 1); }), expected) << c.what;
+        nli = 495;
+        EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_TRUE(Leggi("TEN.men", 1)); })) << c.what << ": a second box";
+        EXPECT_EQ(nli, c.lines_after) << c.what;
+        EXPECT_EQ(rec[nli - 1], kC) << c.what;
     }
 }
 
