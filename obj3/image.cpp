@@ -1,12 +1,14 @@
 // Small 16-colour pictures from 4-bit BMP files, drawn pixel by pixel in four orientations.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "obj3/bounded_copy.h"
 #include "obj3/obj3.h"
 #include "platform/graphics.h"
+#include "platform/open_file.h"
 
 namespace armpanel {
 
@@ -15,6 +17,7 @@ namespace {
 constexpr int kWidthOffset = 18;   // low byte of the width
 constexpr int kHeightGap = 3;      // upper bytes of the width
 constexpr int kPixelGap = 95;      // the rest of the headers and the colour table
+constexpr int kHeaderBytes = kWidthOffset + 1 + kHeightGap + 1 + kPixelGap;  // where the pixels start
 constexpr int kMissingByte = 0xFF; // what a byte past the end of the file reads as
 
 int NextByte(std::FILE* f) {
@@ -35,10 +38,15 @@ void Image::Carica(const char* name) {
     copy_bounded(ti, kImageNameCapacity, name);
     n = nullptr;
     a = l = 0;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(ti, ec)) return;  // a FIFO or device would block or never end
-    std::FILE* f = std::fopen(ti, "rb");
-    if (!f) return;
+    // only an ordinary file with its whole header counts as a picture
+    const int fd = open_ordinary(ti);
+    if (fd < 0) return;
+    struct stat st {};
+    std::FILE* f = ::fstat(fd, &st) == 0 && st.st_size >= kHeaderBytes ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        ::close(fd);
+        return;
+    }
     Skip(f, kWidthOffset);
     l = NextByte(f);
     Skip(f, kHeightGap);

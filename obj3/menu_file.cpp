@@ -3,10 +3,12 @@
 // rest of the file stays in step; lines of any length are read whole.
 #include "obj3/obj3.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/open_file.h"
 
 namespace armpanel {
 namespace {
@@ -97,10 +99,12 @@ void Menu::Carica(const char* nomefile) {
     for (auto& v : voc)
         for (auto& e : v) e[0] = '\0';
 
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(nomefile, ec)) return;  // a FIFO or device would block
-    std::FILE* f = std::fopen(nomefile, "r");
-    if (!f) return;  // no file: an empty bar
+    const int fd = open_ordinary(nomefile);  // a FIFO or device would block
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "r") : nullptr;
+    if (!f) {  // no file: an empty bar
+        if (fd >= 0) ::close(fd);
+        return;
+    }
     bool fine = false;
 
     // Counts far beyond the limits are kept large only to drop the lines they announce.

@@ -4,32 +4,24 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <system_error>
+#include <cstring>
+#include <vector>
 
 #include "platform/dos.h"
 #include "platform/frame.h"
+#include "platform/open_file.h"
 
 namespace armpanel {
 namespace {
 
 constexpr int kGifColours = 256;  // entries of the largest GIF colour map
 
-// A bare name is looked up in the current directory ignoring case; only ordinary files are
-// opened, so a device or FIFO never blocks the viewer.
-bool resolve(const char* name, std::string& path) {
-    const std::string n = name;
-    if (n.find('/') == std::string::npos) {
-        const char* actual = find_in_current_dir(name);
-        if (!actual) return false;
-        path = actual;
-        return true;
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::status(n, ec))) return false;
-    path = n;
-    return true;
+// A bare name is looked up in the current directory ignoring case; only an ordinary file is
+// read, checked once it is open, so a device or FIFO never blocks the viewer.
+int open_picture(const char* name) {
+    if (std::strchr(name, '/')) return open_ordinary(name);
+    const char* actual = find_in_current_dir(name);
+    return actual ? open_ordinary(actual) : -1;
 }
 
 int nearest_colour(const GifColorType& c) {
@@ -55,30 +47,79 @@ struct GifCloser {
     }
 };
 
+// The part of a picture that lands on the screen, as colour-map indices, and its colour map.
+struct OnScreen {
+    int cols = 0, rows = 0;
+    std::vector<GifByteType> pixels;  // rows of kScreenWidth
+    const ColorMapObject* map = nullptr;
+};
+
+// Rows in the order the file stores them: four passes when interlaced.
+template <class F>
+bool each_stored_row(int height, bool interlaced, F row) {
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            if (!row(y)) return false;
+        return true;
+    }
+    constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass)
+        for (int y = kStart[pass]; y < height; y += kStep[pass])
+            if (!row(y)) return false;
+    return true;
+}
+
+// Decodes the first image of the file, after reading its description; false for a broken file
+// and for a picture larger than kGifMaxSide on either side.
+bool decode_first(GifFileType* gif, OnScreen& out) {
+    for (GifRecordType type;;) {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR || type == TERMINATE_RECORD_TYPE) return false;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+        }
+        if (type == IMAGE_DESC_RECORD_TYPE) break;
+    }
+    if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+    const GifImageDesc& desc = gif->Image;
+    const int width = desc.Width, height = desc.Height;
+    if (width <= 0 || height <= 0 || width > kGifMaxSide || height > kGifMaxSide) return false;
+    out.map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
+    if (!out.map || !out.map->Colors) return false;
+    out.cols = std::min(width, kScreenWidth);
+    out.rows = std::min(height, kScreenHeight);
+    out.pixels.assign(static_cast<std::size_t>(kScreenWidth) * out.rows, 0);
+    std::vector<GifByteType> line(static_cast<std::size_t>(width));
+    return each_stored_row(height, desc.Interlace, [&](int y) {
+        if (DGifGetLine(gif, line.data(), width) == GIF_ERROR) return false;
+        if (y < out.rows) std::copy_n(line.begin(), out.cols, out.pixels.begin() + static_cast<std::ptrdiff_t>(y) * kScreenWidth);
+        return true;
+    });
+}
+
 }  // namespace
 
 int show_gif(const char* name) {
-    std::string path;
-    if (!name || !resolve(name, path)) return 1;
+    const int fd = name ? open_picture(name) : -1;
+    if (fd < 0) return 1;
     int error = 0;
-    GifCloser file{DGifOpenFileName(path.c_str(), &error)};
-    GifFileType* gif = file.gif;
-    if (!gif || DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) return 1;
-    const SavedImage& image = gif->SavedImages[0];
-    const ColorMapObject* map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-    const int width = image.ImageDesc.Width, height = image.ImageDesc.Height;
-    if (!map || !map->Colors || !image.RasterBits || width <= 0 || height <= 0) return 1;
+    GifCloser file{DGifOpenFileHandle(fd, &error)};  // closes fd from here on
+    OnScreen image;
+    if (!file.gif || !decode_first(file.gif, image)) return 1;
+    const ColorMapObject* map = image.map;
 
     // Indices past the end of the colour map show black.
     std::uint8_t shown[kGifColours] = {};
     for (int i = 0; i < std::min(map->ColorCount, kGifColours); ++i)
         shown[i] = static_cast<std::uint8_t>(nearest_colour(map->Colors[i]));
 
-    const int rows = std::min(height, kScreenHeight), cols = std::min(width, kScreenWidth);
-    for (int y = 0; y < rows; ++y) {
-        const GifByteType* in = image.RasterBits + static_cast<std::size_t>(y) * width;
+    for (int y = 0; y < image.rows; ++y) {
+        const GifByteType* in = image.pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
         std::uint8_t* out = frame_pixels_mut() + y * kScreenWidth;
-        for (int x = 0; x < cols; ++x) out[x] = shown[in[x]];
+        for (int x = 0; x < image.cols; ++x) out[x] = shown[in[x]];
     }
     frame_touch();
     return 0;

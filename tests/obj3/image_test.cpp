@@ -133,9 +133,9 @@ TEST_F(ImageTest, MissingBytesReadAsFF) {
     i.Show(0, 0, 0, Identity());
     EXPECT_EQ(art(0, 0, 3, 1), (Grid{"11FF", "2222"}));
 
-    Image header_only = load(std::vector<unsigned char>(20, 0));  // width byte there, height missing
-    EXPECT_EQ(header_only.l, 0);
-    EXPECT_EQ(header_only.a, 255);
+    Image header_cut = load(std::vector<unsigned char>(20, 0));  // shorter than its header: no picture
+    EXPECT_EQ(header_cut.n, nullptr);
+    EXPECT_EQ(header_cut.a, 0);
 }
 
 TEST_F(ImageTest, UnreadableFileLeavesThePictureEmpty) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dos.h"
+#include "platform/gif_viewer.h"
 #include "platform/graphics.h"
 #include "tests/platform/temp_dir.h"
 
@@ -143,6 +144,24 @@ TEST_F(Viewer, AFileThatIsNoPictureDrawsNothingAndFails) {
         EXPECT_EQ(snapshot(), before) << command;
     }
     EXPECT_EQ(frame_generation(), generation);
+}
+
+TEST_F(Viewer, APictureLargerThanTheLimitIsRefusedUndecoded) {
+    struct Case {
+        int width, height;
+        bool drawn;
+    };
+    for (const Case& c : {Case{kGifMaxSide, 1, true}, Case{1, kGifMaxSide, true}, Case{kGifMaxSide + 1, 1, false},
+                          Case{1, kGifMaxSide + 1, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        setfillstyle(1, 9);
+        bar(0, 0, 639, 479);
+        write_gif("big.gif", sixteen_colours(c.width, c.height));
+        const std::vector<std::uint8_t> before = snapshot();
+        EXPECT_EQ(system("vgif big.gif /r") == 0, c.drawn);
+        if (c.drawn) expect_picture(c.width, c.height);
+        else EXPECT_EQ(snapshot(), before);
+    }
 }
 
 TEST_F(Viewer, AnyOtherCommandLineIsRefusedUnrun) {

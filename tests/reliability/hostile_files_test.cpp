@@ -159,8 +159,34 @@ TEST_F(HostileFiles, MenuFilesThatAreNoOrdinaryFileGiveAnEmptyBar) {
     }
 }
 
-TEST_F(HostileFiles, APictureCutShortReadsItsMissingBytesAsColourFifteen) {
-    put_file("SHORT.bmp", std::string("BM\x10\x00\x00\x00\x00\x00\x00\x00", 10));
+// A header of 118 bytes giving a picture of this width and height.
+std::string picture_header(int width, int height) {
+    std::string h(118, '\0');
+    h[0] = 'B';
+    h[1] = 'M';
+    h[18] = static_cast<char>(width);
+    h[22] = static_cast<char>(height);
+    return h;
+}
+
+TEST_F(HostileFiles, APictureShorterThanItsHeaderIsNoPicture) {
+    const Palette white{{15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15, 15}};
+    for (const std::string& bytes : {std::string(), std::string("BM\x10\x00\x00\x00\x00\x00\x00\x00", 10),
+                                     picture_header(2, 2).substr(0, 21), picture_header(2, 2).substr(0, 117)}) {
+        put_file("SHORT.bmp", bytes);
+        Image im{};
+        im.Carica("SHORT.bmp");
+        EXPECT_EQ(im.n, nullptr) << bytes.size() << " bytes";
+        EXPECT_EQ(im.l, 0);
+        EXPECT_EQ(im.a, 0);
+        frame_reset();
+        im.Show(0, 0, 0, white);
+        EXPECT_EQ(frame(), Frame(kScreenWidth * kScreenHeight, 0)) << bytes.size() << " bytes drew something";
+    }
+}
+
+TEST_F(HostileFiles, APictureCutShortReadsItsMissingPixelsAsColourFifteen) {
+    put_file("SHORT.bmp", picture_header(255, 255));
     Image im{};
     im.Carica("SHORT.bmp");
     ASSERT_NE(im.n, nullptr);
