@@ -1,6 +1,4 @@
 // Brings the readouts and row lamps of the current screen up to date; widgets redraw on a change.
-#include <cstdlib>
-
 #include "core/core.h"
 #include "core/state.h"
 #include "screens/screens.h"
@@ -9,21 +7,14 @@ namespace armpanel {
 
 namespace {
 
-// Digit colours of the sequence table.
-constexpr int kCurrentRowColour = 12;
-constexpr int kIndexColour = 13;
-constexpr int kAxisColour = 10;
-constexpr int kTimeColour = 14;
-constexpr int kTimeColumn = kTableColumns - 1;
-
 void ControlScreen() {
     for (int i = 0; i < kAxes; ++i) {
         D[0][i].Aggiorna(pan.a[i]);
         D[1][i].Aggiorna(sim.a[i]);
         D[2][i].Aggiorna(ret.a[i]);
     }
-    D[3][0].Aggiorna((pan.a[3] + pan.a[4]) / 2);
-    D[3][1].Aggiorna(std::abs(pan.a[3] - pan.a[4]));
+    D[3][0].Aggiorna(coupled_mean(pan));
+    D[3][1].Aggiorna(coupled_difference(pan));
     D[3][2].Aggiorna(inc);
     D[3][3].Aggiorna(tim);
     DA[0].Aggiorna(nli);
@@ -37,12 +28,12 @@ void SequenceRow(int r) {
     else
         LR[r].Spegni();
     for (int c = 0; c < kTableColumns; ++c) {
-        const int colour = current ? kCurrentRowColour
-                           : c == 0 ? kIndexColour
-                           : c == kTimeColumn ? kTimeColour
-                                              : kAxisColour;
+        const int colour = current ? kTableCurrentRowColour
+                           : c == 0 ? kTableIndexColour
+                           : c == kTableTimeColumn ? kTableTimeColour
+                                                   : kTableAxisColour;
         D[r][c].SetColor(colour);
-        const int value = c == 0 ? line : c == kTimeColumn ? rec[line].t : rec[line].a[c - 1];
+        const int value = c == 0 ? line : c == kTableTimeColumn ? rec[line].t : rec[line].a[c - 1];
         D[r][c].Aggiorna(value);
     }
 }

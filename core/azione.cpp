@@ -1,6 +1,7 @@
-// The action dispatcher and the codes of the control screen and of both screens (-2, 0 to 33).
+// The action dispatcher and the actions of the control screen and of both screens.
 #include "core/azione.h"
 
+#include "core/actions.h"
 #include "core/core.h"
 #include "core/state.h"
 #include "platform/clock.h"
@@ -10,14 +11,6 @@
 namespace armpanel {
 
 namespace {
-
-constexpr int kMouseShapeCode = -2;
-constexpr int kSingleJogLast = 11;
-constexpr int kCoupledJogLast = 15;
-constexpr int kLastCode = 53;
-constexpr int kAliasFirst = 51;  // 51 to 53 stand for 28 to 30
-constexpr int kAliasShift = 23;
-constexpr int kEditFirst = 34;
 
 // Keeps the trial pose if it is within reach, else takes it back.
 void Validate() {
@@ -33,17 +26,17 @@ void Step(int axis, int delta) {
     tem.a[axis] = static_cast<unsigned char>(v > kAxisMax ? kAxisMax : v < 0 ? 0 : v);
 }
 
-// Codes 0 to 11: odd codes up, even codes down, axis j / 2.
+// The single-axis jogs: odd codes up, even codes down, axis j / 2.
 void Jog(int j) {
     Step(j / 2, j % 2 ? inc : -inc);
     Validate();
 }
 
-// Codes 12 to 15: axes 3 and 4 together.
+// Axes 3 and 4 together or apart.
 void CoupledJog(int j) {
     struct Signs { int a3, a4; };
     static constexpr Signs kSigns[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
-    const Signs s = kSigns[j - 12];
+    const Signs s = kSigns[j - kActTogetherDown];
     Step(3, s.a3 * inc);
     Step(4, s.a4 * inc);
     Validate();
@@ -60,7 +53,7 @@ void StartAutomaticRecording() {
     AUT.Accendi();
     if (PAU != 0) {
         PAU = 0;
-        L[8].Spegni();
+        pause_lamp().Spegni();
     }
 }
 
@@ -85,25 +78,25 @@ void AskReset() {
 }
 
 void ChooseSource(int j) {
-    L[3 + ACQ].Spegni();
-    ACQ = j - 25;
-    L[3 + ACQ].Accendi();
+    source_lamp(ACQ).Spegni();
+    ACQ = j - kActRecordPanel;
+    source_lamp(ACQ).Accendi();
 }
 
 void ShowPause() {
     if (PAU != 0)
-        L[8].Accendi();
+        pause_lamp().Accendi();
     else
-        L[8].Spegni();
+        pause_lamp().Spegni();
 }
 
 void SwitchScreen(int j) {
-    MOD = j - 28;
+    MOD = j - kActControlScreen;
     if (MOD != 0 && aut != 0) aut = 0;
-    if (MOD != 1 && PLA != 2) PLA = 2;  // the screen is redrawn next: no lamp
+    if (MOD != 1 && PLA != kPlayStopped) PLA = kPlayStopped;  // the screen is redrawn next: no lamp
     Sfondo();
     Disegna();
-    L[6 + MOD].Accendi();
+    screen_lamp(MOD).Accendi();
     ShowPause();
 }
 
@@ -121,9 +114,9 @@ void TogglePause() {
 }
 
 void ChooseControl(int j) {
-    L[CON].Spegni();
-    CON = j - 31;
-    L[CON].Accendi();
+    control_lamp(CON).Spegni();
+    CON = j - kActOpenLoop;
+    control_lamp(CON).Accendi();
     if (CON == 1) {
         // closed loop starts from the arm's actual position
         tem.Feedback();
@@ -138,42 +131,46 @@ void ChooseControl(int j) {
 }  // namespace
 
 void StopPlayback() {
-    if (PLA == 2) return;
-    L[PLA].Spegni();
-    PLA = 2;
-    L[2].Accendi();
+    if (PLA == kPlayStopped) return;
+    play_lamp(PLA).Spegni();
+    PLA = kPlayStopped;
+    play_lamp(kPlayStopped).Accendi();
 }
 
 void Azione(int j) {
-    if (j >= kAliasFirst && j <= kLastCode) j -= kAliasShift;
-    if (j == kMouseShapeCode) {
+    if (j >= kActEditControlScreen && j <= kActLast) j -= kActAliasShift;
+    if (j == kActMouseShape) {
         M.CM(M.Tm + 1);
-    } else if (j >= 0 && j <= kSingleJogLast) {
+    } else if (j >= kActJogFirst && j <= kActJogLast) {
         Jog(j);
-    } else if (j > kSingleJogLast && j <= kCoupledJogLast) {
+    } else if (j >= kActTogetherDown && j <= kActApartUp) {
         CoupledJog(j);
-    } else if (j >= kEditFirst && j <= kLastCode) {
+    } else if (j >= kActEditFirst && j <= kActLast) {
         AzioneEdit(j);
     } else {
         switch (j) {
-        case 16: if (inc > kStepMin) D[3][2].Aggiorna(--inc); break;
-        case 17: if (inc < kStepMax) D[3][2].Aggiorna(++inc); break;
-        case 18: if (tim > 0) D[3][3].Aggiorna(--tim); break;
-        case 19: if (tim < kLineTimeMax) D[3][3].Aggiorna(++tim); break;
-        case 20: if (aut == 0) StartAutomaticRecording(); break;
-        case 21:
+        case kActStepDown: if (inc > kStepMin) D[3][2].Aggiorna(--inc); break;
+        case kActStepUp: if (inc < kStepMax) D[3][2].Aggiorna(++inc); break;
+        case kActTimeDown: if (tim > 0) D[3][3].Aggiorna(--tim); break;
+        case kActTimeUp: if (tim < kLineTimeMax) D[3][3].Aggiorna(++tim); break;
+        case kActStartRecording: if (aut == 0) StartAutomaticRecording(); break;
+        case kActStopRecording:
             if (aut != 0) {
                 aut = 0;
                 AUT.Spegni();
             }
             break;
-        case 22: RecordLine(); break;
-        case 23: AskReset(); break;
-        case 24: Uscita(); break;
-        case 25: case 26: case 27: if (j - 25 != ACQ) ChooseSource(j); break;
-        case 28: case 29: if (j - 28 != MOD) SwitchScreen(j); break;
-        case 30: TogglePause(); break;
-        case 31: case 32: case 33: if (j - 31 != CON) ChooseControl(j); break;
+        case kActRecordLine: RecordLine(); break;
+        case kActReset: AskReset(); break;
+        case kActExit: Uscita(); break;
+        case kActRecordPanel: case kActRecordSimulator: case kActRecordFeedback:
+            if (j - kActRecordPanel != ACQ) ChooseSource(j);
+            break;
+        case kActControlScreen: case kActEditScreen: if (j - kActControlScreen != MOD) SwitchScreen(j); break;
+        case kActPause: TogglePause(); break;
+        case kActOpenLoop: case kActClosedLoop: case kActSimulatorDrives:
+            if (j - kActOpenLoop != CON) ChooseControl(j);
+            break;
         default: break;  // no such action
         }
     }

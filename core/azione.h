@@ -5,7 +5,7 @@ namespace armpanel {
 
 // Stops a running playback and shows it on the play-mode lamps.
 void StopPlayback();
-// Carries out the edit-screen codes 34 to 50.
+// Carries out the edit screen's own actions, kActEditFirst to kActSave.
 void AzioneEdit(int j);
 
 }  // namespace armpanel

@@ -1,6 +1,7 @@
-// The edit-screen codes 34 to 50: play mode, line moves, line edits, new, load, save, exit.
+// The edit screen's actions: play mode, line moves, line edits, new, load, save, exit.
 #include <algorithm>
 
+#include "core/actions.h"
 #include "core/azione.h"
 #include "core/core.h"
 #include "core/state.h"
@@ -14,48 +15,48 @@ namespace {
 
 constexpr int kLastRow = kWindowRows - 1;  // window rows pin to pin + 7
 
-// Codes 34 (once), 35 (loop), 36 (stop).
+// Play once, in a loop, or stop.
 void ChoosePlay(int j) {
-    if (j - 34 == PLA || nli == 0) return;
-    L[PLA].Spegni();
-    PLA = j - 34;
-    L[PLA].Accendi();
-    if (PLA != 2) t1 = clock();  // the current line's dwell starts now
+    if (j - kActPlayOnce == PLA || nli == 0) return;
+    play_lamp(PLA).Spegni();
+    PLA = j - kActPlayOnce;
+    play_lamp(PLA).Accendi();
+    if (PLA != kPlayStopped) t1 = clock();  // the current line's dwell starts now
     if (PAU != 0) {
         PAU = 0;
-        L[8].Spegni();
+        pause_lamp().Spegni();
     }
 }
 
-// Codes 37 to 42; true when the move took place.
+// The line moves; true when the move took place.
 bool MoveLine(int j) {
     switch (j) {
-    case 37:  // first line
+    case kActFirstLine:  // first line
         if (lis == 0) return false;
         lis = 0;
         pin = 0;
         return true;
-    case 38:  // page up
+    case kActPageUp:  // page up
         if (lis == 0) return false;
         lis = std::max(lis - kWindowRows, 0);
         pin = std::max(pin - kWindowRows, 0);
         return true;
-    case 39:  // line up
+    case kActLineUp:  // line up
         if (lis <= 0) return false;
         --lis;
         if (lis < pin) pin = lis;
         return true;
-    case 40:  // last line
+    case kActLastLine:  // last line
         if (nli <= 0 || lis == nli - 1) return false;
         lis = nli - 1;
         pin = std::max(lis - kLastRow, 0);
         return true;
-    case 41:  // page down
+    case kActPageDown:  // page down
         if (nli <= 0 || lis == nli - 1) return false;
         lis = std::min(lis + kWindowRows, nli - 1);
         pin = std::max(std::min(pin + kWindowRows, nli - kWindowRows), 0);
         return true;
-    case 42:  // line down
+    case kActLineDown:  // line down
         if (lis >= nli - 1) return false;
         ++lis;
         if (lis > pin + kLastRow) pin = lis - kLastRow;
@@ -65,7 +66,7 @@ bool MoveLine(int j) {
     }
 }
 
-// Code 44: no confirmation; the lines after it close up.
+// No confirmation; the lines after it close up.
 void DeleteLine() {
     if (nli == 0) return;
     StopPlayback();
@@ -79,7 +80,7 @@ void DeleteLine() {
     AggDisplay();
 }
 
-// Codes 45 and 46: insert or append through the line editor, unless the store is full.
+// Insert or append through the line editor, unless the store is full.
 void AddLine(int mode) {
     if (nli >= kSequenceLines) {
         Messaggio(kMsgMemoryFull);
@@ -89,10 +90,10 @@ void AddLine(int mode) {
     Modifica(mode);
 }
 
-// Code 48: empties the sequence on yes; the lines and the file name stay.
+// Empties the sequence on yes; the lines and the file name stay.
 void NewSequence() {
     if (nli == 0) return;
-    L[3].Accendi();
+    new_lamp().Accendi();
     StopPlayback();
     if (Domanda(kAskNew) == 1) {
         pin = 0;
@@ -100,33 +101,33 @@ void NewSequence() {
         nli = 0;
         AggDisplay();
     }
-    L[3].Spegni();
+    new_lamp().Spegni();
 }
 
 }  // namespace
 
 void AzioneEdit(int j) {
     switch (j) {
-    case 34: case 35: case 36: ChoosePlay(j); break;
-    case 37: case 38: case 39: case 40: case 41: case 42:
+    case kActPlayOnce: case kActPlayLoop: case kActPlayStop: ChoosePlay(j); break;
+    case kActFirstLine: case kActPageUp: case kActLineUp: case kActLastLine: case kActPageDown: case kActLineDown:
         if (MoveLine(j)) AggDisplay();
         break;
-    case 43:
+    case kActEditLine:
         if (nli != 0) {
             StopPlayback();
-            Modifica(0);
+            Modifica(kLineModify);
         }
         break;
-    case 44: DeleteLine(); break;
-    case 45: AddLine(1); break;
-    case 46: AddLine(2); break;
-    case 47: Uscita(); break;
-    case 48: NewSequence(); break;
-    case 49:
+    case kActDeleteLine: DeleteLine(); break;
+    case kActInsertLine: AddLine(kLineInsert); break;
+    case kActAppendLine: AddLine(kLineAppend); break;
+    case kActEditExit: Uscita(); break;
+    case kActNewSequence: NewSequence(); break;
+    case kActLoad:
         StopPlayback();
         Carica();
         break;
-    case 50:
+    case kActSave:
         StopPlayback();
         if (nli == 0)
             Messaggio(kMsgNoLines);

@@ -1,8 +1,10 @@
 // The keyboard readers of both screens: at most one key a pass, as an action code.
 #include <cstddef>
 
+#include "core/actions.h"
 #include "core/core.h"
 #include "platform/keyboard.h"
+#include "platform/pc_keys.h"
 
 namespace armpanel {
 
@@ -17,35 +19,48 @@ template <std::size_t N>
 int Lookup(const KeyCode (&table)[N], int key) {
     for (const KeyCode& k : table)
         if (k.key == key) return k.code;
-    return -1;
+    return kActNone;
 }
 
 constexpr KeyCode kControlPlain[] = {
-    {'0', 1},  {'P', 0},  {'p', 0},  {'1', 3},  {'Q', 2},  {'q', 2},  {'2', 5},  {'W', 4},
-    {'w', 4},  {'3', 7},  {'E', 6},  {'e', 6},  {'4', 9},  {'R', 8},  {'r', 8},  {'5', 11},
-    {'T', 10}, {'t', 10}, {'8', 13}, {'I', 12}, {'i', 12}, {'9', 15}, {'O', 14}, {'o', 14},
-    {'H', 17}, {'h', 17}, {'L', 16}, {'l', 16}, {'K', 19}, {'k', 19}, {'J', 18}, {'j', 18},
-    {13, 22},  {27, 24},  {' ', -2},
+    {'0', jog_up(0)},   {'P', jog_down(0)}, {'p', jog_down(0)}, {'1', jog_up(1)},   {'Q', jog_down(1)},
+    {'q', jog_down(1)}, {'2', jog_up(2)},   {'W', jog_down(2)}, {'w', jog_down(2)}, {'3', jog_up(3)},
+    {'E', jog_down(3)}, {'e', jog_down(3)}, {'4', jog_up(4)},   {'R', jog_down(4)}, {'r', jog_down(4)},
+    {'5', jog_up(5)},   {'T', jog_down(5)}, {'t', jog_down(5)},
+    {'8', kActTogetherUp},      {'I', kActTogetherDown},   {'i', kActTogetherDown},
+    {'9', kActApartUp},         {'O', kActApartDown},      {'o', kActApartDown},
+    {'H', kActStepUp},          {'h', kActStepUp},         {'L', kActStepDown},     {'l', kActStepDown},
+    {'K', kActTimeUp},          {'k', kActTimeUp},         {'J', kActTimeDown},     {'j', kActTimeDown},
+    {kKeyEnter.ascii, kActRecordLine}, {kKeyEsc.ascii, kActExit}, {kKeySpace.ascii, kActMouseShape},
 };
 
 constexpr KeyCode kControlExtended[] = {
-    {59, 31}, {60, 32}, {61, 33}, {62, 25}, {63, 26},  {64, 27},
-    {65, 28}, {66, 29}, {67, 30}, {68, 23}, {133, 20}, {134, 21},
+    {kKeyF1.scan, kActOpenLoop},        {kKeyF2.scan, kActClosedLoop},     {kKeyF3.scan, kActSimulatorDrives},
+    {kKeyF4.scan, kActRecordPanel},     {kKeyF5.scan, kActRecordSimulator}, {kKeyF6.scan, kActRecordFeedback},
+    {kKeyF7.scan, kActControlScreen},   {kKeyF8.scan, kActEditScreen},     {kKeyF9.scan, kActPause},
+    {kKeyF10.scan, kActReset},          {kKeyF11.scan, kActStartRecording}, {kKeyF12.scan, kActStopRecording},
 };
 
 constexpr KeyCode kEditPlain[] = {
-    {13, 43}, {8, 46}, {27, 47}, {' ', -2},
+    {kKeyEnter.ascii, kActEditLine},
+    {kKeyBackspace.ascii, kActAppendLine},
+    {kKeyEsc.ascii, kActEditExit},
+    {kKeySpace.ascii, kActMouseShape},
 };
 
 constexpr KeyCode kEditExtended[] = {
-    {59, 34}, {60, 35}, {61, 36}, {62, 48}, {63, 49}, {64, 50}, {65, 51}, {66, 52}, {67, 53},
-    {71, 37}, {72, 39}, {73, 38}, {79, 40}, {80, 42}, {81, 41}, {82, 45}, {83, 44},
+    {kKeyF1.scan, kActPlayOnce},      {kKeyF2.scan, kActPlayLoop},          {kKeyF3.scan, kActPlayStop},
+    {kKeyF4.scan, kActNewSequence},   {kKeyF5.scan, kActLoad},              {kKeyF6.scan, kActSave},
+    {kKeyF7.scan, kActEditControlScreen}, {kKeyF8.scan, kActEditEditScreen}, {kKeyF9.scan, kActEditPause},
+    {kKeyHome.scan, kActFirstLine},   {kKeyUp.scan, kActLineUp},            {kKeyPgUp.scan, kActPageUp},
+    {kKeyEnd.scan, kActLastLine},     {kKeyDown.scan, kActLineDown},        {kKeyPgDn.scan, kActPageDown},
+    {kKeyIns.scan, kActInsertLine},   {kKeyDel.scan, kActDeleteLine},
 };
 
 // One key (an extended one with its scan code), then every key typed ahead is dropped.
 template <std::size_t NP, std::size_t NE>
 int ReadKey(const KeyCode (&plain)[NP], const KeyCode (&extended)[NE]) {
-    if (!kbhit()) return -1;
+    if (!kbhit()) return kActNone;
     const int c = getch();
     const int code = c == 0 ? Lookup(extended, getch()) : Lookup(plain, c);
     while (kbhit()) getch();

@@ -1,8 +1,10 @@
 // One pass of the main loop: input of the current screen, the arm exchange with its timed
 // automatic recording, and the playback step.
+#include "core/actions.h"
 #include "core/core.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "screens/layout.h"
 #include "screens/screens.h"
 #include "store/store.h"
 
@@ -10,22 +12,20 @@ namespace armpanel {
 
 namespace {
 
-// Action codes of the button rows: index plus the row's offset.
-constexpr int kControlCommandCodes = 20;  // E[0..4] on the control screen
-constexpr int kControlChoiceCodes = 25;   // B[0..8] on the control screen
-constexpr int kEditPictureCodes = 34;     // P[0..8] on the edit screen
-constexpr int kEditCommandCodes = 43;     // E[0..4] on the edit screen
-constexpr int kEditChoiceCodes = 48;      // B[0..5] on the edit screen
-constexpr int kEditPictureButtons = 9;
-constexpr int kEditChoiceButtons = 6;
-constexpr int kRecordLine = 22;
+// Action codes of the button rows: the row's first code plus the button's index.
+constexpr int kControlArrowCodes = kActJogFirst;         // P[0..19]: jogs, step and time
+constexpr int kControlCommandCodes = kActStartRecording; // E[0..4] on the control screen
+constexpr int kControlChoiceCodes = kActRecordPanel;     // B[0..8] on the control screen
+constexpr int kEditPictureCodes = kActPlayOnce;          // P[0..8] on the edit screen
+constexpr int kEditCommandCodes = kActEditLine;          // E[0..4] on the edit screen
+constexpr int kEditChoiceCodes = kActNewSequence;        // B[0..5] on the edit screen
 
 // Seconds since t1, as the tick difference over the tick rate.
 double Elapsed() { return static_cast<double>(t2 - t1) / kTicksPerSecond; }
 
 // Calls Azione for a polled hit, if any.
 void Act(int code, int offset) {
-    if (code != -1) Azione(code + offset);
+    if (code != kActNone) Azione(code + offset);
 }
 
 // The k-th sample is due k half seconds after the start, so samples do not drift.
@@ -34,7 +34,7 @@ void AutomaticRecordingStep() {
     if (Elapsed() > (nim + 1) * kSamplePeriodS) {
         ++nim;
         const int before = nli;
-        Azione(kRecordLine);
+        Azione(kActRecordLine);
         if (nli > before) rec[nli - 1].t = 0;  // plays back at the default dwell
     }
     if (nli == kSequenceLines) {
@@ -52,10 +52,10 @@ void PlaybackStep() {
     if (!(Elapsed() > dwell)) return;
     t1 = clock();
     if (lis + 1 == nli) {
-        if (PLA == 0) {
-            L[0].Spegni();
-            PLA = 2;
-            L[2].Accendi();
+        if (PLA == kPlayOnce) {
+            play_lamp(kPlayOnce).Spegni();
+            PLA = kPlayStopped;
+            play_lamp(kPlayStopped).Accendi();
             return;
         }
         lis = 0;
@@ -73,9 +73,9 @@ void PlaybackStep() {
 void MainLoopPass() {
     if (MOD == 0) {
         Act(GetKey(), 0);
-        Act(SceltaG(kPictureButtons, P, 1), 0);
+        Act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);
         Act(SceltaT(kCommandButtons, E, 0), kControlCommandCodes);
-        Act(SceltaT(kChoiceButtons, B, 0), kControlChoiceCodes);
+        Act(SceltaT(kControlChoiceButtons, B, 0), kControlChoiceCodes);
     }
     if (MOD == 1) {
         Act(GetKey2(), 0);
@@ -91,7 +91,7 @@ void MainLoopPass() {
         if (aut != 0) AutomaticRecordingStep();
         AggDisplay();
     }
-    if (MOD == 1 && PAU == 0 && PLA != 2) PlaybackStep();
+    if (MOD == 1 && PAU == 0 && PLA != kPlayStopped) PlaybackStep();
     if (PAU != 0 && MOD == 0) AggDisplay();
 }
 

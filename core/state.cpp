@@ -6,7 +6,7 @@ namespace armpanel {
 int CON = 0;
 int ACQ = 0;
 int MOD = 0;
-int PLA = 2;
+int PLA = kPlayStopped;
 int PAU = 0;
 int inc = 0;
 int tim = 0;

@@ -13,11 +13,14 @@ constexpr int kLineTimeMax = 255;      // seconds, the time byte
 constexpr double kSamplePeriodS = 0.5; // automatic recording
 constexpr double kDefaultDwellS = 0.5; // playback of a line with time 0
 constexpr int kWindowRows = 8;         // lines shown on the edit screen
+constexpr int kPlayOnce = 0;           // values of PLA
+constexpr int kPlayLoop = 1;
+constexpr int kPlayStopped = 2;
 
 extern int CON;   // 0 panel open loop, 1 panel closed loop, 2 simulator
 extern int ACQ;   // recorded pose: 0 pan, 1 sim, 2 ret
 extern int MOD;   // 0 control screen, 1 edit screen
-extern int PLA;   // 0 once, 1 loop, 2 stopped
+extern int PLA;   // kPlayOnce, kPlayLoop or kPlayStopped
 extern int PAU;   // pause flag
 extern int inc;   // jog step
 extern int tim;   // time byte of lines recorded by hand

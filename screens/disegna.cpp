@@ -9,15 +9,12 @@ namespace armpanel {
 namespace {
 
 constexpr int kCommandLabels = 4;        // E[0..3] labels of each screen
-constexpr int kControlReadoutColour = 11;
-constexpr int kIndexColour = 12;         // table column 0 when built
-constexpr int kAxisColour = 10;          // table columns 1..6
-constexpr int kTimeColour = 14;          // table column 7
-constexpr int kTimeColumn = 7;
 
-// Readout frame: black upper-left bevel, dark-grey face, light-green lower-right bevel.
-void readout(Display& d, ScreenRect r, int value, int colour) {
-    d.SetShow(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, 0, 8, 10, value, kReadoutDigits, 0, colour);
+// Readout frame: black upper-left bevel, dark-grey face, light-green lower-right bevel; drawn,
+// or only set up (a table row past the end of the sequence).
+void readout(Display& d, ScreenRect r, int value, int colour, bool draw = true) {
+    const auto set = draw ? &Display::SetShow : &Display::Set;
+    (d.*set)(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, 0, 8, 10, value, kReadoutDigits, 0, colour);
 }
 
 void text_button(PulText& b, ScreenRect r, const char* label, int j, const Palette& pul) {
@@ -42,9 +39,7 @@ void control_screen(const Palette& pul, const Palette& bmp, const char (*strs)[k
         readout(D[1][k], axis_readout(1, k), sim.a[k], kControlReadoutColour);
         readout(D[2][k], axis_readout(2, k), ret.a[k], kControlReadoutColour);
     }
-    const int a3 = pan.a[3];
-    const int a4 = pan.a[4];
-    const int extras[4] = {(a3 + a4) / 2, a3 > a4 ? a3 - a4 : a4 - a3, inc, tim};
+    const int extras[4] = {coupled_mean(pan), coupled_difference(pan), inc, tim};
     for (int i = 0; i < 2; i++) {
         readout(D[3][i], extra_readout(i), extras[i], kControlReadoutColour);
         readout(D[3][2 + i], extra_readout(2 + i), extras[2 + i], kControlReadoutColour);
@@ -55,9 +50,9 @@ void control_screen(const Palette& pul, const Palette& bmp, const char (*strs)[k
     for (int i = 0; i < kControlChoiceButtons; i++)
         text_button(B[i], choice_button(i), kChoiceLabels[i], 0, pul);
     lamp_off(AUT, aut_lamp_centre());
-    L[CON].Accendi();
-    L[3 + ACQ].Accendi();
-    L[6 + MOD].Accendi();
+    control_lamp(CON).Accendi();
+    source_lamp(ACQ).Accendi();
+    screen_lamp(MOD).Accendi();
 }
 
 void edit_screen(const Palette& pul, const Palette& bmp, const char (*strp)[kScreenLabelCapacity + 1]) {
@@ -72,14 +67,14 @@ void edit_screen(const Palette& pul, const Palette& bmp, const char (*strp)[kScr
     for (int i = 0; i < kTableRows; i++) {
         const int line = pin + i;
         for (int j = 0; j < kTableColumns; j++) {
-            const int colour = j == 0 ? kIndexColour : j == kTimeColumn ? kTimeColour : kAxisColour;
+            const int colour = j == 0 ? kTableIndexBuiltColour : j == kTableTimeColumn ? kTableTimeColour : kTableAxisColour;
             const ScreenRect r = table_cell(i, j);
             if (line < nli) {
-                const int value = j == 0 ? line : j == kTimeColumn ? rec[line].t : rec[line].a[j - 1];
+                const int value = j == 0 ? line : j == kTableTimeColumn ? rec[line].t : rec[line].a[j - 1];
                 readout(D[i][j], r, value, colour);
             } else {
                 // A row past the end is an empty frame.
-                D[i][j].Set(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, 0, 8, 10, 0, kReadoutDigits, 0, colour);
+                readout(D[i][j], r, 0, colour, false);
                 D[i][j].Cancella();
             }
         }
@@ -90,8 +85,8 @@ void edit_screen(const Palette& pul, const Palette& bmp, const char (*strp)[kScr
     text_button(E[4], command_button(4), "Exit", 1, pul);
     for (int i = 0; i < kEditChoiceButtons; i++)
         text_button(B[i], choice_button(i), kChoiceLabels[i], 0, pul);
-    L[PLA].Accendi();
-    L[6 + MOD].Accendi();
+    play_lamp(PLA).Accendi();
+    screen_lamp(MOD).Accendi();
 }
 
 }  // namespace

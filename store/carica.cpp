@@ -36,16 +36,13 @@ int elenco(char files[kListedFiles][kListedNameCapacity + 1]) {
     return nut;
 }
 
-}  // namespace
-
-void Carica() {
-    L[4].Accendi();
+// The dialog itself; true when a file was read.
+bool load_dialog() {
     char files[kListedFiles][kListedNameCapacity + 1];
     const int nut = elenco(files);
     if (nut == 0) {
         Messaggio(kMsgNoFiles);
-        L[4].Spegni();
-        return;
+        return false;
     }
     int nuf = 0;
 
@@ -103,12 +100,19 @@ void Carica() {
         if (!Leggi(noms, app)) continue;
         std::snprintf(NomeS, sizeof NomeS, "%.*s", kBaseNameMax, Z[2].s);
         load.Chiudi();
-        L[4].Spegni();
-        AggDisplay();
-        return;
+        return true;
     }
     load.Chiudi();
-    L[4].Spegni();
+    return false;
+}
+
+}  // namespace
+
+void Carica() {
+    load_lamp().Accendi();
+    const bool loaded = load_dialog();
+    load_lamp().Spegni();
+    if (loaded) AggDisplay();
 }
 
 }  // namespace armpanel

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "core/actions.h"
 #include "core/core.h"
 #include "core/state.h"
 #include "platform/keyboard.h"
@@ -34,12 +35,12 @@ int button_of_key(int k) {
 
 void Modifica(int code) {
     pos tmp;
-    if (code != 0 && nli == 0) tmp.Center();  // a new line on an empty sequence
-    else tmp = rec[code == 2 ? nli - 1 : lis];
-    const int lin = code == 2 ? nli : lis;
+    if (code != kLineModify && nli == 0) tmp.Center();  // a new line on an empty sequence
+    else tmp = rec[code == kLineAppend ? nli - 1 : lis];
+    const int lin = code == kLineAppend ? nli : lis;
     const char* const kTitles[] = {"Modify line %d", "Insert line %d", "Append line %d"};
     char nomfin[kWindowTitleCapacity + 1];
-    std::snprintf(nomfin, sizeof nomfin, kTitles[code >= 0 && code <= 2 ? code : 0], lin);
+    std::snprintf(nomfin, sizeof nomfin, kTitles[code >= kLineModify && code <= kLineAppend ? code : kLineModify], lin);
 
     const pos ppan = pan;
     tem = tmp;
@@ -78,7 +79,7 @@ void Modifica(int code) {
         if (i < 0) i = SceltaG(kEditorButtons, MP, 1);
         if (i >= 0) {
             if (i < 2 * kAxes) {
-                Azione(i);
+                Azione(kActJogFirst + i);  // the axis buttons are in jog code order
                 tmp = pan;
                 MD[i / 2].Aggiorna(tmp.a[i / 2]);
             } else if (i == 2 * kAxes) {
@@ -96,9 +97,9 @@ void Modifica(int code) {
     }
 
     if (confirmed) {
-        if (code == 0) {
+        if (code == kLineModify) {
             rec[lis] = tmp;
-        } else if (code == 1) {
+        } else if (code == kLineInsert) {
             for (int k = nli; k > lis; --k) rec[k] = rec[k - 1];
             rec[lis] = tmp;
             ++nli;

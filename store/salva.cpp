@@ -10,8 +10,10 @@
 
 namespace armpanel {
 
-void Salva() {
-    L[5].Accendi();
+namespace {
+
+// The dialog itself, up to the file written or the dialog cancelled.
+void save_dialog() {
     Window save{};
     save.Apri(220, 160, 420, 320, "Save");
     PulText Z[3]{};
@@ -41,11 +43,17 @@ void Salva() {
         if (searchpath(noms) && !Domanda(kAskOverwrite)) continue;
         save.Chiudi();
         if (Scrivi(noms)) std::snprintf(NomeS, sizeof NomeS, "%.*s", kBaseNameMax, Z[2].s);
-        L[5].Spegni();
         return;
     }
     save.Chiudi();
-    L[5].Spegni();
+}
+
+}  // namespace
+
+void Salva() {
+    save_lamp().Accendi();
+    save_dialog();
+    save_lamp().Spegni();
 }
 
 }  // namespace armpanel

@@ -18,6 +18,11 @@ constexpr int kAskNew = 2;
 constexpr int kAskAppend = 3;
 constexpr int kAskReset = 4;
 
+// Modes of Modifica: the current line changed, a new line inserted before it, or one appended.
+constexpr int kLineModify = 0;
+constexpr int kLineInsert = 1;
+constexpr int kLineAppend = 2;
+
 // Message codes of Messaggio.
 constexpr int kMsgNotFound = 0;
 constexpr int kMsgNoLines = 1;

@@ -1,6 +1,7 @@
 // What the readouts and lamps show: AggDisplay on both screens and the lamps the actions switch.
 #include <gtest/gtest.h>
 
+#include "core/actions.h"
 #include "screens/screens.h"
 #include "tests/core/core_fixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(AggDisplayTest, EditScreenTableRowsColoursAndLamps) {
         }
     }
     EXPECT_EQ(DA[0].m, 3);
-    Azione(42);  // the current line moves to row 2
+    Azione(kActLineDown);  // the current line moves to row 2
     EXPECT_EQ(LR[1].sL, 0);
     EXPECT_EQ(LR[2].sL, 1);
     EXPECT_EQ(D[1][3].coln, 10);
@@ -88,15 +89,15 @@ TEST_F(AggDisplayTest, EmptySequenceBlanksTheWholeTable) {
 
 // After each action exactly the lamps of CON, ACQ and PAU (or of PLA) are lit.
 TEST_F(AggDisplayTest, LampsFollowTheModes) {
-    L[0].sL = L[3].sL = L[6].sL = 1;  // as the control screen is drawn
+    control_lamp(0).sL = source_lamp(0).sL = screen_lamp(0).sL = 1;  // as the control screen is drawn
     struct Step {
         int code;
         std::vector<int> lit;
         int aut_lamp;
     };
     const Step control[] = {
-        {27, {0, 5, 6}, 0},    {33, {2, 5, 6}, 0},    {20, {2, 5, 6}, 1},  {30, {2, 5, 6, 8}, 0},
-        {20, {2, 5, 6}, 1},    {21, {2, 5, 6}, 0},    {25, {2, 3, 6}, 0},  {31, {0, 3, 6}, 0},
+        {kActRecordFeedback, {0, 5, 6}, 0},    {kActSimulatorDrives, {2, 5, 6}, 0},    {kActStartRecording, {2, 5, 6}, 1},  {kActPause, {2, 5, 6, 8}, 0},
+        {kActStartRecording, {2, 5, 6}, 1},    {kActStopRecording, {2, 5, 6}, 0},    {kActRecordPanel, {2, 3, 6}, 0},  {kActOpenLoop, {0, 3, 6}, 0},
     };
     for (const Step& s : control) {
         Azione(s.code);
@@ -105,17 +106,17 @@ TEST_F(AggDisplayTest, LampsFollowTheModes) {
     }
     MOD = 1;
     for (Led& l : L) l.sL = 0;
-    L[2].sL = L[7].sL = 1;  // as the edit screen is drawn
+    play_lamp(kPlayStopped).sL = screen_lamp(1).sL = 1;  // as the edit screen is drawn
     Lines(2);
     const Step edit[] = {
-        {34, {0, 7}, 0}, {35, {1, 7}, 0}, {53, {2, 7, 8}, 0}, {34, {0, 7}, 0}, {36, {2, 7}, 0},
+        {kActPlayOnce, {0, 7}, 0}, {kActPlayLoop, {1, 7}, 0}, {kActEditPause, {2, 7, 8}, 0}, {kActPlayOnce, {0, 7}, 0}, {kActPlayStop, {2, 7}, 0},
     };
     for (const Step& s : edit) {
         Azione(s.code);
         EXPECT_EQ(Lit(), s.lit) << "after " << s.code;
     }
-    Azione(34);
-    while (PLA == 0) MainLoopPass();
+    Azione(kActPlayOnce);
+    while (PLA == kPlayOnce) MainLoopPass();
     EXPECT_EQ(Lit(), (std::vector<int>{2, 7})) << "playback once ends on L[2]";
 }
 

@@ -1,6 +1,7 @@
 // The edit-screen codes: play mode, line moves with their window, delete, new, and the guards.
 #include <gtest/gtest.h>
 
+#include "core/actions.h"
 #include "tests/core/core_fixture.h"
 
 namespace armpanel {
@@ -18,20 +19,20 @@ TEST_F(AzioneEditTest, PlayModeChoice) {
     Lines(4);
     PAU = 1;
     advance_ms(500);
-    Azione(34);
-    EXPECT_EQ(PLA, 0);
+    Azione(kActPlayOnce);
+    EXPECT_EQ(PLA, kPlayOnce);
     EXPECT_EQ(t1, clock());
     EXPECT_EQ(PAU, 0) << "starting playback leaves the pause";
     const long started = t1;
     advance_ms(500);
-    Azione(34);
+    Azione(kActPlayOnce);
     EXPECT_EQ(t1, started) << "the mode already set: not restarted";
-    Azione(35);
-    EXPECT_EQ(PLA, 1);
+    Azione(kActPlayLoop);
+    EXPECT_EQ(PLA, kPlayLoop);
     EXPECT_EQ(t1, clock()) << "once -> loop restarts the dwell";
     lis = 2;
-    Azione(36);
-    EXPECT_EQ(PLA, 2);
+    Azione(kActPlayStop);
+    EXPECT_EQ(PLA, kPlayStopped);
     EXPECT_EQ(lis, 2);
 }
 
@@ -40,23 +41,23 @@ TEST_F(AzioneEditTest, LineMovesKeepTheCurrentLineInTheWindow) {
         int code, lines, lis, pin, want_lis, want_pin;
     };
     const Case cases[] = {
-        {41, 20, 3, 0, 11, 8},  {41, 20, 11, 8, 19, 12}, {41, 20, 19, 12, 19, 12},  // page down
-        {41, 5, 1, 0, 4, 0},                                                        //  short sequence
-        {40, 5, 0, 0, 4, 0},    {40, 20, 3, 0, 19, 12},  {40, 20, 19, 12, 19, 12},  // last line
-        {38, 20, 5, 2, 0, 0},   {38, 20, 17, 12, 9, 4},  {38, 20, 0, 0, 0, 0},      // page up
-        {37, 20, 9, 4, 0, 0},   {37, 20, 0, 0, 0, 0},                               // first line
-        {39, 20, 8, 8, 7, 7},   {39, 20, 9, 8, 8, 8},    {39, 20, 0, 0, 0, 0},      // line up
-        {42, 20, 7, 0, 8, 1},   {42, 20, 3, 0, 4, 0},    {42, 20, 19, 12, 19, 12},  // line down
+        {kActPageDown, 20, 3, 0, 11, 8},  {kActPageDown, 20, 11, 8, 19, 12}, {kActPageDown, 20, 19, 12, 19, 12},  // page down
+        {kActPageDown, 5, 1, 0, 4, 0},                                                        //  short sequence
+        {kActLastLine, 5, 0, 0, 4, 0},    {kActLastLine, 20, 3, 0, 19, 12},  {kActLastLine, 20, 19, 12, 19, 12},  // last line
+        {kActPageUp, 20, 5, 2, 0, 0},   {kActPageUp, 20, 17, 12, 9, 4},  {kActPageUp, 20, 0, 0, 0, 0},      // page up
+        {kActFirstLine, 20, 9, 4, 0, 0},   {kActFirstLine, 20, 0, 0, 0, 0},                               // first line
+        {kActLineUp, 20, 8, 8, 7, 7},   {kActLineUp, 20, 9, 8, 8, 8},    {kActLineUp, 20, 0, 0, 0, 0},      // line up
+        {kActLineDown, 20, 7, 0, 8, 1},   {kActLineDown, 20, 3, 0, 4, 0},    {kActLineDown, 20, 19, 12, 19, 12},  // line down
     };
     for (const Case& c : cases) {
         Lines(c.lines);
         lis = c.lis;
         pin = c.pin;
-        PLA = 1;
+        PLA = kPlayLoop;
         Azione(c.code);
         EXPECT_EQ(lis, c.want_lis) << "code " << c.code << " from " << c.lis << "/" << c.pin;
         EXPECT_EQ(pin, c.want_pin) << "code " << c.code << " from " << c.lis << "/" << c.pin;
-        EXPECT_EQ(PLA, 1) << "moves do not stop playback";
+        EXPECT_EQ(PLA, kPlayLoop) << "moves do not stop playback";
     }
 }
 
@@ -77,9 +78,9 @@ TEST_F(AzioneEditTest, DeleteClosesUpAndKeepsTheWindowFull) {
         Lines(c.lines);
         lis = c.lis;
         pin = c.pin;
-        PLA = 0;
-        Azione(44);
-        EXPECT_EQ(PLA, 2);
+        PLA = kPlayOnce;
+        Azione(kActDeleteLine);
+        EXPECT_EQ(PLA, kPlayStopped);
         EXPECT_EQ(nli, c.want_nli);
         EXPECT_EQ(lis, c.want_lis);
         EXPECT_EQ(pin, c.want_pin);
@@ -94,13 +95,13 @@ TEST_F(AzioneEditTest, NewSequenceAnsweredYesOrNo) {
     Lines(12);
     lis = 10;
     pin = 4;
-    PLA = 1;
+    PLA = kPlayLoop;
     push_key(kKeyEsc);
-    Azione(48);
+    Azione(kActNewSequence);
     EXPECT_EQ(nli, 12);
-    EXPECT_EQ(PLA, 2) << "No still leaves playback stopped";
+    EXPECT_EQ(PLA, kPlayStopped) << "No still leaves playback stopped";
     push_key(kKeyEnter);
-    Azione(48);
+    Azione(kActNewSequence);
     EXPECT_EQ(nli, 0);
     EXPECT_EQ(lis, 0);
     EXPECT_EQ(pin, 0);
@@ -110,16 +111,16 @@ TEST_F(AzioneEditTest, NewSequenceAnsweredYesOrNo) {
 
 TEST_F(AzioneEditTest, EmptySequenceGuards) {
     const State before = StateNow();
-    for (int code = 34; code <= 44; ++code) {
+    for (int code = kActPlayOnce; code <= kActDeleteLine; ++code) {
         Azione(code);
         EXPECT_TRUE(StateNow() == before) << code;
     }
-    Azione(48);
+    Azione(kActNewSequence);
     EXPECT_TRUE(StateNow() == before) << "no question on an empty sequence";
     push_key(kKeyEnter);
-    Azione(50);
+    Azione(kActSave);
     EXPECT_TRUE(keyboard_empty()) << "message 1 shown";
-    for (int code : {45, 46}) {
+    for (int code : {kActInsertLine, kActAppendLine}) {
         push_key(kKeyEsc);
         Azione(code);
         EXPECT_TRUE(keyboard_empty()) << "line editor opened by " << code;
@@ -129,26 +130,26 @@ TEST_F(AzioneEditTest, EmptySequenceGuards) {
 
 TEST_F(AzioneEditTest, FullStoreRefusesInsertAndAppendWithoutStoppingPlayback) {
     Lines(kSequenceLines);
-    for (int code : {45, 46}) {
-        PLA = 1;
+    for (int code : {kActInsertLine, kActAppendLine}) {
+        PLA = kPlayLoop;
         push_key(kKeyEnter);
         push_key(kKeyEsc);  // would cancel an editor opened by mistake
         Azione(code);
         EXPECT_FALSE(keyboard_empty()) << "only the message box read a key";
         keyboard_reset();
-        EXPECT_EQ(PLA, 1);
+        EXPECT_EQ(PLA, kPlayLoop);
         EXPECT_EQ(nli, kSequenceLines);
     }
 }
 
 TEST_F(AzioneEditTest, EditAndSaveStopPlaybackFirst) {
     Lines(3);
-    for (int code : {43, 50}) {
-        PLA = 0;
+    for (int code : {kActEditLine, kActSave}) {
+        PLA = kPlayOnce;
         push_key(kKeyEsc);  // cancels the editor or the save dialog
         Azione(code);
         EXPECT_TRUE(keyboard_empty()) << code;
-        EXPECT_EQ(PLA, 2) << code;
+        EXPECT_EQ(PLA, kPlayStopped) << code;
         EXPECT_EQ(nli, 3);
     }
 }

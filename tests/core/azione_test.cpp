@@ -1,6 +1,7 @@
-// The dispatcher's codes of the control screen and of both screens (-2, 0 to 33).
+// The dispatcher's actions of the control screen and of both screens.
 #include <gtest/gtest.h>
 
+#include "core/actions.h"
 #include "tests/core/core_fixture.h"
 
 namespace armpanel {
@@ -9,29 +10,29 @@ namespace {
 class AzioneTest : public CoreTest {};
 
 struct JogCase {
-    int con, code, step;
-    int a3, a4, axis0;               // start
-    int want3, want4, want0;         // after
+    int con = 0, code, step;
+    int a3, a4, axis0 = 128;         // start
+    int want3, want4, want0 = 128;   // after
     bool accepted;
 };
 
 // Single and coupled jogs: saturation at 0 and 255, the reach rule, and a refusal leaving no trace.
 TEST_F(AzioneTest, JogsSaturateAndKeepOnlyReachablePoses) {
     const JogCase cases[] = {
-        {0, 1, 5, 128, 128, 253, 128, 128, 255, true},   // up, held at 255
-        {0, 0, 5, 128, 128, 3, 128, 128, 0, true},       // down, held at 0
-        {0, 1, 5, 128, 128, 100, 128, 128, 105, true},
-        {0, 7, 3, 128, 128, 128, 131, 128, 128, true},   // axis 3 up
-        {0, 8, 3, 128, 128, 128, 128, 125, 128, true},   // axis 4 down
-        {0, 6, 1, 65, 65, 128, 65, 65, 128, false},      // sum 129: refused
-        {0, 12, 1, 66, 66, 128, 65, 65, 128, true},      // sum 130
-        {0, 12, 2, 66, 66, 128, 66, 66, 128, false},     // sum 128
-        {0, 13, 5, 100, 100, 128, 105, 105, 128, true},
-        {0, 14, 10, 2, 150, 128, 0, 160, 128, true},     // axis 3 held at 0; difference 160
-        {0, 15, 10, 150, 2, 128, 160, 0, 128, true},
-        {0, 15, 10, 160, 10, 128, 160, 10, 128, false},  // difference 170
-        {0, 13, 5, 186, 186, 128, 186, 186, 128, false}, // sum 382
-        {0, 13, 10, 250, 100, 128, 255, 110, 128, true}, // axis 3 held at 255
+        {.code = jog_up(0), .step = 5, .a3 = 128, .a4 = 128, .axis0 = 253, .want3 = 128, .want4 = 128, .want0 = 255, .accepted = true}, // up, held at 255
+        {.code = jog_down(0), .step = 5, .a3 = 128, .a4 = 128, .axis0 = 3, .want3 = 128, .want4 = 128, .want0 = 0, .accepted = true}, // down, held at 0
+        {.code = jog_up(0), .step = 5, .a3 = 128, .a4 = 128, .axis0 = 100, .want3 = 128, .want4 = 128, .want0 = 105, .accepted = true},
+        {.code = jog_up(3), .step = 3, .a3 = 128, .a4 = 128, .want3 = 131, .want4 = 128, .accepted = true},      // axis 3 up
+        {.code = jog_down(4), .step = 3, .a3 = 128, .a4 = 128, .want3 = 128, .want4 = 125, .accepted = true},    // axis 4 down
+        {.code = jog_down(3), .step = 1, .a3 = 65, .a4 = 65, .want3 = 65, .want4 = 65, .accepted = false},       // sum 129: refused
+        {.code = kActTogetherDown, .step = 1, .a3 = 66, .a4 = 66, .want3 = 65, .want4 = 65, .accepted = true},   // sum 130
+        {.code = kActTogetherDown, .step = 2, .a3 = 66, .a4 = 66, .want3 = 66, .want4 = 66, .accepted = false},  // sum 128
+        {.code = kActTogetherUp, .step = 5, .a3 = 100, .a4 = 100, .want3 = 105, .want4 = 105, .accepted = true},
+        {.code = kActApartDown, .step = 10, .a3 = 2, .a4 = 150, .want3 = 0, .want4 = 160, .accepted = true},     // axis 3 held at 0; difference 160
+        {.code = kActApartUp, .step = 10, .a3 = 150, .a4 = 2, .want3 = 160, .want4 = 0, .accepted = true},
+        {.code = kActApartUp, .step = 10, .a3 = 160, .a4 = 10, .want3 = 160, .want4 = 10, .accepted = false},    // difference 170
+        {.code = kActTogetherUp, .step = 5, .a3 = 186, .a4 = 186, .want3 = 186, .want4 = 186, .accepted = false}, // sum 382
+        {.code = kActTogetherUp, .step = 10, .a3 = 250, .a4 = 100, .want3 = 255, .want4 = 110, .accepted = true}, // axis 3 held at 255
     };
     for (const JogCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "code " << c.code << " from " << c.axis0 << "/" << c.a3 << "/" << c.a4);
@@ -64,9 +65,9 @@ TEST_F(AzioneTest, ClosedLoopJogStopsAtStepPlusTenFromTheFeedback) {
     ret.Center();
     pan.Center();
     tem = pan;
-    for (int k = 0; k < 5; ++k) Azione(1);
+    for (int k = 0; k < 5; ++k) Azione(jog_up(0));
     EXPECT_EQ(pan.a[0], 128 + 15);
-    for (int k = 0; k < 10; ++k) Azione(0);
+    for (int k = 0; k < 10; ++k) Azione(jog_down(0));
     EXPECT_EQ(pan.a[0], 128 - 15);
 }
 
@@ -75,8 +76,8 @@ TEST_F(AzioneTest, StepAndTimeStayWithinTheirLimits) {
         int code, inc, tim, want_inc, want_tim;
     };
     const Case cases[] = {
-        {16, 5, 0, 4, 0},   {16, 1, 0, 1, 0},     {17, 9, 0, 10, 0},    {17, 10, 0, 10, 0},
-        {18, 5, 1, 5, 0},   {18, 5, 0, 5, 0},     {19, 5, 254, 5, 255}, {19, 5, 255, 5, 255},
+        {kActStepDown, 5, 0, 4, 0},   {kActStepDown, 1, 0, 1, 0},     {kActStepUp, 9, 0, 10, 0},    {kActStepUp, 10, 0, 10, 0},
+        {kActTimeDown, 5, 1, 5, 0},   {kActTimeDown, 5, 0, 5, 0},     {kActTimeUp, 5, 254, 5, 255}, {kActTimeUp, 5, 255, 5, 255},
     };
     for (const Case& c : cases) {
         inc = c.inc;
@@ -94,7 +95,7 @@ TEST_F(AzioneTest, RecordLineTakesTheChosenSourceWithTheHandTime) {
     tim = 12;
     for (int acq : {0, 1, 2}) {
         ACQ = acq;
-        Azione(22);
+        Azione(kActRecordLine);
         EXPECT_EQ(rec[nli - 1].a[0], acq + 1);
         EXPECT_EQ(rec[nli - 1].t, 12);
     }
@@ -102,7 +103,7 @@ TEST_F(AzioneTest, RecordLineTakesTheChosenSourceWithTheHandTime) {
 }
 
 TEST_F(AzioneTest, FullStoreRefusesRecordingWithTheMessage) {
-    for (int code : {22, 20}) {
+    for (int code : {kActRecordLine, kActStartRecording}) {
         SCOPED_TRACE(code);
         nli = kSequenceLines;
         rec[kSequenceLines - 1] = pos{{7, 7, 7, 7, 7, 7}, 7};
@@ -118,15 +119,15 @@ TEST_F(AzioneTest, FullStoreRefusesRecordingWithTheMessage) {
 TEST_F(AzioneTest, StartAndStopAutomaticRecording) {
     PAU = 1;
     advance_ms(1000);
-    Azione(20);
+    Azione(kActStartRecording);
     EXPECT_EQ(aut, 1);
     EXPECT_EQ(nim, 0);
     EXPECT_EQ(t1, clock());
     EXPECT_EQ(PAU, 0) << "starting leaves the pause";
     nim = 4;
-    Azione(20);
+    Azione(kActStartRecording);
     EXPECT_EQ(nim, 4) << "already running: not restarted";
-    Azione(21);
+    Azione(kActStopRecording);
     EXPECT_EQ(aut, 0);
 }
 
@@ -135,21 +136,21 @@ TEST_F(AzioneTest, ResetAnsweredYesOrNo) {
     nli = 4;
     aut = 1;
     push_key(kKeyEsc);
-    Azione(23);
+    Azione(kActReset);
     EXPECT_EQ(tim, 9);
     EXPECT_EQ(nli, 4);
     EXPECT_EQ(aut, 1) << "No leaves a running recording";
     push_key(kKeyEnter);
-    Azione(23);
+    Azione(kActReset);
     EXPECT_EQ(tim, 0);
     EXPECT_EQ(nli, 0);
     EXPECT_EQ(aut, 0);
 }
 
 TEST_F(AzioneTest, SourceChoice) {
-    for (int code : {25, 27, 26, 26}) {
+    for (int code : {kActRecordPanel, kActRecordFeedback, kActRecordSimulator, kActRecordSimulator}) {
         Azione(code);
-        EXPECT_EQ(ACQ, code - 25);
+        EXPECT_EQ(ACQ, code - kActRecordPanel);
     }
 }
 
@@ -158,10 +159,10 @@ TEST_F(AzioneTest, PauseTwiceSendsTheFeedbackTwice) {
     card().set_speed(0);
     card().set_arm(arm);
     aut = 1;
-    Azione(30);
+    Azione(kActPause);
     EXPECT_EQ(PAU, 1);
     EXPECT_EQ(aut, 0) << "pause ends automatic recording";
-    Azione(30);
+    Azione(kActPause);
     EXPECT_EQ(PAU, 0);
     const std::vector<pos> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
@@ -172,9 +173,9 @@ TEST_F(AzioneTest, PauseTwiceSendsTheFeedbackTwice) {
 TEST_F(AzioneTest, PauseOnTheEditScreenStopsPlayback) {
     MOD = 1;
     nli = 3;
-    PLA = 1;
-    Azione(53);
-    EXPECT_EQ(PLA, 2);
+    PLA = kPlayLoop;
+    Azione(kActEditPause);
+    EXPECT_EQ(PLA, kPlayStopped);
     EXPECT_EQ(PAU, 1);
 }
 
@@ -184,13 +185,13 @@ TEST_F(AzioneTest, ClosedThenOpenLoopCentresAPoseOutOfReach) {
     card().set_speed(0);
     card().set_arm(arm);
     pan.t = tem.t = 5;
-    Azione(32);
+    Azione(kActClosedLoop);
     EXPECT_EQ(CON, 1);
     for (int i = 0; i < kAxes; ++i) {
         EXPECT_EQ(pan.a[i], arm[i]);
         EXPECT_EQ(tem.a[i], arm[i]);
     }
-    Azione(31);
+    Azione(kActOpenLoop);
     EXPECT_EQ(CON, 0);
     for (int i = 0; i < kAxes; ++i) {
         EXPECT_EQ(pan.a[i], 128);
@@ -202,32 +203,32 @@ TEST_F(AzioneTest, ClosedThenOpenLoopCentresAPoseOutOfReach) {
 TEST_F(AzioneTest, OpenLoopKeepsAReachablePoseAndSimulatorTakesOver) {
     CON = 1;
     pan = tem = pos{{1, 2, 3, 100, 110, 6}, 0};
-    Azione(31);
+    Azione(kActOpenLoop);
     EXPECT_EQ(pan.a[0], 1);
-    Azione(33);
+    Azione(kActSimulatorDrives);
     EXPECT_EQ(CON, 2);
     EXPECT_EQ(pan.a[0], 1);
 }
 
 TEST_F(AzioneTest, ScreenSwitchEndsRecordingOrPlayback) {
     aut = 1;
-    Azione(29);
+    Azione(kActEditScreen);
     EXPECT_EQ(MOD, 1);
     EXPECT_EQ(aut, 0);
-    PLA = 0;
-    Azione(52);  // already on the edit screen
-    EXPECT_EQ(PLA, 0);
+    PLA = kPlayOnce;
+    Azione(kActEditEditScreen);  // already on the edit screen
+    EXPECT_EQ(PLA, kPlayOnce);
     PAU = 1;
-    Azione(51);
+    Azione(kActEditControlScreen);
     EXPECT_EQ(MOD, 0);
-    EXPECT_EQ(PLA, 2);
+    EXPECT_EQ(PLA, kPlayStopped);
     EXPECT_EQ(PAU, 1) << "the pause survives the switch";
 }
 
 TEST_F(AzioneTest, CodesWithoutAMeaningDoNothing) {
     nli = 3;
     const State before = StateNow();
-    for (int code : {-32768, -3, -1, 54, 55, 100, 32767}) {
+    for (int code : {-32768, -3, kActNone, kActLast + 1, kActLast + 2, 100, 32767}) {
         Azione(code);
         EXPECT_TRUE(StateNow() == before) << code;
     }
@@ -235,7 +236,7 @@ TEST_F(AzioneTest, CodesWithoutAMeaningDoNothing) {
 }
 
 TEST_F(AzioneTest, ExitAnsweredNoReturnsAndYesEndsWithZero) {
-    for (int code : {24, 47}) {
+    for (int code : {kActExit, kActEditExit}) {
         push_key(kKeyEsc);
         Azione(code);
         EXPECT_TRUE(keyboard_empty());

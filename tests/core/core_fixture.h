@@ -18,7 +18,7 @@ protected:
         HeadlessTest::SetUp();
         script("wait 60\n");
         CON = ACQ = MOD = PAU = nim = 0;
-        PLA = 2;
+        PLA = kPlayStopped;
         Reset();
         clear_card_log();
     }

@@ -1,6 +1,7 @@
 // The keyboard readers: one table of keys per screen, extended keys, unknown keys, typed-ahead keys.
 #include <gtest/gtest.h>
 
+#include "core/actions.h"
 #include "tests/core/core_fixture.h"
 
 namespace armpanel {
@@ -11,6 +12,8 @@ class GetKeyTest : public CoreTest {};
 struct Key {
     int ascii, scan;  // ascii 0: an extended key
     int code;
+    constexpr Key(int a, int s, int c) : ascii(a), scan(s), code(c) {}
+    constexpr Key(const NamedKey& k, int c) : ascii(k.ascii), scan(k.scan), code(c) {}
 };
 
 void ExpectKeys(const Key* keys, std::size_t n, int (*reader)()) {
@@ -24,37 +27,46 @@ void ExpectKeys(const Key* keys, std::size_t n, int (*reader)()) {
 
 TEST_F(GetKeyTest, ControlScreenKeys) {
     const Key keys[] = {
-        {'0', 11, 1},  {'P', 25, 0},  {'p', 25, 0},  {'1', 2, 3},   {'Q', 16, 2},  {'q', 16, 2},
-        {'2', 3, 5},   {'W', 17, 4},  {'w', 17, 4},  {'3', 4, 7},   {'E', 18, 6},  {'e', 18, 6},
-        {'4', 5, 9},   {'R', 19, 8},  {'r', 19, 8},  {'5', 6, 11},  {'T', 20, 10}, {'t', 20, 10},
-        {'8', 9, 13},  {'I', 23, 12}, {'i', 23, 12}, {'9', 10, 15}, {'O', 24, 14}, {'o', 24, 14},
-        {'H', 35, 17}, {'h', 35, 17}, {'L', 38, 16}, {'l', 38, 16}, {'K', 37, 19}, {'k', 37, 19},
-        {'J', 36, 18}, {'j', 36, 18}, {13, 28, 22},  {27, 1, 24},   {' ', 57, -2},
-        {0, 59, 31},   {0, 60, 32},   {0, 61, 33},   {0, 62, 25},   {0, 63, 26},   {0, 64, 27},
-        {0, 65, 28},   {0, 66, 29},   {0, 67, 30},   {0, 68, 23},   {0, 133, 20},  {0, 134, 21},
+        {'0', 11, jog_up(0)}, {'P', 25, jog_down(0)}, {'p', 25, jog_down(0)}, {'1', 2, jog_up(1)},
+        {'Q', 16, jog_down(1)}, {'q', 16, jog_down(1)}, {'2', 3, jog_up(2)}, {'W', 17, jog_down(2)},
+        {'w', 17, jog_down(2)}, {'3', 4, jog_up(3)}, {'E', 18, jog_down(3)}, {'e', 18, jog_down(3)},
+        {'4', 5, jog_up(4)}, {'R', 19, jog_down(4)}, {'r', 19, jog_down(4)}, {'5', 6, jog_up(5)},
+        {'T', 20, jog_down(5)}, {'t', 20, jog_down(5)}, {'8', 9, kActTogetherUp},
+        {'I', 23, kActTogetherDown}, {'i', 23, kActTogetherDown}, {'9', 10, kActApartUp},
+        {'O', 24, kActApartDown}, {'o', 24, kActApartDown}, {'H', 35, kActStepUp}, {'h', 35, kActStepUp},
+        {'L', 38, kActStepDown}, {'l', 38, kActStepDown}, {'K', 37, kActTimeUp}, {'k', 37, kActTimeUp},
+        {'J', 36, kActTimeDown}, {'j', 36, kActTimeDown}, {kKeyEnter, kActRecordLine}, {kKeyEsc, kActExit},
+        {kKeySpace, kActMouseShape}, {kKeyF1, kActOpenLoop}, {kKeyF2, kActClosedLoop},
+        {kKeyF3, kActSimulatorDrives}, {kKeyF4, kActRecordPanel}, {kKeyF5, kActRecordSimulator},
+        {kKeyF6, kActRecordFeedback}, {kKeyF7, kActControlScreen}, {kKeyF8, kActEditScreen},
+        {kKeyF9, kActPause}, {kKeyF10, kActReset}, {kKeyF11, kActStartRecording},
+        {kKeyF12, kActStopRecording},
         // not commands here
-        {'6', 7, -1},  {'7', 8, -1},  {8, 14, -1},   {'a', 30, -1}, {0, 72, -1},   {0, 80, -1},
-        {0, 75, -1},   {0, 77, -1},   {0, 71, -1},
+        {'6', 7, kActNone}, {'7', 8, kActNone}, {kKeyBackspace, kActNone}, {'a', 30, kActNone},
+        {kKeyUp, kActNone}, {kKeyDown, kActNone}, {kKeyLeft, kActNone}, {kKeyRight, kActNone},
+        {kKeyHome, kActNone},
     };
     ExpectKeys(keys, std::size(keys), GetKey);
 }
 
 TEST_F(GetKeyTest, EditScreenKeys) {
     const Key keys[] = {
-        {13, 28, 43},  {8, 14, 46},   {27, 1, 47},   {' ', 57, -2},
-        {0, 59, 34},   {0, 60, 35},   {0, 61, 36},   {0, 62, 48},   {0, 63, 49},   {0, 64, 50},
-        {0, 65, 51},   {0, 66, 52},   {0, 67, 53},   {0, 71, 37},   {0, 72, 39},   {0, 73, 38},
-        {0, 79, 40},   {0, 80, 42},   {0, 81, 41},   {0, 82, 45},   {0, 83, 44},
+        {kKeyEnter, kActEditLine}, {kKeyBackspace, kActAppendLine}, {kKeyEsc, kActEditExit},
+        {kKeySpace, kActMouseShape}, {kKeyF1, kActPlayOnce}, {kKeyF2, kActPlayLoop}, {kKeyF3, kActPlayStop},
+        {kKeyF4, kActNewSequence}, {kKeyF5, kActLoad}, {kKeyF6, kActSave}, {kKeyF7, kActEditControlScreen},
+        {kKeyF8, kActEditEditScreen}, {kKeyF9, kActEditPause}, {kKeyHome, kActFirstLine},
+        {kKeyUp, kActLineUp}, {kKeyPgUp, kActPageUp}, {kKeyEnd, kActLastLine}, {kKeyDown, kActLineDown},
+        {kKeyPgDn, kActPageDown}, {kKeyIns, kActInsertLine}, {kKeyDel, kActDeleteLine},
         // not commands here
-        {'p', 25, -1}, {'0', 11, -1}, {'E', 18, -1}, {0, 68, -1},   {0, 133, -1},  {0, 134, -1},
-        {0, 75, -1},   {0, 77, -1},
+        {'p', 25, kActNone}, {'0', 11, kActNone}, {'E', 18, kActNone}, {kKeyF10, kActNone},
+        {kKeyF11, kActNone}, {kKeyF12, kActNone}, {kKeyLeft, kActNone}, {kKeyRight, kActNone},
     };
     ExpectKeys(keys, std::size(keys), GetKey2);
 }
 
 TEST_F(GetKeyTest, NoKeyWaitingAnswersAtOnce) {
-    EXPECT_EQ(GetKey(), -1);
-    EXPECT_EQ(GetKey2(), -1);
+    EXPECT_EQ(GetKey(), kActNone);
+    EXPECT_EQ(GetKey2(), kActNone);
 }
 
 TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
@@ -62,11 +74,12 @@ TEST_F(GetKeyTest, KeysTypedAheadAreDropped) {
         int (*reader)();
         Key first;
     };
-    for (const Case& c : {Case{GetKey, {'q', 16, 2}}, Case{GetKey, {0, 66, 29}}, Case{GetKey2, {0, 80, 42}}}) {
+    for (const Case& c : {Case{GetKey, {'q', 16, jog_down(1)}}, Case{GetKey, {kKeyF8, kActEditScreen}},
+                          Case{GetKey2, {kKeyDown, kActLineDown}}}) {
         keyboard_push(c.first.ascii, c.first.scan);
-        keyboard_push(0, 59);
+        keyboard_push(kKeyF1.ascii, kKeyF1.scan);
         keyboard_push('0', 11);
-        keyboard_push(13, 28);
+        keyboard_push(kKeyEnter.ascii, kKeyEnter.scan);
         EXPECT_EQ(c.reader(), c.first.code);
         EXPECT_EQ(kbhit(), 0);
     }
@@ -79,7 +92,7 @@ TEST_F(GetKeyTest, MainLoopActsOnTheKeyOfEachScreen) {
     EXPECT_EQ(pan.a[0], 128 + 5);
     EXPECT_EQ(pan.a[1], 128 + 10);
     EXPECT_EQ(MOD, 1);
-    EXPECT_EQ(PLA, 2) << "F1 plays nothing with an empty sequence";
+    EXPECT_EQ(PLA, kPlayStopped) << "F1 plays nothing with an empty sequence";
     EXPECT_EQ(CON, 0) << "F1 is not an arm-control key on the edit screen";
 }
 

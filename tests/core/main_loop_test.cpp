@@ -2,6 +2,7 @@
 // playback, all on the virtual clock.
 #include <gtest/gtest.h>
 
+#include "core/actions.h"
 #include "tests/core/core_fixture.h"
 
 namespace armpanel {
@@ -79,8 +80,8 @@ TEST_F(MainLoopTest, EditScreenWithoutPlaybackLeavesTheCardAlone) {
 TEST_F(MainLoopTest, AutomaticSamplesAtHalfSecondsSinceTheStart) {
     ACQ = 1;
     tim = 7;
-    Azione(22);  // by hand: time tim
-    Azione(20);
+    Azione(kActRecordLine);  // by hand: time tim
+    Azione(kActStartRecording);
     ASSERT_EQ(aut, 1);
     const long start = t1;
     const long thresholds[] = {10, 19, 28, 37, 46, 55, 64, 73, 82, 92};
@@ -102,7 +103,7 @@ TEST_F(MainLoopTest, AutomaticSamplesAtHalfSecondsSinceTheStart) {
 // The 500th line stops recording and shows "Memory is full" once; the loop then runs on.
 TEST_F(MainLoopTest, AutomaticRecordingStopsAtTheFullStore) {
     nli = kSequenceLines - 1;
-    Azione(20);
+    Azione(kActStartRecording);
     t1 = clock() - 10;  // the first sample is due at once
     script("key x\nkey Esc\nwait 1\n");  // x reaches the loop, Esc the message box
     ASSERT_TRUE(run_until_script_ends([] { for (;;) MainLoopPass(); }));
@@ -123,12 +124,12 @@ TEST_F(MainLoopTest, PlaybackHoldsEachLineForItsTime) {
     for (Dwell d : {Dwell{0, 10}, Dwell{1, 19}, Dwell{2, 37}, Dwell{5, 92}}) {  // 5 s is 91 ticks exactly
         SCOPED_TRACE(int{d.t});
         MOD = 1;
-        PLA = 2;
+        PLA = kPlayStopped;
         lis = pin = 0;
         Lines(3, d.t);
         clear_card_log();
-        Azione(35);
-        ASSERT_EQ(PLA, 1);
+        Azione(kActPlayLoop);
+        ASSERT_EQ(PLA, kPlayLoop);
         std::vector<int> order;
         while (order.size() < 4) {
             const long before = t1;
@@ -153,16 +154,16 @@ TEST_F(MainLoopTest, PlaybackOnceStopsAfterTheLastLineWithoutSending) {
     for (const Case& c : {Case{3, 0, {1, 2}}, Case{3, 2, {}}, Case{10, 5, {6, 7, 8, 9}}}) {
         SCOPED_TRACE(c.from);
         MOD = 1;
-        PLA = 2;
+        PLA = kPlayStopped;
         Lines(c.lines);
         lis = c.from;
         pin = 0;
         clear_card_log();
-        Azione(34);
-        ASSERT_EQ(PLA, 0);
+        Azione(kActPlayOnce);
+        ASSERT_EQ(PLA, kPlayOnce);
         const std::int64_t limit = now_us() + 10'000'000;
-        while (PLA == 0 && now_us() < limit) MainLoopPass();
-        EXPECT_EQ(PLA, 2);
+        while (PLA == kPlayOnce && now_us() < limit) MainLoopPass();
+        EXPECT_EQ(PLA, kPlayStopped);
         std::vector<int> sent;
         for (const pos& p : Sent()) sent.push_back(p.a[0]);
         EXPECT_EQ(sent, c.sent);
@@ -175,7 +176,7 @@ TEST_F(MainLoopTest, PlaybackOnceStopsAfterTheLastLineWithoutSending) {
 TEST_F(MainLoopTest, PlaybackLoopOfOneLineResendsItAfterEveryDwell) {
     MOD = 1;
     Lines(1, 1);
-    Azione(35);
+    Azione(kActPlayLoop);
     const std::int64_t start = now_us();
     while (Sent().size() < 3) MainLoopPass();
     EXPECT_EQ(lis, 0);
@@ -186,7 +187,7 @@ TEST_F(MainLoopTest, PlaybackLoopOfOneLineResendsItAfterEveryDwell) {
 TEST_F(MainLoopTest, PausedPlaybackDoesNotAdvance) {
     MOD = 1;
     Lines(3);
-    Azione(35);
+    Azione(kActPlayLoop);
     PAU = 1;
     const std::int64_t limit = now_us() + 2'000'000;
     while (now_us() < limit) MainLoopPass();

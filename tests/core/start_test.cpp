@@ -49,7 +49,7 @@ TEST_F(StartTest, StartUpWarnsOnlyWithoutAMouseAndEntersTheControlLoop) {
         mouse_reset();
         mouse_set_installed(installed);
         CON = MOD = 0;
-        PLA = 2;
+        PLA = kPlayStopped;
         inc = 0;
         script("wait 0.3\n");
         clear_card_log();

@@ -6,7 +6,7 @@ namespace armpanel {
 
 inline void flags_at_load() {
     MOD = ACQ = CON = PAU = aut = 0;
-    PLA = 2;
+    PLA = kPlayStopped;
 }
 
 }  // namespace armpanel

@@ -255,7 +255,7 @@ protected:
         else if (pin < 0 || lis < pin || lis > pin + kWindowRows - 1) why = "lis outside the shown window";
         else if (nli > 0 && lis >= nli) why = "lis past the last line";
         else if (inc < kStepMin || inc > kStepMax) why = "inc out of 1..10";
-        else if (MOD != 1 && PLA != 2) why = "playing back off the edit screen";
+        else if (MOD != 1 && PLA != kPlayStopped) why = "playing back off the edit screen";
         if (!why.empty()) {
             broken_ = true;
             ADD_FAILURE() << why << ": nli " << nli << " pin " << pin << " lis " << lis << " inc " << inc << " MOD "
@@ -303,8 +303,8 @@ protected:
 
         Sfondo();
         Disegna();
-        L[6 + MOD].Accendi();
-        if (PAU != 0) L[8].Accendi(); else L[8].Spegni();
+        screen_lamp(MOD).Accendi();
+        if (PAU != 0) pause_lamp().Accendi(); else pause_lamp().Spegni();
         if (MOD == 0 && aut != 0) AUT.Accendi();  // recording lights it after the screen was drawn
         const std::uint8_t* fresh = frame_pixels();
         const auto differ = std::mismatch(shown.begin(), shown.end(), fresh).first;

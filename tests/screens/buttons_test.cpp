@@ -93,17 +93,17 @@ const ButtonCase kButtons[] = {
     {"B7_Close_Buttons", 0, 100, 110, Nothing, "", [] { EXPECT_EQ(CON, 1); }},
     {"B8_Simulator", 0, 100, 130, Nothing, "", [] { EXPECT_EQ(CON, 2); }},
 
-    {"P0_play_once", 1, 44, 90, Nothing, "", [] { EXPECT_EQ(PLA, 0); }},
-    {"P1_play_loop", 1, 44, 111, Nothing, "", [] { EXPECT_EQ(PLA, 1); }},
-    {"P2_stop", 1, 44, 132, [] { PLA = 1; }, "", [] { EXPECT_EQ(PLA, 2); }},
+    {"P0_play_once", 1, 44, 90, Nothing, "", [] { EXPECT_EQ(PLA, kPlayOnce); }},
+    {"P1_play_loop", 1, 44, 111, Nothing, "", [] { EXPECT_EQ(PLA, kPlayLoop); }},
+    {"P2_stop", 1, 44, 132, [] { PLA = kPlayLoop; }, "", [] { EXPECT_EQ(PLA, kPlayStopped); }},
     {"P3_first_line", 1, 101, 90, Nothing, "", Moves(0, 0)},
     {"P4_back_eight", 1, 101, 111, Nothing, "", Moves(5, 0)},
     {"P5_previous_line", 1, 101, 132, Nothing, "", Moves(12, 8)},
     {"P6_last_line", 1, 158, 90, Nothing, "", Moves(19, 12)},
     {"P7_forward_eight", 1, 158, 111, Nothing, "", Moves(19, 12)},
     {"P8_next_line", 1, 158, 132, Nothing, "", Moves(14, 8)},
-    {"E0_Edit", 1, 527, 262, [] { PLA = 1; }, "key Esc\n", [] {
-         EXPECT_EQ(PLA, 2);
+    {"E0_Edit", 1, 527, 262, [] { PLA = kPlayLoop; }, "key Esc\n", [] {
+         EXPECT_EQ(PLA, kPlayStopped);
          EXPECT_EQ(nli, 20);
      }},
     {"E1_Delete", 1, 527, 302, Nothing, "", [] {
@@ -117,8 +117,8 @@ const ButtonCase kButtons[] = {
      }},
     {"E4_Exit", 1, 527, 442, Nothing, "key Enter\n", Nothing, true},
     {"B0_New", 1, 300, 90, Nothing, "key Enter\n", [] { EXPECT_EQ(nli, 0); }},
-    {"B1_Load", 1, 300, 110, [] { PLA = 1; }, "key Esc\n", [] {
-         EXPECT_EQ(PLA, 2);
+    {"B1_Load", 1, 300, 110, [] { PLA = kPlayLoop; }, "key Esc\n", [] {
+         EXPECT_EQ(PLA, kPlayStopped);
          EXPECT_EQ(nli, 20);
      }},
     {"B2_Save", 1, 300, 130, Nothing, "key Enter\n", [] { EXPECT_TRUE(SequenceFileSaved()); }},

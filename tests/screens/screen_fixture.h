@@ -49,7 +49,7 @@ protected:
         for (Image& im : frec) im = Image{};  // not loaded yet, as at program start
         for (Image& im : rr) im = Image{};
         CON = ACQ = MOD = PAU = nim = 0;
-        PLA = 2;
+        PLA = kPlayStopped;
         Reset();
     }
 

@@ -24,11 +24,11 @@ TEST_F(SaveDialog, SavesUnderTheNameShownAtStart) {
         std::filesystem::remove("Duvevo1.men");
         set_sequence({kA, kB});
         ASSERT_TRUE(stops_on([] { Salva(); }));
-        EXPECT_NE(L[5].sL, 0) << "lamp while open";
+        EXPECT_NE(save_lamp().sL, 0) << "lamp while open";
         EXPECT_TRUE(completes(input, [] { Salva(); })) << input;
         EXPECT_EQ(file_bytes("Duvevo1.men"), file_of({kA, kB})) << input;
         EXPECT_STREQ(NomeS, "Duvevo1");
-        EXPECT_EQ(L[5].sL, 0) << input;
+        EXPECT_EQ(save_lamp().sL, 0) << input;
     }
 }
 
@@ -63,7 +63,7 @@ TEST_F(SaveDialog, EscAndCancelChangeNothing) {
         EXPECT_TRUE(folder().empty()) << input;
         EXPECT_STREQ(NomeS, "Duvevo1");
         EXPECT_EQ(nli, 1);
-        EXPECT_EQ(frame(), before) << input;  // the window gone, lamp L[5] out again
+        EXPECT_EQ(frame(), before) << input;  // the window gone, save lamp out again
     }
 }
 
@@ -99,12 +99,12 @@ TEST_F(LoadDialog, WithoutSequenceFilesShowsMessageThree) {
     put_file("x.txt", file_of({kA}));
     for (int i = 0; i < kLamps; ++i) L[i].Show();
     EXPECT_EQ(box_shown([] { Carica(); }), no_files);
-    EXPECT_NE(L[4].sL, 0);
-    L[4].Spegni();
+    EXPECT_NE(load_lamp().sL, 0);
+    load_lamp().Spegni();
     const Frame before = frame();
     EXPECT_TRUE(completes("key Enter\n", [] { Carica(); }));
     EXPECT_EQ(frame(), before);  // no window was left behind
-    EXPECT_EQ(L[4].sL, 0);
+    EXPECT_EQ(load_lamp().sL, 0);
     EXPECT_EQ(nli, 0);
 }
 
@@ -125,12 +125,12 @@ TEST_F(LoadDialog, StepsThroughTheListWithoutWrapping) {
     for (const Case& c : cases) {
         nli = 0;
         ASSERT_TRUE(stops_on([] { Carica(); }));
-        EXPECT_NE(L[4].sL, 0) << "lamp while open";
+        EXPECT_NE(load_lamp().sL, 0) << "lamp while open";
         EXPECT_TRUE(completes(c.input, [] { Carica(); })) << c.input;
         EXPECT_EQ(nli, 1) << c.input;
         EXPECT_EQ(rec[0].t, c.entry + 1) << c.input;
         EXPECT_EQ(NomeS, names[c.entry]) << c.input;
-        EXPECT_EQ(L[4].sL, 0);
+        EXPECT_EQ(load_lamp().sL, 0);
     }
 }
 

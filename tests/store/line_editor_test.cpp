@@ -30,7 +30,7 @@ TEST_F(LineEditor, ModifiesTheSelectedLine) {
         lis = 1;
         // axis 0 up twice and down once, time up three times, axis 5 up with its button
         const std::string input = std::string("type 00p\ntype kkK\nclick 380 285\n") + confirm;
-        EXPECT_TRUE(completes(input, [] { Modifica(0); })) << confirm;
+        EXPECT_TRUE(completes(input, [] { Modifica(kLineModify); })) << confirm;
         EXPECT_EQ(nli, 3);
         EXPECT_EQ(lis, 1);
         EXPECT_EQ(pin, 0);
@@ -42,7 +42,7 @@ TEST_F(LineEditor, ModifiesTheSelectedLine) {
 }
 
 TEST_F(LineEditor, InsertsOnAnEmptySequenceFromTheCentre) {
-    EXPECT_TRUE(completes("key 1\nkey Enter\n", [] { Modifica(1); }));
+    EXPECT_TRUE(completes("key 1\nkey Enter\n", [] { Modifica(kLineInsert); }));
     EXPECT_EQ(nli, 1);
     EXPECT_EQ(lis, 0);
     EXPECT_EQ(rec[0], Pose(128, 129, 128, 128, 128, 128, 0));
@@ -52,7 +52,7 @@ TEST_F(LineEditor, InsertsOnAnEmptySequenceFromTheCentre) {
 TEST_F(LineEditor, InsertsAtLineThreeOfTen) {
     numbered(10);
     lis = 3;
-    EXPECT_TRUE(completes("key w\nkey Enter\n", [] { Modifica(1); }));
+    EXPECT_TRUE(completes("key w\nkey Enter\n", [] { Modifica(kLineInsert); }));
     ASSERT_EQ(nli, 11);
     EXPECT_EQ(lis, 3);
     EXPECT_EQ(rec[3], Pose(3, 100, 99, 128, 128, 100, 3));
@@ -66,7 +66,7 @@ TEST_F(LineEditor, InsertsAtLineThreeOfTen) {
 TEST_F(LineEditor, AppendsACopyOfTheLastLineIntoView) {
     numbered(10);
     lis = 2;
-    EXPECT_TRUE(completes("key t\nkey Enter\n", [] { Modifica(2); }));
+    EXPECT_TRUE(completes("key t\nkey Enter\n", [] { Modifica(kLineAppend); }));
     EXPECT_EQ(nli, 11);
     EXPECT_EQ(lis, 10);
     EXPECT_EQ(pin, 3);
@@ -78,7 +78,7 @@ TEST_F(LineEditor, AppendsACopyOfTheLastLineIntoView) {
 TEST_F(LineEditor, StepsAxesByOneWhateverTheJogStep) {
     numbered(1);
     inc = 7;
-    EXPECT_TRUE(completes("key 0\nkey 0\nkey q\nkey Enter\n", [] { Modifica(0); }));
+    EXPECT_TRUE(completes("key 0\nkey 0\nkey q\nkey Enter\n", [] { Modifica(kLineModify); }));
     EXPECT_EQ(rec[0], Pose(2, 99, 100, 128, 128, 100, 0));
     EXPECT_EQ(inc, 7);
 }
@@ -106,7 +106,7 @@ TEST_F(LineEditor, KeepsAxesThreeAndFourWithinReach) {
         rec[0] = Pose(10, 10, 10, c.a3, c.a4, 10, 0);
         CON = c.con;
         ret = Pose(0, 0, 0, 0, 0, 0, 0);
-        EXPECT_TRUE(completes(std::string("type ") + c.keys + "\nkey Enter\n", [] { Modifica(0); })) << c.keys;
+        EXPECT_TRUE(completes(std::string("type ") + c.keys + "\nkey Enter\n", [] { Modifica(kLineModify); })) << c.keys;
         EXPECT_EQ(rec[0].a[3], c.want3) << c.a3 << "/" << c.a4 << " " << c.keys;
         EXPECT_EQ(rec[0].a[4], c.want4) << c.a3 << "/" << c.a4 << " " << c.keys;
     }
@@ -121,7 +121,7 @@ TEST_F(LineEditor, TimeStopsAtZeroAndTwoFiftyFive) {
     for (Case c : {Case{0, "j", 0}, Case{1, "jjJ", 0}, Case{255, "k", 255}, Case{254, "kKk", 255}}) {
         nli = 1;
         rec[0] = Pose(10, 10, 10, 128, 128, 10, c.t);
-        EXPECT_TRUE(completes(std::string("type ") + c.keys + "\nkey Enter\n", [] { Modifica(0); }));
+        EXPECT_TRUE(completes(std::string("type ") + c.keys + "\nkey Enter\n", [] { Modifica(kLineModify); }));
         EXPECT_EQ(rec[0].t, c.want) << c.t << " " << c.keys;
     }
 }
@@ -131,7 +131,7 @@ TEST_F(LineEditor, CancelChangesNothing) {
         int code;
         const char* cancel;
     };
-    for (Case c : {Case{0, "key Esc\n"}, Case{1, "click 365 365\n"}, Case{2, "key Esc\n"}}) {
+    for (Case c : {Case{kLineModify, "key Esc\n"}, Case{kLineInsert, "click 365 365\n"}, Case{kLineAppend, "key Esc\n"}}) {
         numbered(10);
         lis = 9;
         pin = 2;
@@ -154,13 +154,13 @@ TEST_F(LineEditor, DropsKeysTypedAheadWithAnUnknownKey) {
     const Case cases[] = {
         {{{'0', 11}, {'0', 11}}, 2},
         {{{'x', 45}, {'0', 11}, {'0', 11}}, 0},
-        {{{0, 59}, {'0', 11}}, 0},  // F1, an extended key
+        {{{kKeyF1.ascii, kKeyF1.scan}, {'0', 11}}, 0},  // an extended key
         {{{'0', 11}, {'x', 45}, {'0', 11}}, 1},
     };
     for (const Case& c : cases) {
         numbered(1);
         for (auto [ascii, scan] : c.ahead) push_key(ascii, scan);
-        EXPECT_TRUE(completes("wait 0.5\nkey Enter\n", [] { Modifica(0); }));
+        EXPECT_TRUE(completes("wait 0.5\nkey Enter\n", [] { Modifica(kLineModify); }));
         EXPECT_EQ(rec[0].a[0], c.want) << c.ahead.size();
     }
 }
@@ -168,7 +168,7 @@ TEST_F(LineEditor, DropsKeysTypedAheadWithAnUnknownKey) {
 TEST_F(LineEditor, HoldingAnArrowKeepsStepping) {
     numbered(1);
     // the increase button of axis 0, held for a second
-    EXPECT_TRUE(completes("hold 380 140 1\nkey Enter\n", [] { Modifica(0); }));
+    EXPECT_TRUE(completes("hold 380 140 1\nkey Enter\n", [] { Modifica(kLineModify); }));
     EXPECT_GT(rec[0].a[0], 2);
 }
 
