@@ -1,14 +1,15 @@
-// Small 16-colour pictures from 4-bit BMP files, drawn pixel by pixel in four orientations.
+// Small 16-colour pictures from 4-bit BMP files, drawn a row at a time in four orientations.
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <new>
 
 #include "obj3/bounded_copy.h"
 #include "obj3/obj3.h"
-#include "platform/graphics.h"
 #include "platform/open_file.h"
+#include "platform/pixel_run.h"
 
 namespace armpanel {
 
@@ -62,24 +63,21 @@ void Image::Carica(const char* name) {
 void Image::Show(int x, int y, int di, Palette col) {
     if (!n) return;
     if (di < 0 || di > 3) return;
+    if (l > kImageMaxSide) return;  // sides come from one byte of the file
     Mouse m;
     m.DC();
     const int r = RowPixels(l);
+    const std::int64_t left = x, top = y;
+    std::uint8_t colours[RowPixels(kImageMaxSide)];
     const unsigned char* byte = n;
-    for (int k = 0; k < a; k++) {
-        for (int p = 0; p < r; p += 2, byte++) {
-            const int pair[2] = {*byte >> 4, *byte & 15};
-            for (int h = 0; h < 2; h++) {
-                const int q = p + h;
-                if (q >= l) continue;
-                const int colour = col.col[pair[h]];
-                switch (di) {
-                case 0: putpixel(x + q, y + a - 1 - k, colour); break;
-                case 1: putpixel(x + k, y + q, colour); break;
-                case 2: putpixel(x + l - 1 - q, y + k, colour); break;
-                default: putpixel(x + a - 1 - k, y + l - 1 - q, colour); break;
-                }
-            }
+    for (int k = 0; k < a; k++, byte += r / 2) {
+        // the file's row k, bottom row of the picture first, through the palette
+        for (int q = 0; q < l; q++) colours[q] = static_cast<std::uint8_t>(col.col[(byte[q / 2] >> (q % 2 ? 0 : 4)) & 15]);
+        switch (di) {
+        case 0: put_pixel_run(left, top + a - 1 - k, RunDirection::right, colours, l); break;
+        case 1: put_pixel_run(left + k, top, RunDirection::down, colours, l); break;
+        case 2: put_pixel_run(left + l - 1, top + k, RunDirection::left, colours, l); break;
+        default: put_pixel_run(left + a - 1 - k, top + l - 1, RunDirection::up, colours, l); break;
         }
     }
     m.AC();

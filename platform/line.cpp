@@ -13,23 +13,36 @@ using Wide = __int128;  // products of two coordinate differences of up to 2^32 
 // Pixels of a line whose major axis is x, from (xa, ya) to (xb, yb) with xa <= xb: on every
 // column the row nearest the ideal line, a tie rounded towards (xb, yb). Only the columns on
 // the screen are visited, so far-away end points cost nothing. True if anything was written.
+// The row offset at column xa + t is floor((2 t rise + run) / (2 run)): worked out once for the
+// first column visited, then carried from column to column by its remainder.
 template <bool Steep>
 bool draw_major(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t yb, int colour) {
     constexpr std::int64_t kMajorSize = Steep ? kScreenHeight : kScreenWidth;
+    constexpr std::int64_t kMinorSize = Steep ? kScreenWidth : kScreenHeight;
     const std::int64_t run = xb - xa;
     const std::int64_t rise = yb > ya ? yb - ya : ya - yb;
     const std::int64_t step = yb > ya ? 1 : -1;
     const std::int64_t from = std::max<std::int64_t>(xa, 0);
     const std::int64_t to = std::min<std::int64_t>(xb, kMajorSize - 1);
+    if (from > to) return false;
+    const std::int64_t divisor = 2 * run, increment = 2 * rise;  // increment <= divisor: rise <= run
+    const Wide first = 2 * Wide{from - xa} * rise + run;
+    auto offset = static_cast<std::int64_t>(first / divisor);
+    auto remainder = static_cast<std::int64_t>(first % divisor);
+    std::uint8_t* pixels = frame_pixels_mut();
+    const auto c = static_cast<std::uint8_t>(colour & 15);
     bool drawn = false;
-    for (std::int64_t x = from; x <= to; ++x) {
-        const Wide t = x - xa;
-        const auto offset = static_cast<std::int64_t>((2 * t * rise + run) / (2 * Wide{run}));
+    for (std::int64_t x = from;; ++x) {
         const std::int64_t y = ya + step * offset;
-        const std::int64_t sx = Steep ? y : x, sy = Steep ? x : y;
-        if (on_screen(sx, sy)) {
-            plot(sx, sy, colour);
+        if (y >= 0 && y < kMinorSize) {
+            pixels[Steep ? x * kScreenWidth + y : y * kScreenWidth + x] = c;
             drawn = true;
+        }
+        if (x == to) break;
+        remainder += increment;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++offset;
         }
     }
     return drawn;

@@ -108,6 +108,35 @@ TEST_F(ImageTest, FourOrientations) {
     }
 }
 
+// Drawn across any edge, a picture shows exactly the part of itself that is on the screen.
+TEST_F(ImageTest, PictureCutAtTheEdgeShowsTheRestUnchanged) {
+    Grid g;
+    for (int y = 0; y < 13; y++) {
+        std::string row;
+        for (int x = 0; x < 21; x++) row += "0123456789ABCD"[(x * 5 + y * 3) % 14];
+        g.push_back(row);
+    }
+    Image i = load(Bmp(g));
+    constexpr int kFree = 200;  // where the whole picture fits
+    const Pixel places[] = {{-7, 100}, {630, 100}, {300, -5}, {300, 470}, {-20, -12}, {628, 471}, {-30, 100}, {640, 0}};
+    for (int di = 0; di < 4; di++) {
+        paint(kGround);
+        i.Show(kFree, kFree, di, Identity());
+        const Frame whole = frame();
+        for (Pixel p : places) {
+            paint(kGround);
+            i.Show(p.first, p.second, di, Identity());
+            for (int y = 0; y < kScreenHeight; y++)
+                for (int x = 0; x < kScreenWidth; x++) {
+                    const int wx = x - p.first + kFree, wy = y - p.second + kFree;
+                    const bool inside = wx >= 0 && wx < kScreenWidth && wy >= 0 && wy < kScreenHeight;
+                    ASSERT_EQ(at(x, y), inside ? whole[wy * kScreenWidth + wx] : kGround)
+                        << "di " << di << " at " << p.first << "," << p.second << ", pixel " << x << "," << y;
+                }
+        }
+    }
+}
+
 TEST_F(ImageTest, PixelValuesGoThroughThePalette) {
     Image i = load(Bmp({"0123456789ABCDEF"}));
     i.Show(0, 0, 0, PictureMap());

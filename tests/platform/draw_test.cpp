@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <random>
 
 #include "platform/graphics.h"
 #include "tests/platform/frame_fixture.h"
@@ -74,6 +75,44 @@ TEST_F(Draw, LinesFromFarAwayShowTheirVisiblePartExactly) {
             const long double ideal = c.steep ? c.x1 + t * ((long double)c.x2 - c.x1) : c.y1 + t * ((long double)c.y2 - c.y1);
             EXPECT_LE(std::fabs(a - ideal), 0.5L) << along;
         }
+    }
+}
+
+// The nearest pixel on every step along the major axis, ties towards the end with the larger
+// major coordinate, worked out on its own for each step: what every line must draw.
+std::set<Pixel> reference_line(long long x1, long long y1, long long x2, long long y2) {
+    const bool steep = std::llabs(y2 - y1) > std::llabs(x2 - x1);
+    long long a1 = steep ? y1 : x1, b1 = steep ? x1 : y1, a2 = steep ? y2 : x2, b2 = steep ? x2 : y2;
+    if (a1 > a2) {
+        std::swap(a1, a2);
+        std::swap(b1, b2);
+    }
+    std::set<Pixel> out;
+    const long long size = steep ? kScreenHeight : kScreenWidth;
+    for (long long a = std::max(a1, 0LL); a <= std::min(a2, size - 1); ++a) {
+        long long b = b1;
+        if (a2 != a1) {  // b1 + (a - a1) (b2 - b1) / (a2 - a1), rounded half away from b1
+            const __int128 num = static_cast<__int128>(a - a1) * std::llabs(b2 - b1);
+            const __int128 den = a2 - a1;
+            const auto offset = static_cast<long long>((2 * num + den) / (2 * den));
+            b = b2 >= b1 ? b1 + offset : b1 - offset;
+        }
+        const long long x = steep ? b : a, y = steep ? a : b;
+        if (x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight) out.insert({int(x), int(y)});
+    }
+    return out;
+}
+
+// Random end points near the screen (so lines leave it at every edge) and far beyond it.
+TEST_F(Draw, LinesMatchTheNearestPixelReferenceForRandomEndPoints) {
+    std::mt19937 random(15);
+    std::uniform_int_distribution<int> near_x(-200, 840), near_y(-200, 680), far(INT_MIN, INT_MAX), pick(0, 3);
+    for (int i = 0; i < 1500; ++i) {
+        auto end = [&](bool x_axis) { return pick(random) == 0 ? far(random) : x_axis ? near_x(random) : near_y(random); };
+        const int x1 = end(true), y1 = end(false), x2 = end(true), y2 = end(false);
+        frame_reset();
+        line(x1, y1, x2, y2);
+        ASSERT_EQ(lit(), reference_line(x1, y1, x2, y2)) << x1 << "," << y1 << " - " << x2 << "," << y2;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/graphics.h"
@@ -113,6 +114,36 @@ TEST_F(Image, PutimageCombinesWithTheScreen) {
         for (int j = 0; j < 16; ++j)
             for (int i = 0; i < 16; ++i)
                 ASSERT_EQ(at(100 + i, 100 + j), c.f(j, i)) << "op " << c.op << " screen " << j << " block " << i;
+    }
+}
+
+// Blocks of every width's remainder, cut at the edges, saved at any column and put back at any
+// other in every operation, against the same work done one pixel at a time.
+TEST_F(Image, RandomBlocksPutInEveryOperationMatchPixelByPixel) {
+    std::mt19937 random(15);
+    std::uniform_int_distribution<int> x_at(-40, 660), y_at(-30, 500), side(1, 45), op_of(COPY_PUT, NOT_PUT + 1);
+    for (int i = 0; i < 300; ++i) {
+        for (int y = 0; y < kScreenHeight; y += 7)  // a fresh mix, so the screen under the block differs
+            for (int x = 0; x < kScreenWidth; ++x) putpixel(x, y, static_cast<int>(random() & 15));
+        const int x1 = x_at(random), y1 = y_at(random), w = side(random), h = side(random);
+        const int px = x_at(random), py = y_at(random), op = op_of(random);  // NOT_PUT + 1: unknown, copies
+        const std::vector<std::uint8_t> before = snapshot();
+        const auto block = save(x1, y1, x1 + w - 1, y1 + h - 1);
+        putimage(px, py, block.data(), op);
+        for (int y = 0; y < kScreenHeight; ++y)
+            for (int x = 0; x < kScreenWidth; ++x) {
+                const int bx = x - px, by = y - py, sx = x1 + bx, sy = y1 + by;
+                const int screen = before[y * kScreenWidth + x];
+                int expected = screen;
+                if (bx >= 0 && bx < w && by >= 0 && by < h) {
+                    const bool shown = sx >= 0 && sx < kScreenWidth && sy >= 0 && sy < kScreenHeight;
+                    const int b = shown ? before[sy * kScreenWidth + sx] : 0;
+                    expected = op == XOR_PUT ? screen ^ b : op == OR_PUT ? screen | b : op == AND_PUT ? screen & b
+                             : op == NOT_PUT ? 15 - b : b;
+                }
+                ASSERT_EQ(at(x, y), expected) << "block " << x1 << "," << y1 << " " << w << "x" << h << " put at " << px
+                                              << "," << py << " op " << op << ", pixel " << x << "," << y;
+            }
     }
 }
 

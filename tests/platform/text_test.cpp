@@ -136,6 +136,27 @@ TEST_F(Text, TextIsCutAtTheScreenEdge) {
     EXPECT_FALSE(drawn("WWWW", -10, 0, DEFAULT_FONT, VERT_DIR, 2).empty());
 }
 
+// Cut at any edge, in either font and direction, the text shows exactly its part on the screen.
+TEST_F(Text, TextCutAtTheEdgeShowsTheRestUnchanged) {
+    struct Case { int font, dir, size; };
+    const Case styles[] = {{DEFAULT_FONT, HORIZ_DIR, 1}, {DEFAULT_FONT, VERT_DIR, 2}, {SMALL_FONT, HORIZ_DIR, 5},
+                           {SMALL_FONT, VERT_DIR, 7}, {DEFAULT_FONT, HORIZ_DIR, 3}};
+    const Pixel places[] = {{-9, 50}, {610, 50}, {200, -5}, {200, 474}, {-13, -6}, {633, 470}};
+    constexpr int kFree = 150;
+    for (const Case& c : styles) {
+        const std::set<Pixel> whole = drawn("Mg#0w", kFree, kFree, c.font, c.dir, c.size);
+        for (Pixel p : places) {
+            std::set<Pixel> expected;
+            for (auto [x, y] : whole) {
+                const int sx = x - kFree + p.first, sy = y - kFree + p.second;
+                if (sx >= 0 && sx < kScreenWidth && sy >= 0 && sy < kScreenHeight) expected.insert({sx, sy});
+            }
+            EXPECT_EQ(drawn("Mg#0w", p.first, p.second, c.font, c.dir, c.size), expected)
+                << "font " << c.font << " dir " << c.dir << " size " << c.size << " at " << p.first << "," << p.second;
+        }
+    }
+}
+
 TEST_F(Text, AnyByteDrawsWithoutHarmAndSizesStayInRange) {
     std::string all;
     for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
