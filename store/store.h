@@ -1,7 +1,6 @@
 // Sequence files, the save and load dialogs, question and message boxes, the line editor.
 #pragma once
-#include <cstddef>
-#include <cstdio>
+#include "store/file_save.h"
 
 namespace armpanel {
 
@@ -31,7 +30,8 @@ constexpr int kMsgNoFiles = 3;
 constexpr int kMsgIncomplete = 4;
 constexpr int kMsgWriteFailed = 5;
 
-// Writes the sequence; the old file is replaced only when the whole new one is on disk.
+// Writes the sequence (replace_file: the old file is replaced only when the whole new one is on
+// disk, and keeps its permission bits and links).
 // On failure shows message 5 and returns false.
 bool Scrivi(const char* nomefile);
 // Reads a sequence file, replacing (app = 0) or appending. Returns false, with nothing
@@ -42,9 +42,5 @@ void Carica();
 int Domanda(int code);
 void Messaggio(int code);
 void Modifica(int code);
-
-// Every write of a sequence file goes through this; tests put a failing one in its place.
-using FileWriter = std::size_t (*)(const void* data, std::size_t size, std::FILE* f);
-extern FileWriter file_write;
 
 }  // namespace armpanel

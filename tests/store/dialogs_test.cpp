@@ -68,7 +68,7 @@ TEST_F(SaveDialog, EscAndCancelChangeNothing) {
 }
 
 TEST_F(SaveDialog, AFailedWriteKeepsTheOldName) {
-    file_write = [](const void*, std::size_t, std::FILE*) -> std::size_t { return 0; };
+    file_write = [](int, const void*, std::size_t) -> long { return -1; };
     set_sequence({kA});
     // Tab, "2", end of entry, confirm, then the message
     EXPECT_TRUE(completes("key Tab\ntype 2\nkey Enter\nkey Enter\nkey Enter\n", [] { Salva(); }));

@@ -1,5 +1,7 @@
 // Sequence files: the exact bytes written, reading back, the clamp at 500 lines and the faults
 // a file or a disk can bring.
+#include <unistd.h>
+
 #include <cstring>
 
 #include "tests/store/store_fixture.h"
@@ -232,9 +234,7 @@ TEST_F(SequenceFile, NamesMatchIgnoringCase) {
 }
 
 // Writes only the first half of what it is given.
-std::size_t half_writer(const void* data, std::size_t size, std::FILE* f) {
-    return std::fwrite(data, 1, size / 2, f);
-}
+long half_writer(int fd, const void* data, std::size_t size) { return ::write(fd, data, size / 2); }
 
 TEST_F(SequenceFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     const std::string old = file_of({kA});
@@ -249,7 +249,7 @@ TEST_F(SequenceFile, AFailedWriteKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(folder(), std::vector<std::string>{"KEEP.men"});
 
     std::filesystem::create_directory("BUSY.men");  // cannot be replaced by a file
-    file_write = [](const void* d, std::size_t n, std::FILE* f) { return std::fwrite(d, 1, n, f); };
+    file_write = [](int fd, const void* d, std::size_t n) -> long { return ::write(fd, d, n); };
     EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_FALSE(Scrivi("BUSY.men")); }));
     EXPECT_EQ(folder(), (std::vector<std::string>{"BUSY.men", "KEEP.men"}));
 }

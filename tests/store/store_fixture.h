@@ -72,6 +72,7 @@ protected:
     }
     void TearDown() override {
         file_write = saved_writer_;
+        file_sync = saved_sync_;
         std::filesystem::current_path(home_);
         std::filesystem::remove_all(dir_);
         HeadlessTest::TearDown();
@@ -133,6 +134,7 @@ protected:
 private:
     std::filesystem::path home_, dir_;
     FileWriter saved_writer_ = file_write;
+    FileSync saved_sync_ = file_sync;
 };
 
 }  // namespace armpanel
