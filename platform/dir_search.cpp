@@ -101,6 +101,8 @@ int report(Search& s, ffblk* blk) {
     const std::string name = upper(f.name);
     std::memset(blk->ff_name, 0, sizeof blk->ff_name);
     std::memcpy(blk->ff_name, name.data(), std::min<std::size_t>(name.size(), kDosNameCapacity));
+    std::memset(blk->ff_disk_name, 0, sizeof blk->ff_disk_name);
+    std::memcpy(blk->ff_disk_name, f.name.data(), std::min<std::size_t>(f.name.size(), kDosNameCapacity));
     blk->ff_attrib = 0;
     blk->ff_fsize = f.size;
     blk->ff_handle = s.id;

@@ -12,6 +12,7 @@ struct ffblk {
     char ff_attrib;
     long ff_fsize;
     char ff_name[kDosNameCapacity + 1];  // upper case 8.3 name, as the directory search reports it
+    char ff_disk_name[kDosNameCapacity + 1];  // the same name as the folder holds it (case kept)
     int ff_handle;                       // search state of our own
 };
 

@@ -152,6 +152,33 @@ TEST_F(LoadDialog, AnArrowPutsTheListNameBackInTheField) {
     }
 }
 
+TEST_F(LoadDialog, NamesThatOnlyCaseTellsApartAreListedOnceEach) {
+    put_file("TEST.MEN", file_of({Pose(1, 1, 1, 1, 1, 1, 1)}));
+    put_file("test.men", file_of({Pose(2, 2, 2, 2, 2, 2, 2)}));
+    put_file("TEST.men", file_of({Pose(3, 3, 3, 3, 3, 3, 3)}));  // told apart only by the extension
+    put_file("seq.men", file_of({Pose(4, 4, 4, 4, 4, 4, 4)}));
+    struct Case {
+        std::string input;
+        const char* shown;  // the name in the field, then in NomeS
+        int time;           // of the pose of the file loaded
+    };
+    const Case cases[] = {
+        {"key Enter\n", "SEQ", 4},
+        {"key Right\nkey Enter\n", "TEST", 1},
+        {"key Right\nkey Right\nkey Enter\n", "test", 2},
+        {repeat("key Right\n", 4) + "key Enter\n", "test", 2},  // the last entry
+        {"key Tab\n" + repeat("key Backspace\n", 4) + "type test\nkey Enter\nkey Enter\n", "test", 2},
+        {"key Tab\n" + repeat("key Backspace\n", 4) + "type Test\nkey Enter\nkey Enter\n", "Test", 1},
+    };
+    for (const Case& c : cases) {
+        nli = 0;
+        EXPECT_TRUE(completes(c.input, [] { Carica(); })) << c.input;
+        ASSERT_EQ(nli, 1) << c.input;
+        EXPECT_EQ(rec[0].t, c.time) << c.input;
+        EXPECT_STREQ(NomeS, c.shown) << c.input;
+    }
+}
+
 TEST_F(LoadDialog, AsksToAppendOnlyOnANonEmptySequence) {
     put_file("ONE.men", file_of({kB}));
     struct Case {
