@@ -1,12 +1,17 @@
 #include "platform/gif_viewer.h"
 
 #include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
+#include <utility>
 #include <vector>
 
+#include "platform/background_cache.h"
 #include "platform/dos.h"
 #include "platform/frame.h"
 #include "platform/open_file.h"
@@ -100,15 +105,48 @@ bool decode_first(GifFileType* gif, OnScreen& out) {
     });
 }
 
+// Real time since the epoch, the clock file modification times are kept in.
+std::int64_t real_time_ns() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// The identity of the file open on fd, as its cache entry is keyed.
+bool identify(int fd, FileIdentity& file) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    file = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), st.st_size,
+            std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec};
+    return true;
+}
+
+// The picture over the top-left of the frame, a row at a time.
+void draw(const MappedPicture& picture) {
+    for (int y = 0; y < picture.rows; ++y)
+        std::memcpy(frame_pixels_mut() + y * kScreenWidth, picture.pixels.data() + static_cast<std::size_t>(y) * picture.cols,
+                    static_cast<std::size_t>(picture.cols));
+    frame_touch();
+}
+
 }  // namespace
 
 int show_gif(const char* name) {
+    const std::int64_t opened_ns = real_time_ns();
     const int fd = name ? open_picture(name) : -1;
     if (fd < 0) return 1;
+    FileIdentity file{};
+    const bool known = identify(fd, file);
+    const ShownColours colours = shown_colours();
+    if (const MappedPicture* kept = known ? background_cache().find(file, colours) : nullptr) {
+        ::close(fd);
+        draw(*kept);
+        return 0;
+    }
     int error = 0;
-    GifCloser file{DGifOpenFileHandle(fd, &error)};  // closes fd from here on
+    GifCloser gif{DGifOpenFileHandle(fd, &error)};  // closes fd from here on
     OnScreen image;
-    if (!file.gif || !decode_first(file.gif, image)) return 1;
+    if (!gif.gif || !decode_first(gif.gif, image)) return 1;
     const ColorMapObject* map = image.map;
 
     // Indices past the end of the colour map show black.
@@ -116,12 +154,14 @@ int show_gif(const char* name) {
     for (int i = 0; i < std::min(map->ColorCount, kGifColours); ++i)
         shown[i] = static_cast<std::uint8_t>(nearest_colour(map->Colors[i]));
 
+    MappedPicture mapped{image.cols, image.rows, std::vector<std::uint8_t>(static_cast<std::size_t>(image.cols) * image.rows)};
     for (int y = 0; y < image.rows; ++y) {
         const GifByteType* in = image.pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
-        std::uint8_t* out = frame_pixels_mut() + y * kScreenWidth;
+        std::uint8_t* out = mapped.pixels.data() + static_cast<std::size_t>(y) * image.cols;
         for (int x = 0; x < image.cols; ++x) out[x] = shown[in[x]];
     }
-    frame_touch();
+    draw(mapped);
+    if (known) background_cache().keep(file, colours, opened_ns, std::move(mapped));
     return 0;
 }
 

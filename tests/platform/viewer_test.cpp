@@ -1,11 +1,15 @@
 #include <gif_lib.h>
-#include <sys/stat.h>  // mkfifo
+#include <fcntl.h>     // AT_FDCWD
+#include <sys/stat.h>  // mkfifo, utimensat
 
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
+#include "platform/background_cache.h"
 #include "platform/dos.h"
+#include "platform/draw_state.h"
 #include "platform/gif_viewer.h"
 #include "platform/graphics.h"
 #include "tests/platform/temp_dir.h"
@@ -161,6 +165,107 @@ TEST_F(Viewer, APictureLargerThanTheLimitIsRefusedUndecoded) {
         EXPECT_EQ(system("vgif big.gif /r") == 0, c.drawn);
         if (c.drawn) expect_picture(c.width, c.height);
         else EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// The picture's file bytes; patched in place or under another name, with its modification time set.
+std::string read_file(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void overwrite(const std::string& name, const std::string& bytes) {
+    std::fstream(name, std::ios::binary | std::ios::in | std::ios::out).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void set_modified(const std::string& name, std::int64_t seconds) {
+    const timespec t[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, name.c_str(), t, 0), 0);
+}
+
+constexpr std::int64_t kLongAgo = 1'600'000'000;  // September 2020
+constexpr int kGlobalMapAt = 13;                  // the global colour map follows the screen description
+
+// The same picture with its sixteen colours in reverse order: same size, other pixels.
+std::string reversed_colours(std::string gif) {
+    for (int i = 0; i < 8; ++i)
+        for (int c = 0; c < 3; ++c) std::swap(gif[kGlobalMapAt + 3 * i + c], gif[kGlobalMapAt + 3 * (15 - i) + c]);
+    return gif;
+}
+
+class ViewerCache : public Viewer {
+protected:
+    void SetUp() override {
+        Viewer::SetUp();
+        background_cache().clear();
+        write_gif("pic.gif", sixteen_colours(40, 30));
+        set_modified("pic.gif", kLongAgo);
+        original_ = read_file("pic.gif");
+    }
+    void TearDown() override {
+        background_cache().clear();
+        Viewer::TearDown();
+    }
+    // What the viewer shows now, and what it shows decoding the file afresh.
+    std::vector<std::uint8_t> shown() {
+        EXPECT_EQ(system("vgif pic.gif /r"), 0);
+        return snapshot();
+    }
+    std::vector<std::uint8_t> decoded() {
+        background_cache().clear();
+        return shown();
+    }
+    std::string original_;
+};
+
+// Same device, inode, size and modification time: the file is taken as unchanged.
+TEST_F(ViewerCache, AnUnchangedFileIsShownAgainWithoutDecoding) {
+    const std::vector<std::uint8_t> first = shown();
+    overwrite("pic.gif", reversed_colours(original_));
+    set_modified("pic.gif", kLongAgo);
+    EXPECT_EQ(shown(), first) << "the kept picture";
+    EXPECT_NE(decoded(), first) << "the file did change";
+}
+
+TEST_F(ViewerCache, AnyChangeOfTheFileOrThePaletteDecodesAgain) {
+    struct Case { const char* what; void (*change)(const std::string& original); };
+    const Case cases[] = {
+        {"modification time", [](const std::string& gif) {
+             overwrite("pic.gif", reversed_colours(gif));
+             set_modified("pic.gif", kLongAgo + 1);
+         }},
+        {"size", [](const std::string& gif) {
+             write("pic.gif", reversed_colours(gif) + "trailing bytes after the picture");
+             set_modified("pic.gif", kLongAgo);
+         }},
+        {"inode", [](const std::string& gif) {
+             write("other.gif", reversed_colours(gif));
+             set_modified("other.gif", kLongAgo);
+             std::filesystem::rename("other.gif", "pic.gif");
+         }},
+        {"palette", [](const std::string&) { setrgbpalette(2, 63, 63, 0); }},
+        {"a rewrite just after a recent change", [](const std::string& gif) {
+             // the file was changed just now and showed; a write in the same clock tick keeps the time
+             set_modified("pic.gif", std::time(nullptr));
+             ASSERT_EQ(system("vgif pic.gif /r"), 0);
+             struct stat st {};
+             ASSERT_EQ(stat("pic.gif", &st), 0);
+             overwrite("pic.gif", reversed_colours(gif));
+             const timespec same[2] = {st.st_mtim, st.st_mtim};
+             ASSERT_EQ(utimensat(AT_FDCWD, "pic.gif", same, 0), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("pic.gif", original_);
+        set_modified("pic.gif", kLongAgo);
+        palette_reset();
+        background_cache().clear();
+        const std::vector<std::uint8_t> first = shown();
+        c.change(original_);
+        const std::vector<std::uint8_t> after = shown();
+        EXPECT_NE(after, first);
+        EXPECT_EQ(after, decoded());
     }
 }
 

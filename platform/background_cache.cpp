@@ -1,0 +1,39 @@
+#include "platform/background_cache.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace armpanel {
+
+ShownColours shown_colours() {
+    ShownColours c;
+    for (int k = 0; k < kColours; ++k) c[k] = frame_colour(k);
+    return c;
+}
+
+const MappedPicture* BackgroundCache::find(const FileIdentity& file, const ShownColours& colours) const {
+    for (const Entry& e : entries_)
+        if (e.file == file && e.colours == colours) return &e.picture;
+    return nullptr;
+}
+
+void BackgroundCache::keep(const FileIdentity& file, const ShownColours& colours, std::int64_t decoded_ns,
+                           MappedPicture picture) {
+    const bool settled = file.modified_ns <= decoded_ns - kSettledAfterNs;
+    // an older picture of the same file (or under other colours) is of no more use
+    std::erase_if(entries_, [&](const Entry& e) { return e.file.device == file.device && e.file.inode == file.inode; });
+    if (!settled) return;
+    if (entries_.size() >= kCachedBackgrounds)
+        entries_.erase(std::min_element(entries_.begin(), entries_.end(),
+                                        [](const Entry& a, const Entry& b) { return a.used < b.used; }));
+    entries_.push_back({file, colours, std::move(picture), ++uses_});
+}
+
+void BackgroundCache::clear() { entries_.clear(); }
+
+BackgroundCache& background_cache() {
+    static BackgroundCache cache;
+    return cache;
+}
+
+}  // namespace armpanel
