@@ -1,10 +1,11 @@
 // armpanel in a window, on the card chosen by --card (the simulated one unless told otherwise).
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <string>
 
 #include "apps/options/options.h"
 #include "backends/physcard/physical_card.h"
+#include "backends/servocard/servo_controller.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/window/window_host.h"
 #include "core/core.h"
@@ -37,9 +38,14 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &card;
     }
     case CardKind::maestro:
-    case CardKind::ssc32:
-        std::fprintf(stderr, "armpanel: servo controllers are not supported yet\n");
-        return nullptr;
+    case CardKind::ssc32: {
+        static armpanel::ServoController controller(
+            options.card == CardKind::maestro ? armpanel::ServoProtocol::maestro : armpanel::ServoProtocol::ssc32,
+            options.port);
+        for (const std::string& e : controller.errors()) std::fprintf(stderr, "armpanel: %s\n", e.c_str());
+        if (!controller.ok()) return nullptr;
+        return &controller.card();
+    }
     case CardKind::simulated:
     default: {
         static armpanel::SimulatedCard card;

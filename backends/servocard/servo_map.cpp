@@ -1,0 +1,224 @@
+#include "backends/servocard/servo_map.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace armpanel {
+namespace {
+
+constexpr int kBauds[] = {9600, 19200, 38400, 57600, 115200, 230400};
+
+// A whole token as a number in lo..hi.
+bool number(std::string_view token, int lo, int hi, int& out) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+    if (ec != std::errc{} || end != token.data() + token.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+        std::size_t j = i;
+        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
+        if (j > i) out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+// Reads one line's setting into map; an empty string, or what is wrong with it.
+class LineReader {
+public:
+    LineReader(ServoMap& map, ServoProtocol protocol) : map_(map), protocol_(protocol) {}
+
+    std::string read(const std::vector<std::string_view>& w, int line) {
+        const std::string_view key = w[0];
+        if (key == "baud") return baud(w);
+        if (key == "move_ms") return move_ms(w);
+        if (key == "answer_ms") return answer_ms(w);
+        if (key == "axis") return axis(w, line);
+        if (key == "feedback") return feedback(w, line);
+        if (key == "teach") return teach(w, line);
+        return "unknown setting '" + std::string(key) + "' (baud, move_ms, answer_ms, axis, feedback, teach)";
+    }
+
+    int channel_line[kServoAxes] = {};   // where each axis's channel was set (0: the default)
+    int feedback_line[kServoAxes] = {};  // where an axis's feedback input was set
+    int teach_line[kServoAxes] = {};
+
+private:
+    std::string input_range() const {
+        return protocol_ == ServoProtocol::maestro ? "a channel 0 to 23" : "0 to 7 or A to H";
+    }
+    bool input(std::string_view token, int& out) const {
+        if (protocol_ == ServoProtocol::ssc32 && token.size() == 1) {
+            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(token[0])));
+            if (c >= 'A' && c < 'A' + kSsc32Inputs) {
+                out = c - 'A';
+                return true;
+            }
+        }
+        return number(token, 0, servo_inputs(protocol_) - 1, out);
+    }
+
+    std::string baud(const std::vector<std::string_view>& w) {
+        int v = 0;
+        if (w.size() != 2 || !number(w[1], 1, 1'000'000, v) || std::find(std::begin(kBauds), std::end(kBauds), v) == std::end(kBauds))
+            return "usage: baud 9600|19200|38400|57600|115200|230400";
+        map_.baud = v;
+        return {};
+    }
+    std::string move_ms(const std::vector<std::string_view>& w) {
+        if (w.size() != 2 || !number(w[1], 0, kSsc32MoveMaxMs, map_.move_ms)) return "usage: move_ms 0 to 65535";
+        return {};
+    }
+    std::string answer_ms(const std::vector<std::string_view>& w) {
+        if (w.size() != 2 || !number(w[1], 1, kAnswerMaxMs, map_.answer_ms)) return "usage: answer_ms 1 to 1000";
+        return {};
+    }
+    std::string axis(const std::vector<std::string_view>& w, int line) {
+        const std::string usage = "usage: axis 0-5 [channel 0-" + std::to_string(servo_channels(protocol_) - 1) +
+                                  "] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)";
+        int a = 0;
+        if (w.size() < 4 || !number(w[1], 0, kServoAxes - 1, a)) return usage;
+        AxisMap m = map_.axes[a];
+        bool channel_set = false;
+        for (std::size_t i = 2; i < w.size();) {
+            if (w[i] == "channel" && i + 1 < w.size() && number(w[i + 1], 0, servo_channels(protocol_) - 1, m.channel)) {
+                channel_set = true;
+                i += 2;
+            } else if (w[i] == "pulse" && i + 2 < w.size() && number(w[i + 1], kPulseMinUs, kPulseMaxUs, m.low_us) &&
+                       number(w[i + 2], kPulseMinUs, kPulseMaxUs, m.high_us) && m.low_us != m.high_us) {
+                i += 3;
+            } else {
+                return usage;
+            }
+        }
+        map_.axes[a] = m;
+        if (channel_set) channel_line[a] = line;
+        return {};
+    }
+    std::string feedback(const std::vector<std::string_view>& w, int line) {
+        const std::string usage = "usage: feedback 0-5 position|echo|input N (N " + input_range() + ")";
+        int a = 0;
+        if (w.size() < 3 || !number(w[1], 0, kServoAxes - 1, a)) return usage;
+        AxisMap& m = map_.axes[a];
+        if (w[2] == "position" && w.size() == 3) {
+            m.feedback = FeedbackSource::position;
+        } else if (w[2] == "echo" && w.size() == 3) {
+            m.feedback = FeedbackSource::echo;
+        } else if (w[2] == "input" && w.size() == 4 && input(w[3], m.feedback_input)) {
+            m.feedback = FeedbackSource::input;
+            feedback_line[a] = line;
+            return {};
+        } else {
+            return usage;
+        }
+        feedback_line[a] = 0;
+        return {};
+    }
+    std::string teach(const std::vector<std::string_view>& w, int line) {
+        const std::string usage = "usage: teach 0-5 none|input N (N " + input_range() + ")";
+        int k = 0;
+        if (w.size() < 3 || !number(w[1], 0, kServoAxes - 1, k)) return usage;
+        TeachMap& t = map_.teach[k];
+        if (w[2] == "none" && w.size() == 3) {
+            t.wired = false;
+            teach_line[k] = 0;
+        } else if (w[2] == "input" && w.size() == 4 && input(w[3], t.input)) {
+            t.wired = true;
+            teach_line[k] = line;
+        } else {
+            return usage;
+        }
+        return {};
+    }
+
+    ServoMap& map_;
+    ServoProtocol protocol_;
+};
+
+std::string at_line(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
+
+// Two axes on one channel, or (binary protocol) an input on a channel that drives a servo.
+void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol protocol, std::vector<std::string>& errors) {
+    for (int j = 0; j < kServoAxes; ++j)
+        for (int i = 0; i < j; ++i)
+            if (map.axes[i].channel == map.axes[j].channel) {
+                const bool later_j = r.channel_line[j] >= r.channel_line[i];
+                const int line = std::max(r.channel_line[i], r.channel_line[j]);
+                errors.push_back(at_line(line, "channel " + std::to_string(map.axes[i].channel) + " already drives axis " +
+                                                   std::to_string(later_j ? i : j)));
+            }
+    if (protocol != ServoProtocol::maestro) return;
+    auto check_input = [&](int input, int line, const std::string& what) {
+        for (int a = 0; a < kServoAxes; ++a)
+            if (map.axes[a].channel == input)
+                errors.push_back(at_line(std::max(line, r.channel_line[a]),
+                                         what + " reads channel " + std::to_string(input) + ", which drives axis " + std::to_string(a)));
+    };
+    for (int a = 0; a < kServoAxes; ++a)
+        if (map.axes[a].feedback == FeedbackSource::input)
+            check_input(map.axes[a].feedback_input, r.feedback_line[a], "the feedback of axis " + std::to_string(a));
+    for (int k = 0; k < kServoAxes; ++k)
+        if (map.teach[k].wired) check_input(map.teach[k].input, r.teach_line[k], "teaching channel " + std::to_string(k));
+}
+
+}  // namespace
+
+ServoMap default_servo_map() {
+    ServoMap map;
+    for (int a = 0; a < kServoAxes; ++a) map.axes[a] = AxisMap{a, kDefaultPulseLowUs, kDefaultPulseHighUs};
+    return map;
+}
+
+ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol) {
+    ServoMapRead result{default_servo_map(), {}};
+    LineReader reader(result.map, protocol);
+    int line = 0;
+    while (!text.empty()) {
+        ++line;
+        const std::size_t end = text.find('\n');
+        std::string_view row = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        row = row.substr(0, row.find('#'));
+        const std::vector<std::string_view> w = words(row);
+        if (w.empty()) continue;
+        const std::string error = reader.read(w, line);
+        if (!error.empty()) result.errors.push_back(at_line(line, error));
+    }
+    if (result.ok()) check_channels(result.map, reader, protocol, result.errors);
+    return result;
+}
+
+ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) return {default_servo_map(), {}};
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path, ec)) return {default_servo_map(), {"cannot be read"}};
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return {default_servo_map(), {"cannot be read"}};
+    return parse_servo_map(text, protocol);
+}
+
+int pulse_for(const AxisMap& axis, int value) {
+    const int span_qus = (axis.high_us - axis.low_us) * kQuartersPerUs;
+    const int offset = (span_qus * value + (span_qus >= 0 ? kByteMax / 2 : -kByteMax / 2)) / kByteMax;
+    return axis.low_us * kQuartersPerUs + offset;
+}
+
+int value_for(const AxisMap& axis, int pulse_qus) {
+    const int span_qus = (axis.high_us - axis.low_us) * kQuartersPerUs;
+    const double v = static_cast<double>(pulse_qus - axis.low_us * kQuartersPerUs) * kByteMax / span_qus;
+    return std::clamp(static_cast<int>(v < 0 ? v - 0.5 : v + 0.5), 0, kByteMax);
+}
+
+}  // namespace armpanel

@@ -1,0 +1,146 @@
+#include "backends/servocard/servo_map.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+namespace {
+
+TEST(ServoMap, DefaultsDriveSixServosOnChannelsZeroToFive) {
+    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+        const ServoMapRead r = parse_servo_map("# nothing but a comment\n\n   \n", p);
+        ASSERT_TRUE(r.ok());
+        for (int a = 0; a < kServoAxes; ++a) {
+            EXPECT_EQ(r.map.axes[a].channel, a);
+            EXPECT_EQ(r.map.axes[a].low_us, 1000);
+            EXPECT_EQ(r.map.axes[a].high_us, 2000);
+            EXPECT_EQ(r.map.axes[a].feedback, FeedbackSource::position);
+            EXPECT_FALSE(r.map.teach[a].wired);
+        }
+        EXPECT_EQ(r.map.baud, 115200);
+        EXPECT_EQ(r.map.move_ms, 0);
+        EXPECT_EQ(r.map.answer_ms, 5);
+    }
+}
+
+TEST(ServoMap, SettingsOverTheDefaults) {
+    const char* text =
+        "baud 57600        # a slower link\n"
+        "move_ms 120\n"
+        "answer_ms 20\n"
+        "axis 0 channel 6 pulse 900 2100\n"
+        "axis 1 pulse 2000 1000\n"
+        "axis 2 channel 8\n"
+        "  feedback 1 echo\n"
+        "feedback 2 input 12\n"
+        "feedback 3 echo\n"
+        "feedback 3 position\n"
+        "teach 0 input 16\n"
+        "teach 5 input 17\n"
+        "teach 5 none\n";
+    const ServoMapRead r = parse_servo_map(text, ServoProtocol::maestro);
+    ASSERT_TRUE(r.ok()) << r.errors[0];
+    EXPECT_EQ(r.map.baud, 57600);
+    EXPECT_EQ(r.map.move_ms, 120);
+    EXPECT_EQ(r.map.answer_ms, 20);
+    struct Axis {
+        int channel, low, high;
+        FeedbackSource feedback;
+    };
+    const Axis axes[kServoAxes] = {{6, 900, 2100, FeedbackSource::position}, {1, 2000, 1000, FeedbackSource::echo},
+                                   {8, 1000, 2000, FeedbackSource::input},   {3, 1000, 2000, FeedbackSource::position},
+                                   {4, 1000, 2000, FeedbackSource::position}, {5, 1000, 2000, FeedbackSource::position}};
+    for (int a = 0; a < kServoAxes; ++a) {
+        EXPECT_EQ(r.map.axes[a].channel, axes[a].channel) << a;
+        EXPECT_EQ(r.map.axes[a].low_us, axes[a].low) << a;
+        EXPECT_EQ(r.map.axes[a].high_us, axes[a].high) << a;
+        EXPECT_EQ(r.map.axes[a].feedback, axes[a].feedback) << a;
+    }
+    EXPECT_EQ(r.map.axes[2].feedback_input, 12);
+    EXPECT_TRUE(r.map.teach[0].wired);
+    EXPECT_EQ(r.map.teach[0].input, 16);
+    EXPECT_FALSE(r.map.teach[5].wired);
+
+    // the ASCII protocol's inputs by letter or number
+    const ServoMapRead s = parse_servo_map("teach 0 input A\nteach 1 input h\nfeedback 4 input 3\n", ServoProtocol::ssc32);
+    ASSERT_TRUE(s.ok()) << s.errors[0];
+    EXPECT_EQ(s.map.teach[0].input, 0);
+    EXPECT_EQ(s.map.teach[1].input, 7);
+    EXPECT_EQ(s.map.axes[4].feedback_input, 3);
+}
+
+TEST(ServoMap, EveryFaultNamesItsLine) {
+    struct Case {
+        ServoProtocol p;
+        const char* text;
+        const char* error;
+    };
+    const ServoProtocol m = ServoProtocol::maestro, s = ServoProtocol::ssc32;
+    const Case cases[] = {
+        {m, "speed 3\n", "line 1: unknown setting 'speed' (baud, move_ms, answer_ms, axis, feedback, teach)"},
+        {m, "\nbaud 115201\n", "line 2: usage: baud 9600|19200|38400|57600|115200|230400"},
+        {m, "baud\n", "line 1: usage: baud 9600|19200|38400|57600|115200|230400"},
+        {m, "move_ms -1\n", "line 1: usage: move_ms 0 to 65535"},
+        {m, "move_ms 65536\n", "line 1: usage: move_ms 0 to 65535"},
+        {m, "answer_ms 0\n", "line 1: usage: answer_ms 1 to 1000"},
+        {m, "answer_ms 1001\n", "line 1: usage: answer_ms 1 to 1000"},
+        {m, "axis 6 channel 1\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 channel 24\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {s, "axis 1 channel 32\n", "line 1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 1500 1500\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 499 2000\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 1000\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 channel 3x\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "feedback 0 pot\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {m, "feedback 0 input\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {m, "feedback 0 input A\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {s, "feedback 0 input 8\n", "line 1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
+        {s, "feedback 0 echo now\n", "line 1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
+        {s, "teach 0 input I\n", "line 1: usage: teach 0-5 none|input N (N 0 to 7 or A to H)"},
+        {m, "teach 6 none\n", "line 1: usage: teach 0-5 none|input N (N a channel 0 to 23)"},
+        // two axes on one channel: named at the later of the two lines
+        {m, "# arm\naxis 1 channel 0\n", "line 2: channel 0 already drives axis 0"},
+        {m, "axis 4 channel 9\naxis 2 channel 9\n", "line 2: channel 9 already drives axis 4"},
+        // on the binary protocol an input is a channel, which must not drive a servo
+        {m, "teach 2 input 3\n", "line 1: teaching channel 2 reads channel 3, which drives axis 3"},
+        {m, "feedback 1 input 7\naxis 5 channel 7\n", "line 2: the feedback of axis 1 reads channel 7, which drives axis 5"},
+    };
+    for (const Case& c : cases) {
+        const ServoMapRead r = parse_servo_map(c.text, c.p);
+        ASSERT_EQ(r.errors.size(), 1u) << c.text;
+        EXPECT_EQ(r.errors[0], c.error) << c.text;
+    }
+    // every line at fault is named, not only the first
+    const ServoMapRead r = parse_servo_map("baud 1\naxis 0 channel 1\nfoo\n", ServoProtocol::ssc32);
+    ASSERT_EQ(r.errors.size(), 2u);
+    EXPECT_EQ(r.errors[0].substr(0, 7), "line 1:");
+    EXPECT_EQ(r.errors[1].substr(0, 7), "line 3:");
+    // the ASCII protocol's inputs are not channels: no clash
+    EXPECT_TRUE(parse_servo_map("teach 2 input 3\n", ServoProtocol::ssc32).ok());
+}
+
+TEST(ServoMap, FileMissingGivesTheDefaultsUnreadableAnError) {
+    const std::string path = temp_path("servo.txt");
+    std::filesystem::remove_all(path);
+    EXPECT_TRUE(read_servo_map(path, ServoProtocol::maestro).ok());
+    std::ofstream(path) << "axis 0 pulse 800 2200\r\nbaud 9600\r\n";  // written on another system
+    const ServoMapRead r = read_servo_map(path, ServoProtocol::maestro);
+    ASSERT_TRUE(r.ok()) << r.errors[0];
+    EXPECT_EQ(r.map.axes[0].low_us, 800);
+    EXPECT_EQ(r.map.baud, 9600);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    const ServoMapRead d = read_servo_map(path, ServoProtocol::maestro);
+    ASSERT_EQ(d.errors.size(), 1u);
+    EXPECT_EQ(d.errors[0], "cannot be read");
+    std::filesystem::remove_all(path);
+}
+
+}  // namespace
+}  // namespace armpanel
