@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/program_state.h"
 
 namespace armpanel {
 
@@ -17,9 +18,7 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         script("wait 60\n");
-        CON = ACQ = MOD = PAU = nim = 0;
-        PLA = kPlayStopped;
-        Reset();
+        state_at_start();
         clear_card_log();
     }
 

@@ -39,7 +39,7 @@ protected:
             std::string lit;
             for (int s = 0; s < 7; s++) {
                 bool all = true, none = true;
-                for (const Pixel& p : segment(x, y, s)) (at(p.first, p.second) == colour ? none : all) = false;
+                for (const Pixel& p : segment(x, y, s)) (pixel_at(p.first, p.second) == colour ? none : all) = false;
                 if (all) lit += char('0' + s);
                 else if (!none) lit += '!';
             }
@@ -128,7 +128,7 @@ TEST_F(DisplayTest, RedrawsOnlyOnAChangeOfValueOrAfterSetCancellaOrSetColor) {
     putpixel(172, 204, 5);
     d.Aggiorna(43);
     EXPECT_EQ(read({178, 186, 194}, 210), "043");
-    EXPECT_EQ(at(172, 204), 5);
+    EXPECT_EQ(pixel_at(172, 204), 5);
 
     d.Set(172, 204, 205, 225, 1, 0, 1, 0, 8, kFace, 15, 43, 3, 0, kOn);
     EXPECT_EQ(d.sta, 0);
@@ -141,12 +141,12 @@ TEST_F(DisplayTest, RedrawsOnlyOnAChangeOfValueOrAfterSetCancellaOrSetColor) {
     d.Aggiorna(43);
     EXPECT_EQ(read({178, 186, 194}, 210), "043");
 
-    const Frame before = frame();
+    const Frame before = frame_copy();
     EXPECT_TRUE(draws_nothing([&] { d.SetColor(kOn); }));
     EXPECT_TRUE(draws_nothing([&] { d.Aggiorna(43); }));
     d.SetColor(12);
     EXPECT_EQ(d.sta, 0);
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
     d.Aggiorna(43);
     EXPECT_TRUE(of_colour(kOn).empty());
     EXPECT_EQ(read({178, 186, 194}, 210, 12), "043");

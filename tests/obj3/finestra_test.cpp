@@ -31,27 +31,27 @@ TEST_F(FinestraTest, ExampleFrameAndItsShadowPixelByPixel) {
         f.SetShow(100, 50, 200, 80, 1, omb, 1, 0, 15, 7, 8);
         for (int y = 40; y <= 95; y++)
             for (int x = 90; x <= 215; x++)
-                ASSERT_EQ(at(x, y), Expected(x, y, omb != 0)) << "omb " << omb << " at " << x << "," << y;
+                ASSERT_EQ(pixel_at(x, y), Expected(x, y, omb != 0)) << "omb " << omb << " at " << x << "," << y;
     }
 }
 
 TEST_F(FinestraTest, NoBevelLeavesTheInsideAsItWas) {
     pattern();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     Finestra f;
     f.SetShow(100, 50, 200, 80, 1, 0, 0, 4, 15, 7, 8);
     std::set<Pixel> outline = rect(100, 50, 200, 80);
     for (const Pixel& p : rect(101, 51, 199, 79)) outline.erase(p);
-    for (const Pixel& p : changed(before, frame())) EXPECT_TRUE(outline.count(p)) << p.first << "," << p.second;
-    for (const Pixel& p : outline) EXPECT_EQ(at(p.first, p.second), 4) << p.first << "," << p.second;
+    for (const Pixel& p : changed(before, frame_copy())) EXPECT_TRUE(outline.count(p)) << p.first << "," << p.second;
+    for (const Pixel& p : outline) EXPECT_EQ(pixel_at(p.first, p.second), 4) << p.first << "," << p.second;
 }
 
 TEST_F(FinestraTest, AllZeroChangesNoPixel) {
     pattern();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     Finestra f;
     f.SetShow(100, 50, 200, 80, 0, 0, 0, 4, 15, 7, 8);
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 TEST_F(FinestraTest, DoubleBorderAndDeepBevel) {
@@ -67,12 +67,12 @@ TEST_F(FinestraTest, DoubleBorderAndDeepBevel) {
     std::set<Pixel> grey = rect(104, 54, 196, 76);
     grey.insert({{102, 78}, {198, 52}, {103, 77}, {197, 53}});  // corner pixels of both rings
     EXPECT_EQ(of_colour(7), grey);
-    EXPECT_EQ(at(102, 52), 15);
-    EXPECT_EQ(at(103, 53), 15);
-    EXPECT_EQ(at(103, 76), 15);  // second light ring runs down to row Y2 - 2
-    EXPECT_EQ(at(198, 78), 8);
-    EXPECT_EQ(at(197, 77), 8);
-    EXPECT_EQ(at(104, 77), 8);
+    EXPECT_EQ(pixel_at(102, 52), 15);
+    EXPECT_EQ(pixel_at(103, 53), 15);
+    EXPECT_EQ(pixel_at(103, 76), 15);  // second light ring runs down to row Y2 - 2
+    EXPECT_EQ(pixel_at(198, 78), 8);
+    EXPECT_EQ(pixel_at(197, 77), 8);
+    EXPECT_EQ(pixel_at(104, 77), 8);
 }
 
 TEST_F(FinestraTest, SetAndSetColorDrawNothing) {
@@ -82,8 +82,8 @@ TEST_F(FinestraTest, SetAndSetColorDrawNothing) {
         f.SetColor(0, 8, 7, 15);
     }));
     f.Show();
-    EXPECT_EQ(at(101, 51), 8);  // the new light colour, a sunken frame
-    EXPECT_EQ(at(199, 79), 15);
+    EXPECT_EQ(pixel_at(101, 51), 8);  // the new light colour, a sunken frame
+    EXPECT_EQ(pixel_at(199, 79), 15);
 }
 
 }  // namespace

@@ -14,21 +14,21 @@ TEST_F(LedTest, StateDecidesTheDiscColour) {
         paint(7);
         Led l;
         l.SetShow(50, 60, 4, 12, c.sL);
-        EXPECT_EQ(at(50, 60), c.disc) << c.sL;
-        EXPECT_EQ(at(46, 60), 0);  // rim
-        EXPECT_EQ(at(54, 60), 0);
-        EXPECT_EQ(at(50, 56), 0);
-        EXPECT_EQ(at(45, 60), 7);  // nothing outside the radius
-        EXPECT_EQ(at(50, 65), 7);
+        EXPECT_EQ(pixel_at(50, 60), c.disc) << c.sL;
+        EXPECT_EQ(pixel_at(46, 60), 0);  // rim
+        EXPECT_EQ(pixel_at(54, 60), 0);
+        EXPECT_EQ(pixel_at(50, 56), 0);
+        EXPECT_EQ(pixel_at(45, 60), 7);  // nothing outside the radius
+        EXPECT_EQ(pixel_at(50, 65), 7);
     }
 }
 
 TEST_F(LedTest, OffColourIsDarkGreyWhateverTheLampColour) {
     Led l;
     l.SetShow(50, 60, 4, 14, 0);
-    EXPECT_EQ(at(50, 60), 8);
+    EXPECT_EQ(pixel_at(50, 60), 8);
     l.Accendi();
-    EXPECT_EQ(at(50, 60), 14);
+    EXPECT_EQ(pixel_at(50, 60), 14);
 }
 
 TEST_F(LedTest, SwitchingDrawsOnlyOnAChange) {
@@ -37,23 +37,23 @@ TEST_F(LedTest, SwitchingDrawsOnlyOnAChange) {
     EXPECT_TRUE(draws_nothing([&] { l.Spegni(); }));
     l.Accendi();
     EXPECT_EQ(l.sL, 1);
-    EXPECT_EQ(at(50, 60), 12);
+    EXPECT_EQ(pixel_at(50, 60), 12);
     EXPECT_TRUE(draws_nothing([&] { l.Accendi(); }));
     l.Spegni();
     EXPECT_EQ(l.sL, 0);
-    EXPECT_EQ(at(50, 60), 8);
+    EXPECT_EQ(pixel_at(50, 60), 8);
 }
 
 TEST_F(LedTest, StateTwoIsLitAndAccendiStoresOne) {
     Led l;
     l.SetShow(50, 60, 4, 12, 2);
-    const Frame lit = frame();
+    const Frame lit = frame_copy();
     EXPECT_FALSE(draws_nothing([&] { l.Accendi(); }));
     EXPECT_EQ(l.sL, 1);
-    EXPECT_EQ(frame(), lit);
+    EXPECT_EQ(frame_copy(), lit);
     l.Set(50, 60, 4, 12, 2);
     l.Spegni();
-    EXPECT_EQ(at(50, 60), 8);
+    EXPECT_EQ(pixel_at(50, 60), 8);
 }
 
 TEST_F(LedTest, SetDrawsNothing) {

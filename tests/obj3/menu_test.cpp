@@ -28,11 +28,7 @@ protected:
         setfillstyle(1, kBackground);
         bar(0, 0, kScreenWidth - 1, kScreenHeight - 1);
         menu.Show();
-        before = Screen();
-    }
-
-    static std::vector<std::uint8_t> Screen() {
-        return {frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight};
+        before = frame_copy();
     }
 
     // Calls Attiva as an owner's loop does, until it returns non-zero or the script ends.
@@ -92,7 +88,7 @@ TEST_F(MenuTest, ReturnsTheEntryCountedThroughAllTitles) {
         bool ended = false;
         EXPECT_EQ(Run(ended), c.expected);
         EXPECT_FALSE(ended);
-        EXPECT_TRUE(Screen() == before) << "the drop-down was not taken away";
+        EXPECT_TRUE(frame_copy() == before) << "the drop-down was not taken away";
     }
 }
 
@@ -110,7 +106,7 @@ TEST_F(MenuTest, LeavesWithNothingChosen) {
     // A click on the open title closes its drop-down and ends the menu with 0.
     script("click " + std::to_string(TitleX(0)) + " 12\nclick " + std::to_string(TitleX(0)) + " 12\n");
     EXPECT_EQ(RunOnce(), 0);
-    EXPECT_TRUE(Screen() == before);
+    EXPECT_TRUE(frame_copy() == before);
 
     // With the cursor below the bar every call returns 0 at once and draws nothing.
     script("move 300 200\nwait 0.5\npress\nrelease\n");
@@ -120,7 +116,7 @@ TEST_F(MenuTest, LeavesWithNothingChosen) {
         for (;; ++calls) ASSERT_EQ(menu.Attiva(), 0);
     }));
     EXPECT_EQ(host().mouse_reads() - reads, calls) << "one mouse read a call";
-    EXPECT_TRUE(Screen() == before);
+    EXPECT_TRUE(frame_copy() == before);
 }
 
 TEST_F(MenuTest, PressOnAnEntryReleasedElsewhereChoosesNothing) {
@@ -130,7 +126,7 @@ TEST_F(MenuTest, PressOnAnEntryReleasedElsewhereChoosesNothing) {
     script("click " + std::to_string(TitleX(0)) + " 12\nmove " + std::to_string(x) + " " +
            std::to_string(EntryY(1)) + "\npress\nmove 400 300\nrelease\n");
     EXPECT_EQ(RunOnce(), 0);
-    EXPECT_TRUE(Screen() == before);
+    EXPECT_TRUE(frame_copy() == before);
 }
 
 TEST_F(MenuTest, SwitchingTitlesPutsBackTheScreenUnderTheFirstDropDown) {
@@ -149,15 +145,15 @@ TEST_F(MenuTest, SwitchingTitlesPutsBackTheScreenUnderTheFirstDropDown) {
     bool ended = false;
     Run(ended);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(px(menu.p[0].x1, 25), 0) << "first drop-down's outline";
-    EXPECT_EQ(px(x2 + 5, y2 + 5), 7) << "first drop-down's face, out of the second's way";
+    EXPECT_EQ(pixel_at(menu.p[0].x1, 25), 0) << "first drop-down's outline";
+    EXPECT_EQ(pixel_at(x2 + 5, y2 + 5), 7) << "first drop-down's face, out of the second's way";
 
     ShowBar();
     script(first + second);
     Run(ended);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(px(x2, 25), 0) << "second drop-down's outline";
-    const std::vector<std::uint8_t> now = Screen();
+    EXPECT_EQ(pixel_at(x2, 25), 0) << "second drop-down's outline";
+    const std::vector<std::uint8_t> now = frame_copy();
     int wrong = 0;
     for (int y = 25; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
@@ -168,7 +164,7 @@ TEST_F(MenuTest, SwitchingTitlesPutsBackTheScreenUnderTheFirstDropDown) {
     ShowBar();
     script(first + second + "click 400 300\n");
     EXPECT_EQ(RunOnce(), 0);
-    EXPECT_TRUE(Screen() == before);
+    EXPECT_TRUE(frame_copy() == before);
 }
 
 TEST_F(MenuTest, DropDownRows) {
@@ -186,20 +182,20 @@ TEST_F(MenuTest, DropDownRows) {
         ASSERT_TRUE(ended);
         const int top = 29 + 18 * i;
         const int bottom = 46 + 18 * i;
-        EXPECT_EQ(px(x1 + 6, top - 1), 7) << "above the entry";
-        EXPECT_EQ(px(x1 + 6, top), 4) << "red top bevel";
-        EXPECT_EQ(px(x1 + 6, top + 1), 12) << "light red face";
-        EXPECT_EQ(px(x1 + 6, bottom - 1), 12);
-        EXPECT_EQ(px(x1 + 6, bottom), 15) << "white bottom bevel";
-        EXPECT_EQ(px(x1 + 6, bottom + 1), 7) << "below the entry";
-        EXPECT_EQ(px(x1 + 4, top + 1), 4) << "left edge of the entry";
-        EXPECT_EQ(px(x1 + 3, top + 1), 7);
+        EXPECT_EQ(pixel_at(x1 + 6, top - 1), 7) << "above the entry";
+        EXPECT_EQ(pixel_at(x1 + 6, top), 4) << "red top bevel";
+        EXPECT_EQ(pixel_at(x1 + 6, top + 1), 12) << "light red face";
+        EXPECT_EQ(pixel_at(x1 + 6, bottom - 1), 12);
+        EXPECT_EQ(pixel_at(x1 + 6, bottom), 15) << "white bottom bevel";
+        EXPECT_EQ(pixel_at(x1 + 6, bottom + 1), 7) << "below the entry";
+        EXPECT_EQ(pixel_at(x1 + 4, top + 1), 4) << "left edge of the entry";
+        EXPECT_EQ(pixel_at(x1 + 3, top + 1), 7);
         // The frame: black outline on rows 25 and 86, a two-row shadow below, then the screen.
-        EXPECT_EQ(px(col, 25), 0);
-        EXPECT_EQ(px(col, 86), 0);
-        EXPECT_EQ(px(col + 2, 88), 0);
-        EXPECT_EQ(px(col + 2, 89), kBackground);
-        EXPECT_EQ(px(x1 + 1, 87), kBackground) << "the shadow starts two columns right";
+        EXPECT_EQ(pixel_at(col, 25), 0);
+        EXPECT_EQ(pixel_at(col, 86), 0);
+        EXPECT_EQ(pixel_at(col + 2, 88), 0);
+        EXPECT_EQ(pixel_at(col + 2, 89), kBackground);
+        EXPECT_EQ(pixel_at(x1 + 1, 87), kBackground) << "the shadow starts two columns right";
     }
 
     // A title of seven entries shows five: its frame ends on row 5 x 18 + 32.
@@ -209,9 +205,9 @@ TEST_F(MenuTest, DropDownRows) {
     bool ended = false;
     Run(ended);
     ASSERT_TRUE(ended);
-    EXPECT_EQ(px(col, 121), 8);
-    EXPECT_EQ(px(col, 122), 0);
-    EXPECT_EQ(px(col, 125), kBackground);
+    EXPECT_EQ(pixel_at(col, 121), 8);
+    EXPECT_EQ(pixel_at(col, 122), 0);
+    EXPECT_EQ(pixel_at(col, 125), kBackground);
 }
 
 TEST_F(MenuTest, TitleAndEntryLinesLoseTheirLineEnds) {

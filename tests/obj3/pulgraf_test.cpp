@@ -64,13 +64,13 @@ TEST_F(PulGrafTest, PressedFrameUsesTheSecondColourGroup) {
     paint(1);
     PulGraf b;
     b.SetShow(10, 10, 60, 50, 1, 0, 1, 1, 0, 0, GreyButtons(), Identity(), Picture(32, 24));
-    EXPECT_EQ(at(11, 11), 15);
-    EXPECT_EQ(at(59, 49), 8);
+    EXPECT_EQ(pixel_at(11, 11), 15);
+    EXPECT_EQ(pixel_at(59, 49), 8);
     EXPECT_TRUE(draws_nothing([&] { b.Aggiorna(0); }));
     b.Aggiorna(1);
-    EXPECT_EQ(at(11, 11), 8);
-    EXPECT_EQ(at(59, 49), 15);
-    EXPECT_EQ(at(12, 12), 7);  // face colour of the pressed group
+    EXPECT_EQ(pixel_at(11, 11), 8);
+    EXPECT_EQ(pixel_at(59, 49), 15);
+    EXPECT_EQ(pixel_at(12, 12), 7);  // face colour of the pressed group
     EXPECT_TRUE(draws_nothing([&] { b.Aggiorna(1); }));
 }
 
@@ -82,10 +82,10 @@ TEST_F(PulGrafTest, EmptyPictureShowsTheFrameAlone) {
     PulGraf b;
     b.SetShow(10, 10, 60, 50, 1, 0, 1, 1, 0, 0, GreyButtons(), Identity(), none);
     Finestra f;
-    const Frame with_button = frame();
+    const Frame with_button = frame_copy();
     paint(1);
     f.SetShow(10, 10, 60, 50, 1, 0, 1, 0, 15, 7, 8);
-    EXPECT_EQ(frame(), with_button);
+    EXPECT_EQ(frame_copy(), with_button);
 }
 
 }  // namespace

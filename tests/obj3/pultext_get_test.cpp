@@ -128,10 +128,10 @@ TEST_F(GetTest, ShorterTextLeavesNoTraceOfTheOld) {
     fresh.SetShow(100, 50, 200, 80, 1, 0, 1, "Duve", 1, 1, 0, 0, 0, GreyButtons());
     setcolor(9);
     line(165, 62, 165, 70);
-    const Frame expected = frame();
+    const Frame expected = frame_copy();
     field("Duvevo1");
     EXPECT_FALSE(get(3, 8, "key Backspace Backspace Backspace\n"));
-    EXPECT_EQ(changed(frame(), expected), std::set<Pixel>{});
+    EXPECT_EQ(changed(frame_copy(), expected), std::set<Pixel>{});
 }
 
 TEST_F(GetTest, KeysThatChangeNothingCauseNoRedraw) {
@@ -171,10 +171,10 @@ TEST_F(GetTest, EndRedrawsTheButtonWithoutTheCursor) {
     EXPECT_TRUE(get(3, 8, "key Home Enter"));
     EXPECT_TRUE(of_colour(9).empty());
     PulText fresh = b;
-    const Frame after = frame();
+    const Frame after = frame_copy();
     paint(1);
     fresh.Show();
-    EXPECT_EQ(frame(), after);
+    EXPECT_EQ(frame_copy(), after);
 }
 
 }  // namespace

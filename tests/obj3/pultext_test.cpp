@@ -48,7 +48,7 @@ TEST_F(PulTextTest, PressedLookSwapsColoursAndMovesTheLabelByBevelLessOne) {
             if (!text.count(p)) shadow.insert(p);
         EXPECT_EQ(on_face(c.text, c.prf), text) << "prf " << c.prf << " p " << c.p;
         EXPECT_EQ(on_face(c.shadow, c.prf), shadow) << "prf " << c.prf << " p " << c.p;
-        EXPECT_EQ(at(101, 51), c.light);
+        EXPECT_EQ(pixel_at(101, 51), c.light);
         EXPECT_EQ(b.colf[1], c.light);  // the drawn state's sets stay in the frame and label
         EXPECT_EQ(b.colt[0], c.text);
     }
@@ -60,10 +60,10 @@ TEST_F(PulTextTest, AggiornaRedrawsOnlyOnAChange) {
     EXPECT_TRUE(draws_nothing([&] { b.Aggiorna(0); }));
     b.Aggiorna(1);
     EXPECT_EQ(b.p, 1);
-    EXPECT_EQ(at(101, 51), 8);
+    EXPECT_EQ(pixel_at(101, 51), 8);
     EXPECT_TRUE(draws_nothing([&] { b.Aggiorna(1); }));
     b.Aggiorna(0);
-    EXPECT_EQ(at(101, 51), 15);
+    EXPECT_EQ(pixel_at(101, 51), 15);
 }
 
 TEST_F(PulTextTest, SetDrawsNothingAndKeepsThePressHistory) {

@@ -43,7 +43,7 @@ protected:
     static int centre(int i) { return 30 + 50 * i; }
 
     // The top-left bevel pixel shows the state drawn.
-    bool drawn_pressed(int i) const { return at(11 + 50 * i, 101) == 8; }
+    bool drawn_pressed(int i) const { return pixel_at(11 + 50 * i, 101) == 8; }
 };
 
 using ButtonTypes = ::testing::Types<PulText, PulGraf>;
@@ -159,10 +159,10 @@ TYPED_TEST(SceltaTest, OverlappingButtonsPressTheLowerIndex) {
 TYPED_TEST(SceltaTest, RightAndMiddleButtonsPressNothing) {
     for (int button : {kRight, kMiddle, kRight | kMiddle}) {
         this->mouse_at(this->centre(2), 110, button);
-        const Frame before = this->frame();
+        const Frame before = frame_copy();
         EXPECT_EQ(this->poll(1), -1);
         EXPECT_EQ(this->row[2].p, 0);
-        EXPECT_EQ(this->frame(), before);
+        EXPECT_EQ(frame_copy(), before);
         this->mouse_at(this->centre(2), 110, 0);
         EXPECT_EQ(this->poll(1), -1);
     }

@@ -11,12 +11,10 @@
 #include "obj3/obj3.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
+#include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
-
-using Pixel = std::pair<int, int>;  // x, y
-using Frame = std::vector<std::uint8_t>;
 
 inline Palette GreyButtons() {
     Palette p;
@@ -38,10 +36,6 @@ inline Palette Identity() {
 
 class ToolkitTest : public HeadlessTest {
 protected:
-    static int at(int x, int y) { return frame_pixels()[y * kScreenWidth + x]; }
-
-    static Frame frame() { return {frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight}; }
-
     static void restore(const Frame& f) {
         std::memcpy(frame_pixels_mut(), f.data(), f.size());
         frame_touch();
@@ -74,7 +68,7 @@ protected:
         std::set<Pixel> out;
         for (int y = y1; y <= y2; y++)
             for (int x = x1; x <= x2; x++)
-                if (at(x, y) == colour) out.insert({x, y});
+                if (pixel_at(x, y) == colour) out.insert({x, y});
         return out;
     }
 
@@ -96,7 +90,7 @@ protected:
         std::vector<std::string> rows;
         for (int y = y1; y <= y2; y++) {
             std::string row;
-            for (int x = x1; x <= x2; x++) row += "0123456789ABCDEF"[at(x, y)];
+            for (int x = x1; x <= x2; x++) row += "0123456789ABCDEF"[pixel_at(x, y)];
             rows.push_back(row);
         }
         return rows;
@@ -112,7 +106,7 @@ protected:
     // Where outtextxy puts ink for `text` with its top-left corner at (x, y), the text style set
     // to the built-in font at size g; the screen is left as it was.
     static std::set<Pixel> ink(const char* text, int x, int y, int g = 1) {
-        const Frame keep = frame();
+        const Frame keep = frame_copy();
         paint(0);
         settextstyle(0, 0, g);
         settextjustify(0, 2);

@@ -8,29 +8,29 @@ class WindowTest : public ToolkitTest {};
 
 TEST_F(WindowTest, ClosingPutsBackEveryPixelUnderThePanelAndItsShadow) {
     pattern();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     Window w;
     w.Apri(100, 80, 300, 220, "Save");
-    const std::set<Pixel> drawn = changed(before, frame());
+    const std::set<Pixel> drawn = changed(before, frame_copy());
     const std::set<Pixel> area = rect(100, 80, 303, 223);
     for (const Pixel& p : drawn) ASSERT_TRUE(area.count(p)) << p.first << "," << p.second;
-    EXPECT_EQ(at(303, 223), 0);  // the shadow's far corner is part of it
-    EXPECT_EQ(at(303, 83), 0);
+    EXPECT_EQ(pixel_at(303, 223), 0);  // the shadow's far corner is part of it
+    EXPECT_EQ(pixel_at(303, 83), 0);
     w.Chiudi();
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 TEST_F(WindowTest, StackedWindowsClosedInReverseRestoreTheScreen) {
     pattern();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     Window a, b;
     a.Apri(100, 80, 300, 220, "First");
-    const Frame with_a = frame();
+    const Frame with_a = frame_copy();
     b.Apri(250, 150, 450, 300, "Second");
     b.Chiudi();
-    EXPECT_EQ(frame(), with_a);
+    EXPECT_EQ(frame_copy(), with_a);
     a.Chiudi();
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 TEST_F(WindowTest, PanelLook) {
@@ -49,12 +49,12 @@ TEST_F(WindowTest, PanelLook) {
                                          "0F333380FF",
                                          "0F333380F3",
                                      }));
-    EXPECT_EQ(at(150, 97), 3);    // title bar face
-    EXPECT_EQ(at(150, 150), 7);   // work area
-    EXPECT_EQ(at(107, 150), 0);   // work-area outline
-    EXPECT_EQ(at(293, 213), 0);
-    EXPECT_EQ(at(294, 214), 15);  // light at the bottom right of the sunken bevel
-    EXPECT_EQ(at(301, 221), 0);   // shadow
+    EXPECT_EQ(pixel_at(150, 97), 3);    // title bar face
+    EXPECT_EQ(pixel_at(150, 150), 7);   // work area
+    EXPECT_EQ(pixel_at(107, 150), 0);   // work-area outline
+    EXPECT_EQ(pixel_at(293, 213), 0);
+    EXPECT_EQ(pixel_at(294, 214), 15);  // light at the bottom right of the sunken bevel
+    EXPECT_EQ(pixel_at(301, 221), 0);   // shadow
     // "Save" is 32 wide: centred on column 200 of the title bar, label row (87 + 107) / 2 + 1 = 98
     EXPECT_EQ(of_colour(15, 110, 90, 290, 105), ink("Save", 200 - 33 / 2, 94));
 }
@@ -70,17 +70,17 @@ TEST_F(WindowTest, ClearEmptiesTheWorkAreaAndChangesTheTitle) {
     paint(1);
     Window w;
     w.Apri(100, 80, 300, 220, "Old");
-    const Frame fresh = frame();
+    const Frame fresh = frame_copy();
     setfillstyle(1, 4);
     bar(120, 120, 280, 200);
     w.Clear("New");
     EXPECT_STREQ(w.title, "New");
     EXPECT_TRUE(of_colour(4).empty());
-    EXPECT_EQ(at(107, 150), 0);
-    EXPECT_EQ(at(150, 150), 7);
+    EXPECT_EQ(pixel_at(107, 150), 0);
+    EXPECT_EQ(pixel_at(150, 150), 7);
     EXPECT_EQ(of_colour(15, 110, 90, 290, 105), ink("New", 200 - 25 / 2, 94));
     // the panel outside the work area is as it was
-    for (const Pixel& p : changed(fresh, frame())) EXPECT_TRUE(p.first >= 107 && p.first <= 293 && p.second >= 87 && p.second <= 213);
+    for (const Pixel& p : changed(fresh, frame_copy())) EXPECT_TRUE(p.first >= 107 && p.first <= 293 && p.second >= 87 && p.second <= 213);
 }
 
 TEST_F(WindowTest, WithNothingSavedClosingLeavesThePanel) {
@@ -88,10 +88,10 @@ TEST_F(WindowTest, WithNothingSavedClosingLeavesThePanel) {
     Window w;
     w.Apri(100, 80, 70000, 220, "Wide");  // too large a block to save
     EXPECT_EQ(w.bk1, nullptr);
-    EXPECT_EQ(at(100, 80), 0);
-    const Frame drawn = frame();
+    EXPECT_EQ(pixel_at(100, 80), 0);
+    const Frame drawn = frame_copy();
     EXPECT_TRUE(draws_nothing([&] { w.Chiudi(); }));
-    EXPECT_EQ(frame(), drawn);
+    EXPECT_EQ(frame_copy(), drawn);
 }
 
 TEST_F(WindowTest, ClosingTwiceRestoresOnce) {

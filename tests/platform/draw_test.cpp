@@ -153,8 +153,8 @@ TEST_F(Draw, BarFillsBothCornersInAnyOrderWithoutOutline) {
         setfillstyle(1, 9);
         bar(c[0].first, c[0].second, c[1].first, c[1].second);
         EXPECT_EQ(lit(), expected);
-        EXPECT_EQ(at(5, 3), 9);
-        EXPECT_EQ(at(8, 6), 9);
+        EXPECT_EQ(pixel_at(5, 3), 9);
+        EXPECT_EQ(pixel_at(8, 6), 9);
     }
 }
 
@@ -165,8 +165,8 @@ TEST_F(Draw, BarPatternZeroPaintsColourZeroOthersSolid) {
         bar(0, 0, 9, 9);
         setfillstyle(c.pattern, 11);
         bar(2, 2, 4, 4);
-        EXPECT_EQ(at(3, 3), c.expected) << "pattern " << c.pattern;
-        EXPECT_EQ(at(5, 5), 6);
+        EXPECT_EQ(pixel_at(3, 3), c.expected) << "pattern " << c.pattern;
+        EXPECT_EQ(pixel_at(5, 5), 6);
     }
 }
 
@@ -218,14 +218,14 @@ TEST_F(Draw, FillellipseIsSymmetricAndClosedByItsOutline) {
             EXPECT_LE(std::abs(dx), rx);
             EXPECT_LE(std::abs(dy), ry);
             for (Pixel m : {Pixel{100 - dx, y}, Pixel{x, 100 - dy}, Pixel{100 - dx, 100 - dy}})
-                EXPECT_EQ(at(m.first, m.second), at(x, y)) << x << "," << y;
-            if (at(x, y) == 2) {  // the face never touches the outside
+                EXPECT_EQ(pixel_at(m.first, m.second), pixel_at(x, y)) << x << "," << y;
+            if (pixel_at(x, y) == 2) {  // the face never touches the outside
                 for (Pixel n : {Pixel{x - 1, y}, Pixel{x + 1, y}, Pixel{x, y - 1}, Pixel{x, y + 1}})
-                    EXPECT_NE(at(n.first, n.second), 0) << x << "," << y;
+                    EXPECT_NE(pixel_at(n.first, n.second), 0) << x << "," << y;
             }
         }
-        EXPECT_EQ(at(100 + rx, 100), 1);
-        EXPECT_EQ(at(100, 100 + ry), 1);
+        EXPECT_EQ(pixel_at(100 + rx, 100), 1);
+        EXPECT_EQ(pixel_at(100, 100 + ry), 1);
     }
 }
 
@@ -238,8 +238,8 @@ TEST_F(Draw, FillellipseIsCutAtTheEdgeAndSurvivesHugeRadii) {
         EXPECT_GE(y, 473);
     }
     fillellipse(320, 240, INT_MAX, INT_MAX);
-    EXPECT_EQ(at(0, 0), 2);
-    EXPECT_EQ(at(639, 479), 2);
+    EXPECT_EQ(pixel_at(0, 0), 2);
+    EXPECT_EQ(pixel_at(639, 479), 2);
     frame_reset();
     fillellipse(INT_MIN, INT_MIN, 100, 100);
     EXPECT_TRUE(lit().empty());
@@ -248,7 +248,7 @@ TEST_F(Draw, FillellipseIsCutAtTheEdgeAndSurvivesHugeRadii) {
     fillellipse(1'000'000'000, 240, 1'000'000'000, 3);
     const std::set<Pixel> shown = lit();
     EXPECT_EQ(shown.size(), static_cast<std::size_t>(kScreenWidth));
-    for (auto [x, y] : shown) EXPECT_TRUE(y == 240 && at(x, y) == 1) << x << "," << y;
+    for (auto [x, y] : shown) EXPECT_TRUE(y == 240 && pixel_at(x, y) == 1) << x << "," << y;
 }
 
 }  // namespace

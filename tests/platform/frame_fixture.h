@@ -9,23 +9,20 @@
 #include <vector>
 
 #include "platform/frame.h"
+#include "tests/support/frame_access.h"
 
 namespace armpanel {
-
-using Pixel = std::pair<int, int>;  // x, y
 
 class FrameTest : public ::testing::Test {
 protected:
     void SetUp() override { frame_reset(); }
-
-    static int at(int x, int y) { return frame_pixels()[y * kScreenWidth + x]; }
 
     // Every pixel that is not colour 0.
     static std::set<Pixel> lit() {
         std::set<Pixel> out;
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
-                if (at(x, y) != 0) out.insert({x, y});
+                if (pixel_at(x, y) != 0) out.insert({x, y});
         return out;
     }
 
@@ -34,14 +31,10 @@ protected:
         std::vector<std::string> rows;
         for (int y = y1; y <= y2; ++y) {
             std::string row;
-            for (int x = x1; x <= x2; ++x) row += at(x, y) == 0 ? '.' : "0123456789ABCDEF"[at(x, y)];
+            for (int x = x1; x <= x2; ++x) row += pixel_at(x, y) == 0 ? '.' : "0123456789ABCDEF"[pixel_at(x, y)];
             rows.push_back(row);
         }
         return rows;
-    }
-
-    static std::vector<std::uint8_t> snapshot() {
-        return {frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight};
     }
 };
 

@@ -88,7 +88,7 @@ TEST_F(GraphicsMode, InitgraphClearsTheFrameAndRestoresDefaults) {
     EXPECT_EQ(frame_colour(0), (Rgb{0, 0, 0}));
     EXPECT_EQ(getcolor(), 15);
     bar(0, 0, 0, 0);  // default fill: solid in colour 15
-    EXPECT_EQ(at(0, 0), 15);
+    EXPECT_EQ(pixel_at(0, 0), 15);
     closegraph();
     EXPECT_FALSE(graphics_active());
     EXPECT_EQ(host_.modes, (std::vector<bool>{true, false}));

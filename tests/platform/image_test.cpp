@@ -39,17 +39,17 @@ TEST_F(Image, GetimageWritesNoMoreThanImagesizeBytes) {
 
 TEST_F(Image, SavedBlockPutBackRestoresThePixels) {
     pattern();
-    const std::vector<std::uint8_t> before = snapshot();
+    const std::vector<std::uint8_t> before = frame_copy();
     const auto block = save(101, 50, 137, 60);  // odd width
     setfillstyle(1, 0);
     bar(101, 50, 137, 60);
     putimage(101, 50, block.data(), COPY_PUT);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 TEST_F(Image, StackedBlocksRestoreInReverseOrder) {
     pattern();
-    const std::vector<std::uint8_t> before = snapshot();
+    const std::vector<std::uint8_t> before = frame_copy();
     const auto under_first = save(200, 150, 420, 330);
     setfillstyle(1, 7);
     bar(200, 150, 417, 327);
@@ -58,7 +58,7 @@ TEST_F(Image, StackedBlocksRestoreInReverseOrder) {
     bar(250, 200, 300, 260);
     putimage(250, 200, under_second.data(), COPY_PUT);
     putimage(200, 150, under_first.data(), COPY_PUT);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 TEST_F(Image, PixelsOffTheScreenAreSavedAsZero) {
@@ -72,10 +72,10 @@ TEST_F(Image, PixelsOffTheScreenAreSavedAsZero) {
         for (int x = 0; x < 8; ++x) {
             const int sx = x - 3, sy = y - 2;
             const int expected = sx < 0 || sy < 0 ? 0 : pattern_at(sx, sy);
-            EXPECT_EQ(at(100 + x, 100 + y), expected) << x << "," << y;
+            EXPECT_EQ(pixel_at(100 + x, 100 + y), expected) << x << "," << y;
         }
-    EXPECT_EQ(at(99, 100), 9);
-    EXPECT_EQ(at(108, 100), 9);
+    EXPECT_EQ(pixel_at(99, 100), 9);
+    EXPECT_EQ(pixel_at(108, 100), 9);
 }
 
 TEST_F(Image, PutimageIsCutAtEveryEdge) {
@@ -90,7 +90,7 @@ TEST_F(Image, PutimageIsCutAtEveryEdge) {
             for (int x = 0; x < kScreenWidth; ++x) {
                 const long long bx = (long long)x - p.first, by = (long long)y - p.second;
                 const bool inside = bx >= 0 && bx < 20 && by >= 0 && by < 15;
-                ASSERT_EQ(at(x, y), inside ? pattern_at(10 + (int)bx, 10 + (int)by) : 0)
+                ASSERT_EQ(pixel_at(x, y), inside ? pattern_at(10 + (int)bx, 10 + (int)by) : 0)
                     << "at " << x << "," << y << " for the block at " << p.first << "," << p.second;
             }
     }
@@ -113,7 +113,7 @@ TEST_F(Image, PutimageCombinesWithTheScreen) {
         putimage(100, 100, block.data(), c.op);
         for (int j = 0; j < 16; ++j)
             for (int i = 0; i < 16; ++i)
-                ASSERT_EQ(at(100 + i, 100 + j), c.f(j, i)) << "op " << c.op << " screen " << j << " block " << i;
+                ASSERT_EQ(pixel_at(100 + i, 100 + j), c.f(j, i)) << "op " << c.op << " screen " << j << " block " << i;
     }
 }
 

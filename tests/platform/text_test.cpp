@@ -111,8 +111,8 @@ TEST_F(Text, TextIsDrawnInTheCurrentColourOnly) {
     int ink = 0;
     for (int y = 0; y <= 20; ++y)
         for (int x = 0; x <= 60; ++x) {
-            EXPECT_TRUE(at(x, y) == 3 || at(x, y) == 12);
-            ink += at(x, y) == 12;
+            EXPECT_TRUE(pixel_at(x, y) == 3 || pixel_at(x, y) == 12);
+            ink += pixel_at(x, y) == 12;
         }
     EXPECT_GT(ink, 10);
 }

@@ -87,7 +87,7 @@ protected:
     void expect_picture(int width, int height) {
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x)
-                ASSERT_EQ(at(x, y), x < width && y < height ? (x + 2 * y) % 16 : 9) << x << "," << y;
+                ASSERT_EQ(pixel_at(x, y), x < width && y < height ? (x + 2 * y) % 16 : 9) << x << "," << y;
     }
 };
 
@@ -116,7 +116,7 @@ TEST_F(Viewer, ColoursOffThePaletteShowAsTheNearestOneShown) {
     // Make colour 13 show almost that red: the viewer follows the palette in force.
     setrgbpalette(61, 50, 2, 2);
     ASSERT_EQ(system("vgif odd.gif /r"), 0);
-    EXPECT_EQ(at(0, 0), 13);
+    EXPECT_EQ(pixel_at(0, 0), 13);
 }
 
 TEST_F(Viewer, CommandWordsIgnoreCaseAndSpacing) {
@@ -124,7 +124,7 @@ TEST_F(Viewer, CommandWordsIgnoreCaseAndSpacing) {
     for (const char* command : {"vgif pic.gif /r", "VGIF PIC.GIF /R", "  vgif\tpic.gif  ", "vgif pic.gif"}) {
         frame_reset();
         EXPECT_EQ(system(command), 0) << command;
-        EXPECT_EQ(at(2, 2), 6) << command;
+        EXPECT_EQ(pixel_at(2, 2), 6) << command;
     }
 }
 
@@ -140,12 +140,12 @@ TEST_F(Viewer, AFileThatIsNoPictureDrawsNothingAndFails) {
     write("empty.gif", "");
     std::filesystem::create_directory("dir.gif");
     ASSERT_EQ(mkfifo("pipe.gif", 0600), 0);  // opening it would wait for a writer forever
-    const std::vector<std::uint8_t> before = snapshot();
+    const std::vector<std::uint8_t> before = frame_copy();
     const std::uint64_t generation = frame_generation();
     for (const char* command : {"vgif cut.gif /r", "vgif junk.gif /r", "vgif empty.gif /r", "vgif missing.gif /r",
                                 "vgif dir.gif /r", "vgif pipe.gif /r"}) {
         EXPECT_NE(system(command), 0) << command;
-        EXPECT_EQ(snapshot(), before) << command;
+        EXPECT_EQ(frame_copy(), before) << command;
     }
     EXPECT_EQ(frame_generation(), generation);
 }
@@ -161,10 +161,10 @@ TEST_F(Viewer, APictureLargerThanTheLimitIsRefusedUndecoded) {
         setfillstyle(1, 9);
         bar(0, 0, 639, 479);
         write_gif("big.gif", sixteen_colours(c.width, c.height));
-        const std::vector<std::uint8_t> before = snapshot();
+        const std::vector<std::uint8_t> before = frame_copy();
         EXPECT_EQ(system("vgif big.gif /r") == 0, c.drawn);
         if (c.drawn) expect_picture(c.width, c.height);
-        else EXPECT_EQ(snapshot(), before);
+        else EXPECT_EQ(frame_copy(), before);
     }
 }
 
@@ -271,14 +271,14 @@ TEST_F(ViewerCache, AnyChangeOfTheFileOrThePaletteDecodesAgain) {
 
 TEST_F(Viewer, AnyOtherCommandLineIsRefusedUnrun) {
     write_gif("pic.gif", sixteen_colours(3, 3));
-    const std::vector<std::uint8_t> before = snapshot();
+    const std::vector<std::uint8_t> before = frame_copy();
     for (const char* command : {"", "   ", "vgif", "vgif pic.gif /x", "vgif pic.gif /r /r", "vgif pic.gif /r extra",
                                 "vgifx pic.gif", "dir", "del *.*", "vgif pic.gif; touch pwned",
                                 "vgif pic.gif && touch pwned", "touch pwned"}) {
         EXPECT_EQ(system(command), -1) << command;
     }
     EXPECT_EQ(system(nullptr), -1);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(frame_copy(), before);
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 

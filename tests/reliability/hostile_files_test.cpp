@@ -9,7 +9,7 @@
 
 #include "core/core.h"
 #include "platform/dos.h"
-#include "tests/reliability/flags_at_load.h"
+#include "tests/support/program_state.h"
 #include "tests/store/store_fixture.h"
 
 namespace armpanel {
@@ -145,7 +145,7 @@ TEST_F(HostileFiles, PicturesThatAreMissingOrOddStayEmpty) {
         EXPECT_EQ(im.n, nullptr) << name;
         frame_reset();
         im.Show(0, 0, 0, white);
-        EXPECT_EQ(frame(), Frame(kScreenWidth * kScreenHeight, 0)) << name << " drew something";
+        EXPECT_EQ(frame_copy(), Frame(kScreenWidth * kScreenHeight, 0)) << name << " drew something";
     }
 }
 
@@ -181,7 +181,7 @@ TEST_F(HostileFiles, APictureShorterThanItsHeaderIsNoPicture) {
         EXPECT_EQ(im.a, 0);
         frame_reset();
         im.Show(0, 0, 0, white);
-        EXPECT_EQ(frame(), Frame(kScreenWidth * kScreenHeight, 0)) << bytes.size() << " bytes drew something";
+        EXPECT_EQ(frame_copy(), Frame(kScreenWidth * kScreenHeight, 0)) << bytes.size() << " bytes drew something";
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(HostileFiles, APictureCutShortReadsItsMissingPixelsAsColourFifteen) {
     im.Show(500, 400, 1, map);  // runs off the right and bottom edges
     for (int y = 0; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            ASSERT_EQ(px(x, y), x >= 500 && y >= 400 ? 9 : 0) << x << "," << y;
+            ASSERT_EQ(pixel_at(x, y), x >= 500 && y >= 400 ? 9 : 0) << x << "," << y;
     delete[] im.n;
 }
 

@@ -23,7 +23,7 @@
 #include "platform/host.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
-#include "tests/reliability/flags_at_load.h"
+#include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
@@ -297,7 +297,7 @@ protected:
     // The screen as a fresh drawing of the state would be, drawn exactly as a screen change does.
     void check_screen() {
         if (broken_) return;
-        const std::vector<std::uint8_t> shown(frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight);
+        const Frame shown = frame_copy();
         static Widgets kept;
         keep(kept);
 

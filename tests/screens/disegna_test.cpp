@@ -140,7 +140,7 @@ protected:
     // Every tabled widget is there, and drawing it again with its tabled settings changes nothing.
     void ExpectTabled(const std::vector<Tabled>& widgets) {
         for (const Tabled& w : widgets) {
-            EXPECT_EQ(px(w.x, w.y), w.colour) << w.name << " is not at its place";
+            EXPECT_EQ(pixel_at(w.x, w.y), w.colour) << w.name << " is not at its place";
             const std::vector<Rgb> before = shot_frame();
             w.draw();
             const std::vector<Rgb> after = shot_frame();
@@ -303,7 +303,7 @@ TEST_F(Disegna_, ButtonWithoutItsPictureIsAnEmptyFrameThatStillAnswers) {
     MOD = 1;
     Start();
     for (int y = 124; y <= 141; y++)
-        for (int x = 150; x <= 167; x++) ASSERT_EQ(px(x, y), 7) << x << "," << y;
+        for (int x = 150; x <= 167; x++) ASSERT_EQ(pixel_at(x, y), 7) << x << "," << y;
     Loop("click 158 132\n");
     EXPECT_EQ(lis, 1);
 }

@@ -12,6 +12,7 @@
 #include "platform/graphics.h"
 #include "screens/screens.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/program_state.h"
 
 namespace armpanel {
 
@@ -48,9 +49,7 @@ protected:
         fs::current_path(work_);
         for (Image& im : frec) im = Image{};  // not loaded yet, as at program start
         for (Image& im : rr) im = Image{};
-        CON = ACQ = MOD = PAU = nim = 0;
-        PLA = kPlayStopped;
-        Reset();
+        state_at_start();
     }
 
     void TearDown() override {
@@ -84,7 +83,7 @@ protected:
         nli = n;
     }
 
-    bool Lit(int x, int y) const { return px(x, y) == 12; }
+    bool Lit(int x, int y) const { return pixel_at(x, y) == 12; }
 
     // Reads the three digits of a readout frame back from their segments.
     Shown Read(const Box& b) const {
@@ -92,14 +91,14 @@ protected:
         static const int seg[7][2] = {{2, 0}, {5, 2}, {5, 7}, {2, 10}, {0, 7}, {0, 2}, {2, 5}};
         // Segments lit per digit, bit s for segment s.
         static const int digits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-        const int face = px(b.x1 + 1, b.y1 + 1);
+        const int face = pixel_at(b.x1 + 1, b.y1 + 1);
         const int xd = (b.x1 + b.x2 - 6 * 3 - 2 * 2) / 2 + 1;
         const int yd = (b.y1 + b.y2 - 11) / 2 + 1;
         Shown s{0, -1};
         for (int d = 0; d < 3; d++) {
             int mask = 0;
             for (int k = 0; k < 7; k++) {
-                const int c = px(xd + 8 * d + seg[k][0], yd + seg[k][1]);
+                const int c = pixel_at(xd + 8 * d + seg[k][0], yd + seg[k][1]);
                 if (c == face) continue;
                 mask |= 1 << k;
                 s.colour = c;

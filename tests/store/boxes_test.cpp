@@ -56,11 +56,11 @@ TEST_F(Boxes, ShowTheTextsOfTheirCode) {
         frame_reset();
         Window w{};
         w.Apri(220, 160, 420, 320, c.title);
-        const Frame window = frame();
+        const Frame window = frame_copy();
         Text t{};
         t.SetShow(320, 210, c.line1, 1, 1, 0, 0, 14, 0, 1, 1);
         t.SetShow(320, 235, c.line2, 1, 1, 0, 0, 14, 0, 1, 1);
-        const Frame captions = frame();
+        const Frame captions = frame_copy();
 
         const char* kind = c.question ? "question " : "message ";
         const std::vector<bool> expected = caption_pixels(captions);
@@ -128,11 +128,11 @@ TEST_F(Boxes, MessagesCloseOnEnterEscAndContinue) {
 
 TEST_F(Boxes, LeaveTheScreenAsItWas) {
     stripes();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     ASSERT_TRUE(completes("key y\n", [] { Domanda(kAskReset); }));
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
     ASSERT_TRUE(completes("move 240 270\nclick 320 285\n", [] { Messaggio(kMsgMemoryFull); }));
-    EXPECT_EQ(frame(), before);
+    EXPECT_EQ(frame_copy(), before);
 }
 
 }  // namespace

@@ -58,12 +58,12 @@ TEST_F(SaveDialog, TabOrAClickEntersANameOfLettersAndDigits) {
 TEST_F(SaveDialog, EscAndCancelChangeNothing) {
     for (const char* input : {"key Esc\n", "click 365 285\n", "key Tab\ntype X\nkey Enter\nkey Esc\n"}) {
         set_sequence({kA});
-        const Frame before = frame();
+        const Frame before = frame_copy();
         EXPECT_TRUE(completes(input, [] { Salva(); })) << input;
         EXPECT_TRUE(folder().empty()) << input;
         EXPECT_STREQ(NomeS, "Duvevo1");
         EXPECT_EQ(nli, 1);
-        EXPECT_EQ(frame(), before) << input;  // the window gone, save lamp out again
+        EXPECT_EQ(frame_copy(), before) << input;  // the window gone, save lamp out again
     }
 }
 
@@ -101,9 +101,9 @@ TEST_F(LoadDialog, WithoutSequenceFilesShowsMessageThree) {
     EXPECT_EQ(box_shown([] { Carica(); }), no_files);
     EXPECT_NE(load_lamp().sL, 0);
     load_lamp().Spegni();
-    const Frame before = frame();
+    const Frame before = frame_copy();
     EXPECT_TRUE(completes("key Enter\n", [] { Carica(); }));
-    EXPECT_EQ(frame(), before);  // no window was left behind
+    EXPECT_EQ(frame_copy(), before);  // no window was left behind
     EXPECT_EQ(load_lamp().sL, 0);
     EXPECT_EQ(nli, 0);
 }
@@ -254,13 +254,13 @@ TEST_F(LoadDialog, EscAndCancelChangeNothing) {
     for (const char* input : {"key Esc\n", "click 365 285\n"}) {
         set_sequence({kA, kA});
         lis = 1;
-        const Frame before = frame();
+        const Frame before = frame_copy();
         EXPECT_TRUE(completes(input, [] { Carica(); })) << input;
         EXPECT_EQ(nli, 2);
         EXPECT_EQ(lis, 1);
         EXPECT_EQ(rec[0], kA);
         EXPECT_STREQ(NomeS, "Duvevo1");
-        EXPECT_EQ(frame(), before) << input;
+        EXPECT_EQ(frame_copy(), before) << input;
         EXPECT_EQ(folder(), std::vector<std::string>{"ONE.men"});
     }
 }

@@ -135,14 +135,14 @@ TEST_F(LineEditor, CancelChangesNothing) {
         numbered(10);
         lis = 9;
         pin = 2;
-        const Frame before = frame();
+        const Frame before = frame_copy();
         EXPECT_TRUE(completes(std::string("type 00kkw4\n") + c.cancel, [c] { Modifica(c.code); }));
         EXPECT_EQ(nli, 10);
         EXPECT_EQ(lis, 9);
         EXPECT_EQ(pin, 2);
         for (int i = 0; i < 10; ++i) EXPECT_EQ(rec[i], Pose(i, 100, 100, 128, 128, 100, i)) << i;
         expect_panel_back();
-        EXPECT_EQ(frame(), before) << c.code;
+        EXPECT_EQ(frame_copy(), before) << c.code;
     }
 }
 

@@ -17,11 +17,11 @@
 #include "platform/frame.h"
 #include "screens/screens.h"
 #include "store/store.h"
+#include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/program_state.h"
 
 namespace armpanel {
-
-using Frame = std::vector<std::uint8_t>;
 
 inline pos Pose(int a0, int a1, int a2, int a3, int a4, int a5, int t) {
     return pos{{static_cast<unsigned char>(a0), static_cast<unsigned char>(a1),
@@ -62,11 +62,8 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
-        nli = lis = pin = 0;
+        state_at_start();
         MOD = 1;
-        CON = 0;
-        inc = 5;
-        std::snprintf(NomeS, sizeof NomeS, "Duvevo1");
         for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
         for (int i = 0; i < kLamps; ++i) L[i].SetShow(600, 20 + 12 * i, 4, 12, 0);
     }
@@ -95,7 +92,6 @@ protected:
         nli = 0;
         for (const pos& p : lines) rec[nli++] = p;
     }
-    static Frame frame() { return Frame(frame_pixels(), frame_pixels() + kScreenWidth * kScreenHeight); }
     // The pixels a box covers: its window and shadow.
     static Frame box_area(const Frame& f) {
         Frame out;
@@ -109,14 +105,14 @@ protected:
     std::optional<Frame> stops_on(const std::function<void()>& body, const std::string& lines = "") {
         script(lines);
         if (!run_until_script_ends(body)) return std::nullopt;
-        return frame();
+        return frame_copy();
     }
     // The pixels of a message box left open on a black screen.
     Frame message_box(int code) {
         frame_reset();
         Frame f = box_area(*stops_on([code] { Messaggio(code); }));
         frame_reset();
-        EXPECT_NE(f, box_area(frame())) << "message " << code << " drew nothing";
+        EXPECT_NE(f, box_area(frame_copy())) << "message " << code << " drew nothing";
         return f;
     }
     // The box area of the frame body stops on, or nothing when it does not stop.

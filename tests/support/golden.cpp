@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "backends/headless/png_image.h"
@@ -15,10 +16,18 @@ bool update_requested() {
 
 }  // namespace
 
+std::string golden_actual_path(const std::string& name) {
+    return std::string(ARMPANEL_BINARY_DIR) + "/golden-actual/" + name + ".actual.png";
+}
+
 void expect_frame_matches_golden(const std::string& name) {
-    const std::string base = std::string(ARMPANEL_SOURCE_DIR) + "/tests/golden/" + name;
-    const std::string reference_path = base + ".png";
-    const std::string actual_path = base + ".actual.png";
+    expect_frame_matches_image(std::string(ARMPANEL_SOURCE_DIR) + "/tests/golden", name);
+}
+
+void expect_frame_matches_image(const std::string& reference_dir, const std::string& name) {
+    const std::string reference_path = reference_dir + "/" + name + ".png";
+    const std::string actual_path = golden_actual_path(name);
+    std::filesystem::create_directories(std::filesystem::path(actual_path).parent_path());
     RgbImage actual = frame_image();
     RgbImage reference;
     if (!read_png(reference_path, reference)) {

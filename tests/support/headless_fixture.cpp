@@ -64,8 +64,7 @@ void HeadlessTest::mouse_at(int x, int y, unsigned buttons) {
     mouse_host_buttons(buttons);
 }
 
-int HeadlessTest::px(int x, int y) const { return frame_pixels()[y * kScreenWidth + x]; }
-Rgb HeadlessTest::rgb(int x, int y) const { return frame_colour(px(x, y)); }
+Rgb HeadlessTest::rgb(int x, int y) const { return frame_colour(pixel_at(x, y)); }
 std::vector<Rgb> HeadlessTest::shot_frame() const { return frame_image().pixels; }
 
 std::string temp_path(const std::string& name) {

@@ -9,7 +9,7 @@
 //   TEST_F(MyTest, Something) {
 //       script("key y\nclick 250 285\n");                 // same lines as armpanel-replay
 //       run_until_script_ends([] { for (;;) MainLoopPass(); });
-//       EXPECT_EQ(px(10, 10), 7);                          // colour number at (10, 10)
+//       EXPECT_EQ(pixel_at(10, 10), 7);                    // colour number at (10, 10)
 //       expect_frame_matches_golden("my_screen");          // tests/golden/my_screen.png
 //   }
 //
@@ -20,8 +20,9 @@
 // no key waiting then never returns, so give such code a script.
 // end_program (exit) throws ProgramExited{code}: catch it, or use run_until_exit.
 // For code that polls once: push_key(ascii, scan), mouse_at(x, y, buttons).
-// Golden images: a missing or different reference fails and writes NAME.actual.png beside it;
-// ARMPANEL_UPDATE_GOLDEN=1 writes the reference instead. temp_path(NAME) names scratch files.
+// Golden images: a missing or different reference fails and writes the frame as
+// golden-actual/NAME.actual.png under the build folder; ARMPANEL_UPDATE_GOLDEN=1 writes the
+// reference instead. temp_path(NAME) names scratch files.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -37,6 +38,7 @@
 #include "backends/simcard/simulated_card.h"
 #include "platform/frame.h"
 #include "platform/pc_keys.h"
+#include "tests/support/frame_access.h"
 
 namespace armpanel {
 
@@ -66,7 +68,6 @@ protected:
     void clear_card_log() { log_->clear(); }
 
     // Colour number, and RGB through the palette, of one frame pixel.
-    int px(int x, int y) const;
     Rgb rgb(int x, int y) const;
     // The whole frame through the palette, row-major.
     std::vector<Rgb> shot_frame() const;
@@ -82,5 +83,9 @@ std::string temp_path(const std::string& name);
 
 // Compares the frame (through the palette) exactly with tests/golden/NAME.png.
 void expect_frame_matches_golden(const std::string& name);
+// The same against REFERENCE_DIR/NAME.png.
+void expect_frame_matches_image(const std::string& reference_dir, const std::string& name);
+// Where a mismatch with NAME.png leaves the frame.
+std::string golden_actual_path(const std::string& name);
 
 }  // namespace armpanel

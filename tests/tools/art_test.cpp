@@ -106,10 +106,10 @@ TEST_F(InAssets, PicturesSitCentredOnTheButtonFace) {
         std::vector<int> face;
         for (int y = r.y1 + 2; y <= r.y2 - 2; y++)
             for (int x = r.x1 + 2; x <= r.x2 - 2; x++) {
-                face.push_back(px(x, y));
+                face.push_back(pixel_at(x, y));
                 const bool edge = x == r.x1 + 2 || x == r.x2 - 2 || y == r.y1 + 2 || y == r.y2 - 2;
                 if (edge) {
-                    EXPECT_EQ(px(x, y), 7) << kAssetFiles[i] << " at " << x << "," << y;
+                    EXPECT_EQ(pixel_at(x, y), 7) << kAssetFiles[i] << " at " << x << "," << y;
                 }
             }
         EXPECT_GT(std::count_if(face.begin(), face.end(), [](int c) { return c != 7; }), 20)

@@ -1,0 +1,20 @@
+// The program state as a fresh process has it, so that tests sharing one process start alike.
+#pragma once
+#include "core/core.h"
+#include "core/state.h"
+
+namespace armpanel {
+
+// The mode flags as they are at load, before main runs.
+inline void flags_at_load() {
+    CON = ACQ = MOD = PAU = aut = nim = 0;
+    PLA = kPlayStopped;
+}
+
+// The whole state as start-up leaves it: the flags at load, then Reset.
+inline void state_at_start() {
+    flags_at_load();
+    Reset();
+}
+
+}  // namespace armpanel
