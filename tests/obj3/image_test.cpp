@@ -122,7 +122,7 @@ TEST_F(ImageTest, PictureCutAtTheEdgeShowsTheRestUnchanged) {
     for (int di = 0; di < 4; di++) {
         paint(kGround);
         i.Show(kFree, kFree, di, Identity());
-        const Frame whole = frame();
+        const Frame whole = frame_copy();
         for (Pixel p : places) {
             paint(kGround);
             i.Show(p.first, p.second, di, Identity());
@@ -130,7 +130,7 @@ TEST_F(ImageTest, PictureCutAtTheEdgeShowsTheRestUnchanged) {
                 for (int x = 0; x < kScreenWidth; x++) {
                     const int wx = x - p.first + kFree, wy = y - p.second + kFree;
                     const bool inside = wx >= 0 && wx < kScreenWidth && wy >= 0 && wy < kScreenHeight;
-                    ASSERT_EQ(at(x, y), inside ? whole[wy * kScreenWidth + wx] : kGround)
+                    ASSERT_EQ(pixel_at(x, y), inside ? whole[wy * kScreenWidth + wx] : kGround)
                         << "di " << di << " at " << p.first << "," << p.second << ", pixel " << x << "," << y;
                 }
         }

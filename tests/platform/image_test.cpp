@@ -127,7 +127,7 @@ TEST_F(Image, RandomBlocksPutInEveryOperationMatchPixelByPixel) {
             for (int x = 0; x < kScreenWidth; ++x) putpixel(x, y, static_cast<int>(random() & 15));
         const int x1 = x_at(random), y1 = y_at(random), w = side(random), h = side(random);
         const int px = x_at(random), py = y_at(random), op = op_of(random);  // NOT_PUT + 1: unknown, copies
-        const std::vector<std::uint8_t> before = snapshot();
+        const std::vector<std::uint8_t> before = frame_copy();
         const auto block = save(x1, y1, x1 + w - 1, y1 + h - 1);
         putimage(px, py, block.data(), op);
         for (int y = 0; y < kScreenHeight; ++y)
@@ -141,7 +141,7 @@ TEST_F(Image, RandomBlocksPutInEveryOperationMatchPixelByPixel) {
                     expected = op == XOR_PUT ? screen ^ b : op == OR_PUT ? screen | b : op == AND_PUT ? screen & b
                              : op == NOT_PUT ? 15 - b : b;
                 }
-                ASSERT_EQ(at(x, y), expected) << "block " << x1 << "," << y1 << " " << w << "x" << h << " put at " << px
+                ASSERT_EQ(pixel_at(x, y), expected) << "block " << x1 << "," << y1 << " " << w << "x" << h << " put at " << px
                                               << "," << py << " op " << op << ", pixel " << x << "," << y;
             }
     }
