@@ -209,7 +209,7 @@ protected:
     // What the viewer shows now, and what it shows decoding the file afresh.
     std::vector<std::uint8_t> shown() {
         EXPECT_EQ(system("vgif pic.gif /r"), 0);
-        return snapshot();
+        return frame_copy();
     }
     std::vector<std::uint8_t> decoded() {
         background_cache().clear();
