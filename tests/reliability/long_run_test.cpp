@@ -32,6 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kRunUs = 3600LL * 1'000'000;  // one hour of virtual time
+constexpr std::int64_t kSeedRunUs = 300LL * 1'000'000; // five minutes for each of the seeds
+constexpr std::uint32_t kSeeds = 50;                  // seeds 1 to 50
 constexpr std::uint32_t kDefaultSeed = 20261222;     // ARMPANEL_LONG_RUN_SEED picks another run
 constexpr double kIdleSeconds = 0.5;                 // longer than any pass of the main loop
 constexpr std::size_t kChunksKept = 12;              // recent inputs shown when a check fails
@@ -42,8 +44,12 @@ struct Point {
     int x, y;
 };
 
+// Each random draw sits in a statement of its own, so that a seed gives one run whatever the
+// compiler's order of evaluation.
 Point inside(const ScreenRect& r, std::mt19937& rng) {
-    return {std::uniform_int_distribution<int>(r.x1, r.x2)(rng), std::uniform_int_distribution<int>(r.y1, r.y2)(rng)};
+    const int x = std::uniform_int_distribution<int>(r.x1, r.x2)(rng);
+    const int y = std::uniform_int_distribution<int>(r.y1, r.y2)(rng);
+    return {x, y};
 }
 
 bool on_exit_button(Point p) { return p.x >= kExit.x1 && p.x <= kExit.x2 && p.y >= kExit.y1 && p.y <= kExit.y2; }
@@ -128,7 +134,8 @@ protected:
     // Opens the exit question and answers no, by key or by its button.
     std::string exit_refused() {
         if (pick(2)) return std::string("key Esc\n") + one_of({"key Esc\n", "key n\n", "key N\n"});
-        return click(inside(kExit, rng_)) + click(inside({330, 270, 400, 300}, rng_));
+        const std::string open = click(inside(kExit, rng_));
+        return open + click(inside({330, 270, 400, 300}, rng_));
     }
 
     // The load dialog: steps through the list or types a name, then confirms.
@@ -154,9 +161,14 @@ protected:
         std::string s = one_of({"key Enter\n", "key Ins\n", "key Backspace\n"});
         for (int i = pick(6); i > 0; --i) {
             const int row = pick(7);
-            s += pick(2) ? click({pick(2) ? 320 : 380, 140 + 30 * row})
-                         : "hold " + std::to_string(pick(2) ? 320 : 380) + " " + std::to_string(140 + 30 * row) + " " +
-                               std::to_string(seconds(0.1, 1.5)) + "\n";
+            const bool held = pick(2);
+            const int x = pick(2) ? 320 : 380;
+            if (!held) {
+                s += click({x, 140 + 30 * row});
+                continue;
+            }
+            const double hold_s = seconds(0.1, 1.5);
+            s += "hold " + std::to_string(x) + " " + std::to_string(140 + 30 * row) + " " + std::to_string(hold_s) + "\n";
         }
         return s + (pick(3) ? "key Enter\n" : click(inside({330, 350, 400, 380}, rng_)));
     }
@@ -183,7 +195,10 @@ protected:
         }
         case 4: return stray_click();
         case 5: return wait(0.5, 20);
-        case 6: return card_line() + wait(0.1, 2);
+        case 6: {
+            const std::string line = card_line();
+            return line + wait(0.1, 2);
+        }
         case 7: return "key F11\n" + wait(1, 300) + "key F12\n";  // up to 600 samples: the store fills
         case 8: return one_of({"key F10\nkey y\n", "key F10\nkey n\n", "key F10\nclick 365 285\n"});
         case 9: return pick(4) ? "key F8\n" : click(inside(choice_button(4), rng_));
@@ -208,7 +223,10 @@ protected:
             return click(inside(r, rng_));
         }
         case 3: return stray_click();
-        case 4: return std::string(one_of({"key F1\n", "key F2\n"})) + wait(0.5, 60) + "key F3\n";
+        case 4: {
+            const std::string play = one_of({"key F1\n", "key F2\n"});
+            return play + wait(0.5, 60) + "key F3\n";
+        }
         case 5: return load();
         case 6: return save();
         case 7: return line_editor();
@@ -322,6 +340,57 @@ protected:
         put_back(kept);
     }
 
+    // Start-up as the program's own main does it, then its loop one pass at a time, fed with
+    // random input for run_us of virtual time.
+    void run_for(std::int64_t run_us) {
+        bool ran_out = false;   // the last input was handed over
+        bool settling = false;  // one pass more before the screen is compared
+        int stalls = 0;         // idle spells since the main loop last finished a pass
+        RunHost run(
+            host(),
+            [&] {
+                ran_out = true;
+                // A pass that outlives an idle spell is held by a dialog: give it an input.
+                load_script(stalls++ == 0 ? "wait " + std::to_string(kIdleSeconds) + "\n" : dialog_input());
+            },
+            [&] { check_state(); });
+        set_host(&run);
+
+        try {
+            flags_at_load();
+            CaricaBmp();
+            M.Attiva();
+            Reset();
+            int driver = VGA, mode = VGAHI;
+            initgraph(&driver, &mode, "");
+            M.AC();
+            Sfondo();
+            Disegna();
+            load_script(control_chunk());
+            while (now_us() < run_us && !broken_) {
+                MainLoopPass();
+                check_state();
+                stalls = 0;
+                if (!ran_out) continue;
+                ran_out = false;
+                // the pass that took the last input may have ended before its next poll redrew
+                // what that input left (a button let go while a box was open): one pass more
+                settling = !settling;
+                if (settling) continue;
+                check_screen();
+                load_script(MOD == 0 ? control_chunk() : edit_chunk());
+            }
+        } catch (const ProgramExited& e) {
+            ADD_FAILURE() << "the program ended with status " << e.code << "\n" << context();
+        }
+        set_host(&host());
+    }
+
+    void use_seed(std::uint32_t seed) {
+        seed_ = seed;
+        rng_.seed(seed);
+    }
+
     fs::path home_, dir_;
     std::uint32_t seed_ = kDefaultSeed;
     std::mt19937 rng_;
@@ -329,46 +398,17 @@ protected:
     bool broken_ = false;
 };
 
-TEST_F(LongRun, AnHourOfRandomInputKeepsTheStateAndTheScreenSound) {
-    bool ran_out = false;     // the last input was handed over
-    int stalls = 0;           // idle spells since the main loop last finished a pass
-    RunHost run(
-        host(),
-        [&] {
-            ran_out = true;
-            // A pass that outlives an idle spell is held by a dialog: give it an input.
-            load_script(stalls++ == 0 ? "wait " + std::to_string(kIdleSeconds) + "\n" : dialog_input());
-        },
-        [&] { check_state(); });
-    set_host(&run);
+TEST_F(LongRun, AnHourOfRandomInputKeepsTheStateAndTheScreenSound) { run_for(kRunUs); }
 
-    try {
-        // start-up as the program's own main does it, then its loop one pass at a time
-        flags_at_load();
-        CaricaBmp();
-        M.Attiva();
-        Reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        M.AC();
-        Sfondo();
-        Disegna();
-        load_script(control_chunk());
-        while (now_us() < kRunUs && !broken_) {
-            MainLoopPass();
-            check_state();
-            stalls = 0;
-            if (ran_out) {
-                ran_out = false;
-                check_screen();
-                load_script(MOD == 0 ? control_chunk() : edit_chunk());
-            }
-        }
-    } catch (const ProgramExited& e) {
-        ADD_FAILURE() << "the program ended with status " << e.code << "\n" << context();
-    }
-    set_host(&host());
+// Many seeds, each for a few minutes of virtual time.
+class LongRunSeeds : public LongRun, public ::testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(LongRunSeeds, KeepTheStateAndTheScreenSound) {
+    use_seed(GetParam());
+    run_for(kSeedRunUs);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LongRunSeeds, ::testing::Range(std::uint32_t{1}, std::uint32_t{kSeeds + 1}));
 
 }  // namespace
 }  // namespace armpanel
