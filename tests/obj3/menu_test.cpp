@@ -1,4 +1,5 @@
 // The drop-down menu bar: its file, the bar, the drop-downs and the numbers Attiva returns.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -208,6 +209,60 @@ TEST_F(MenuTest, DropDownRows) {
     EXPECT_EQ(pixel_at(col, 121), 8);
     EXPECT_EQ(pixel_at(col, 122), 0);
     EXPECT_EQ(pixel_at(col, 125), kBackground);
+}
+
+// The bar and a drop-down against their rules, measured here in the small stroked font: titles
+// from column 2 on rows 2 to 24, 2 apart, each its text's width plus 22 wide, the label centred
+// in the built-in font, white on the released grey; a drop-down its widest entry plus 30 wide,
+// its entries from 4 to 26 columns beyond that width.
+TEST_F(MenuTest, BarAndDropDownWidthsFollowTheSmallFont) {
+    Load("3\nFile\nEdit\nWindow\n2\nNew\nA longer entry\n1\nx\n1\ny\n");
+    ShowBar();
+    const auto small_width = [](const char* text) {
+        settextstyle(SMALL_FONT, HORIZ_DIR, 5);
+        return textwidth(text);
+    };
+    int x1 = 2;
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE(testing::Message() << "title " << t);
+        const int x2 = x1 + small_width(menu.tit[t]) + 22;
+        const int middle = (x1 + x2) / 2;
+        EXPECT_EQ(pixel_at(x1 - 1, 4), kBackground) << "left of the title";
+        EXPECT_EQ(pixel_at(x1, 4), 0) << "left outline";
+        EXPECT_EQ(pixel_at(x2, 4), 0) << "right outline";
+        EXPECT_EQ(pixel_at(x2 + 1, 4), kBackground) << "right of the title";
+        EXPECT_EQ(pixel_at(middle, 1), kBackground);
+        EXPECT_EQ(pixel_at(middle, 2), 0) << "top outline";
+        EXPECT_EQ(pixel_at(middle, 24), 0) << "bottom outline";
+        EXPECT_EQ(pixel_at(middle, 25), kBackground);
+        EXPECT_EQ(menu.p[t].xt, middle) << "label centred";
+        EXPECT_EQ(menu.p[t].j, 1);
+        EXPECT_EQ(menu.p[t].c, DEFAULT_FONT) << "label drawn in the built-in font";
+        // The first ink in reading order is the label's own colour (its shadow lies down-right).
+        int ink = -1;
+        for (int y = 4; y <= 22 && ink < 0; ++y)
+            for (int x = x1 + 2; x <= x2 - 2 && ink < 0; ++x)
+                if (pixel_at(x, y) != 7) ink = pixel_at(x, y);
+        EXPECT_EQ(ink, 15) << "released label";
+        x1 = x2 + 2;
+    }
+
+    // The first title's drop-down, its second entry held down.
+    script("release\nclick " + std::to_string(TitleX(0)) + " 12\nmove 12 " + std::to_string(EntryY(1)) +
+           "\npress\nwait 0.5\n");
+    bool ended = false;
+    Run(ended);
+    ASSERT_TRUE(ended);
+    const int lu = std::max(small_width("New"), small_width("A longer entry"));
+    const int right = 2 + lu + 30;
+    EXPECT_EQ(pixel_at(right - 1, 27), 8) << "dark bevel";
+    EXPECT_EQ(pixel_at(right, 27), 0) << "right outline";
+    EXPECT_EQ(pixel_at(right + 2, 27), 0) << "shadow";
+    EXPECT_EQ(pixel_at(right + 3, 27), kBackground);
+    const int top = 29 + 18;
+    EXPECT_EQ(pixel_at(2 + 4, top + 1), 4) << "entry's left bevel";
+    EXPECT_EQ(pixel_at(2 + lu + 26, top + 1), 15) << "entry's right bevel";
+    EXPECT_EQ(pixel_at(2 + lu + 27, top + 1), 7) << "the drop-down's face beside the entry";
 }
 
 TEST_F(MenuTest, TitleAndEntryLinesLoseTheirLineEnds) {
