@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "backends/headless/arm_shot.h"
 #include "backends/headless/png_image.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
@@ -40,8 +41,15 @@ void HeadlessHost::poll(Poll what) {
 
 void HeadlessHost::end_program(int code) { throw ProgramExited{code}; }
 
+void HeadlessHost::follow_arm() {
+    if (!arm_view_ || now_ - arm_view_at_us_ < kArmViewStepUs) return;
+    arm_view_at_us_ = now_;
+    arm_view_->advance(now_);
+}
+
 // Carries out every step that is due, stopping at the first that must wait.
 void HeadlessHost::play() {
+    follow_arm();
     if (!loaded_) return;
     while (next_ < steps_.size()) {
         const ScriptStep& s = steps_[next_];
@@ -101,12 +109,40 @@ void HeadlessHost::start(const ScriptStep& s) {
         }
         break;
     case StepKind::shot:
-        if (!write_png(s.file, frame_image())) {
+    case StepKind::armshot: {
+        bool written = false;
+        if (s.kind == StepKind::shot) {
+            written = write_png(s.file, frame_image());
+        } else if (arm_view_) {
+            arm_view_->advance(now_);
+            written = write_arm_shot(s.file, *arm_view_);
+        }
+        if (!written) {
             std::fprintf(stderr, "line %d: cannot write %s\n", s.line, s.file.c_str());
             ++shot_failures_;
         }
         break;
     }
+    case StepKind::teach:
+        if (!arm_view_) break;
+        if (s.slider < 0)
+            arm_view_->teach().centre(now_);
+        else
+            arm_view_->teach().set_channel(s.slider, s.value, now_);
+        break;
+    case StepKind::pad:
+        pad(s, s.pad_raw);
+        break;
+    }
+}
+
+void HeadlessHost::pad(const ScriptStep& s, int raw) {
+    if (!arm_view_) return;
+    TeachDevice& teach = arm_view_->teach();
+    if (s.pad_button)
+        teach.set_pad_button(static_cast<PadButton>(s.pad_control), raw != 0, now_);
+    else
+        teach.set_pad_axis(static_cast<PadAxis>(s.pad_control), raw, now_);
 }
 
 bool HeadlessHost::finished(const ScriptStep& s) {
@@ -129,6 +165,10 @@ bool HeadlessHost::finished(const ScriptStep& s) {
                                          now_ - since_ >= kMouseReadTimeoutUs);
     case StepKind::wait:
         return now_ - since_ >= s.us;
+    case StepKind::pad:
+        if (now_ - since_ < s.us) return false;
+        pad(s, 0);  // let go
+        return true;
     default:
         return true;
     }

@@ -1,11 +1,13 @@
 // The headless host: a virtual clock and the script player, no window and no threads.
 // Time starts at 0; a delay advances it by exactly its length; a poll that finds no key and
 // every mouse read advance it by 0.1 ms, so busy loops move on. At every poll and delay the
-// player hands out the next script event when it is due and carries out sim/arm/speed/fault/shot.
+// player hands out the next script event when it is due and carries out sim/arm/speed/fault/shot;
+// with an arm view attached, it moves the teaching device and the view on (teach, pad, armshot).
 #pragma once
 #include <cstdint>
 #include <vector>
 
+#include "backends/armview/arm_view_model.h"
 #include "backends/headless/script.h"
 #include "backends/simcard/simulated_card.h"
 #include "platform/host.h"
@@ -16,6 +18,7 @@ constexpr std::int64_t kIdlePollUs = 100;            // a poll that finds nothin
 constexpr std::int64_t kKeyReadTimeoutUs = 5'000'000; // a key not read by then is left behind
 constexpr std::int64_t kKeyRunOnUs = 100'000;        // the program runs on after each key
 constexpr std::int64_t kMouseReadTimeoutUs = 5'000'000; // a button change not read by then is left behind
+constexpr std::int64_t kArmViewStepUs = 10'000;      // the arm view follows the card this often
 
 // Thrown at the first poll or wait after the script has run out.
 struct ScriptEnded {};
@@ -29,6 +32,8 @@ public:
     // sim, arm, speed and fault lines act on `card` (ignored without one).
     explicit HeadlessHost(SimulatedCard* card = nullptr) : card_(card) {}
 
+    // teach, pad and armshot lines act on this arm view (ignored without one).
+    void attach_arm_view(ArmViewModel* view) { arm_view_ = view; }
     // Starts the player on these steps; until a script is loaded the host only keeps time.
     void load(std::vector<ScriptStep> steps);
     bool script_loaded() const { return loaded_; }
@@ -45,10 +50,14 @@ public:
 
 private:
     void play();
+    void follow_arm();
+    void pad(const ScriptStep& s, int raw);
     void start(const ScriptStep& s);
     bool finished(const ScriptStep& s);
 
     SimulatedCard* card_;
+    ArmViewModel* arm_view_ = nullptr;
+    std::int64_t arm_view_at_us_ = -kArmViewStepUs;
     std::int64_t now_ = 0;
     std::int64_t mouse_reads_ = 0;
     unsigned buttons_ = 0;

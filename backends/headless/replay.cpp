@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "backends/armview/program_sequence.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
@@ -55,6 +56,8 @@ int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* e
         return kUsageStatus;
     }
     HeadlessHost host(&card);
+    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), &program_sequence);
+    host.attach_arm_view(&arm_view);
     host.load(std::move(parsed.steps));
     set_host(&host);
     set_card(&log);

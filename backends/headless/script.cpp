@@ -9,6 +9,31 @@
 namespace armpanel {
 namespace {
 
+struct PadControl {
+    const char* name;
+    bool button;
+    int number;   // PadButton or PadAxis
+    double low;   // least value a line may give
+};
+
+constexpr PadControl kPadControls[] = {
+    {"leftx", false, static_cast<int>(PadAxis::left_x), -1},
+    {"lefty", false, static_cast<int>(PadAxis::left_y), -1},
+    {"rightx", false, static_cast<int>(PadAxis::right_x), -1},
+    {"righty", false, static_cast<int>(PadAxis::right_y), -1},
+    {"lefttrigger", false, static_cast<int>(PadAxis::left_trigger), 0},
+    {"righttrigger", false, static_cast<int>(PadAxis::right_trigger), 0},
+    {"dpup", true, static_cast<int>(PadButton::pad_up), 0},
+    {"dpdown", true, static_cast<int>(PadButton::pad_down), 0},
+    {"start", true, static_cast<int>(PadButton::start), 0},
+};
+
+const PadControl* pad_control(std::string_view name) {
+    for (const PadControl& c : kPadControls)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -187,10 +212,10 @@ std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>&
         out.push_back(s);
         return "";
     }
-    if (cmd == "shot") {
+    if (cmd == "shot" || cmd == "armshot") {
         if (w.size() != 2 || w[1].size() <= 4 || !same_ignoring_case(w[1].substr(w[1].size() - 4), ".png"))
-            return "usage: shot FILE.png";
-        ScriptStep s = step(StepKind::shot);
+            return "usage: " + std::string(cmd) + " FILE.png";
+        ScriptStep s = step(cmd == "shot" ? StepKind::shot : StepKind::armshot);
         s.file = std::string(w[1]);
         out.push_back(s);
         return "";
@@ -210,6 +235,38 @@ std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>&
         } else {
             return usage;
         }
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "teach") {
+        ScriptStep s = step(StepKind::teach);
+        const char* usage = "usage: teach SLIDER VALUE (0..5, 0..255) | teach centre";
+        if (w.size() == 2 && w[1] == "centre") {
+            s.slider = -1;
+        } else {
+            std::optional<long long> slider, value;
+            if (w.size() != 3 || !(slider = integer(w[1], 0, kTeachChannels - 1)) ||
+                !(value = integer(w[2], 0, kTeachMax)))
+                return usage;
+            s.slider = static_cast<int>(*slider);
+            s.value = static_cast<int>(*value);
+        }
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "pad") {
+        ScriptStep s = step(StepKind::pad);
+        std::optional<double> value;
+        std::optional<std::int64_t> us;
+        const PadControl* control = w.size() == 4 ? pad_control(w[1]) : nullptr;
+        if (!control || !(value = number(w[2], control->low, 1.0)) || !(us = seconds_us(w[3])) ||
+            (control->button && *value != 0 && *value != 1))
+            return "usage: pad leftx|lefty|rightx|righty -1..1 | lefttrigger|righttrigger 0..1 | dpup|dpdown|start "
+                   "0|1, then SECONDS";
+        s.pad_button = control->button;
+        s.pad_control = control->number;
+        s.pad_raw = static_cast<int>(std::lround(*value * kPadAxisMax));
+        s.us = *us;
         out.push_back(s);
         return "";
     }

@@ -3,6 +3,11 @@
 //   move X Y           press/release [left|right|middle] click X Y    hold X Y SECONDS
 //   wait SECONDS       sim A0..A5    arm A0..A5    speed UNITS|instant    shot FILE.png
 //   fault frozen|noise N|off   the card's feedback stops, jitters by up to N units, or is sound again
+//   teach SLIDER VALUE | teach centre   a teaching-device slider (0..5) set to VALUE (0..255), or Centre
+//   pad NAME VALUE SECONDS     a gamepad stick (leftx lefty rightx righty: -1..1), trigger
+//                              (lefttrigger righttrigger: 0..1) or button (dpup dpdown start: 0|1)
+//                              held for SECONDS, then let go
+//   armshot FILE.png           the arm window's picture at its first size and view
 // Blank lines and lines starting with # are skipped.
 #pragma once
 #include <cstdint>
@@ -10,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "backends/armview/teach_device.h"
 #include "backends/simcard/simulated_card.h"
 
 namespace armpanel {
@@ -20,7 +26,7 @@ constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
 
-enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot, fault };
+enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot, fault, teach, pad, armshot };
 
 struct ScriptStep {
     StepKind kind;
@@ -33,7 +39,12 @@ struct ScriptStep {
     std::uint8_t axes[kScriptAxes] = {};  // sim, arm
     double speed = 0;          // speed, axis units per second
     bool instant = false;      // speed instant
-    std::string file;          // shot
+    std::string file;          // shot, armshot
+    int slider = 0;            // teach: the slider, or -1 for Centre...
+    int value = 0;             //   ...and its value
+    bool pad_button = false;   // pad: a button (else an axis)...
+    int pad_control = 0;       //   ...its number (PadButton or PadAxis)...
+    int pad_raw = 0;           //   ...its reading while held; us: how long
     CardFault fault = CardFault::none;  // fault, with the jitter of noise
     int noise = 0;
 };

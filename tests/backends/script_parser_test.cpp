@@ -24,6 +24,11 @@ std::string describe(const ScriptStep& s) {
         return d;
     case StepKind::speed: return s.instant ? "speed instant" : "speed " + std::to_string(s.speed);
     case StepKind::shot: return "shot " + s.file;
+    case StepKind::armshot: return "armshot " + s.file;
+    case StepKind::teach: return "teach " + std::to_string(s.slider) + " " + std::to_string(s.value);
+    case StepKind::pad:
+        return std::string("pad ") + (s.pad_button ? "button " : "axis ") + std::to_string(s.pad_control) + " " +
+               std::to_string(s.pad_raw) + " " + std::to_string(s.us);
     case StepKind::fault: return "fault " + std::to_string(static_cast<int>(s.fault)) + " " + std::to_string(s.noise);
     }
     return "?";
@@ -62,6 +67,12 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
         {"arm 128 128 128 128 128 128", {"arm 128 128 128 128 128 128"}},
         {"speed 0\nspeed 12.5\nspeed instant", {"speed 0.000000", "speed 12.500000", "speed instant"}},
         {"shot a/b.png\nshot X.PNG", {"shot a/b.png", "shot X.PNG"}},
+        {"armshot arm.png", {"armshot arm.png"}},
+        {"teach 0 0\nteach 5 255\nteach centre", {"teach 0 0", "teach 5 255", "teach -1 0"}},
+        {"pad leftx -1 0.5\npad righty 0.5 2", {"pad axis 0 -32767 500000", "pad axis 3 16384 2000000"}},
+        {"pad lefttrigger 1 1\npad righttrigger 0 0", {"pad axis 4 32767 1000000", "pad axis 5 0 0"}},
+        {"pad dpup 1 0.1\npad dpdown 1 1\npad start 1 0", {"pad button 0 32767 100000",
+                                                           "pad button 1 32767 1000000", "pad button 2 32767 0"}},
         {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
     };
     for (const Case& c : cases) EXPECT_EQ(steps_of(c.text), c.steps) << c.text;
@@ -104,6 +115,18 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         {"shot picture.gif", 1},
         {"shot .png", 1},
         {"Key a", 1},
+        {"armshot", 1},
+        {"armshot arm.bmp", 1},
+        {"teach 6 0", 1},
+        {"teach 0 256", 1},
+        {"teach 0", 1},
+        {"teach middle", 1},
+        {"pad leftx 1", 1},
+        {"pad leftx 1.5 1", 1},
+        {"pad lefttrigger -0.5 1", 1},
+        {"pad start 0.5 1", 1},
+        {"pad leftx 1 -1", 1},
+        {"pad thumb 1 1", 1},
     };
     for (const Case& c : cases) {
         ScriptParse p = parse_script(c.text);

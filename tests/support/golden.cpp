@@ -25,10 +25,17 @@ void expect_frame_matches_golden(const std::string& name) {
 }
 
 void expect_frame_matches_image(const std::string& reference_dir, const std::string& name) {
+    expect_image_matches(reference_dir, name, frame_image());
+}
+
+void expect_image_matches_golden(const std::string& name, const RgbImage& image) {
+    expect_image_matches(std::string(ARMPANEL_SOURCE_DIR) + "/tests/golden", name, image);
+}
+
+void expect_image_matches(const std::string& reference_dir, const std::string& name, const RgbImage& actual) {
     const std::string reference_path = reference_dir + "/" + name + ".png";
     const std::string actual_path = golden_actual_path(name);
     std::filesystem::create_directories(std::filesystem::path(actual_path).parent_path());
-    RgbImage actual = frame_image();
     RgbImage reference;
     if (!read_png(reference_path, reference)) {
         if (update_requested()) {
@@ -36,7 +43,7 @@ void expect_frame_matches_image(const std::string& reference_dir, const std::str
             return;
         }
         write_png(actual_path, actual);
-        ADD_FAILURE() << "no golden image " << reference_path << " (frame written to " << actual_path
+        ADD_FAILURE() << "no golden image " << reference_path << " (picture written to " << actual_path
                       << "; ARMPANEL_UPDATE_GOLDEN=1 creates it)";
         return;
     }
@@ -62,9 +69,9 @@ void expect_frame_matches_image(const std::string& reference_dir, const std::str
     write_png(actual_path, actual);
     if (differing == 0)
         ADD_FAILURE() << reference_path << " is " << reference.width << " x " << reference.height
-                      << ", the frame " << actual.width << " x " << actual.height;
+                      << ", the picture " << actual.width << " x " << actual.height;
     else
-        ADD_FAILURE() << "frame differs from " << reference_path << " in " << differing
+        ADD_FAILURE() << "picture differs from " << reference_path << " in " << differing
                       << " pixels, first at (" << first_x << ", " << first_y << "); see " << actual_path;
 }
 

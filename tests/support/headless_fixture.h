@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless_host.h"
+#include "backends/headless/png_image.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
 #include "platform/frame.h"
@@ -85,7 +86,10 @@ std::string temp_path(const std::string& name);
 void expect_frame_matches_golden(const std::string& name);
 // The same against REFERENCE_DIR/NAME.png.
 void expect_frame_matches_image(const std::string& reference_dir, const std::string& name);
-// Where a mismatch with NAME.png leaves the frame.
+// The same for any picture, against tests/golden/NAME.png or REFERENCE_DIR/NAME.png.
+void expect_image_matches_golden(const std::string& name, const RgbImage& image);
+void expect_image_matches(const std::string& reference_dir, const std::string& name, const RgbImage& image);
+// Where a mismatch with NAME.png leaves the picture.
 std::string golden_actual_path(const std::string& name);
 
 }  // namespace armpanel

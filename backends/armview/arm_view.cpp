@@ -1,0 +1,147 @@
+#include "backends/armview/arm_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "backends/armview/arm_model.h"
+
+namespace armpanel {
+namespace {
+
+constexpr double kGridHalfMm = 400.0;
+constexpr double kGridStepMm = 50.0;
+constexpr std::uint32_t kSkyTop = rgb(34, 40, 52);
+constexpr std::uint32_t kSkyBottom = rgb(70, 78, 94);
+constexpr std::uint32_t kFloor = rgb(92, 98, 108);
+constexpr std::uint32_t kGrid = rgb(128, 134, 146);
+constexpr std::uint32_t kGridAxis = rgb(160, 166, 178);
+constexpr std::uint32_t kTrail = rgb(255, 214, 64);
+constexpr std::uint32_t kPath = rgb(72, 210, 240);
+constexpr std::uint32_t kCurrentLine = rgb(255, 255, 255);
+constexpr std::uint32_t kCaption = rgb(200, 206, 218);
+constexpr int kGhostAlpha = 96;
+constexpr int kTrailWidth = 2;
+constexpr int kPathMarker = 4;
+constexpr int kCurrentMarker = 12;
+
+constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
+constexpr ArmColours kGhost{rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255),
+                            kGhostAlpha};
+
+}  // namespace
+
+Camera default_camera() { return Camera{{0, 0, 160}, -35.0, 24.0, 800.0}; }
+
+ArmView::ArmView(const JointTable& table) : table_(table), camera_(default_camera()) {
+    for (int i = 0; i < kArmAxes; ++i) arm_.feedback[i] = arm_.outputs[i] = 128;
+    frame_ = ghost_ = arm_frame(arm_.feedback, table_);
+}
+
+void ArmView::update(const ArmState& arm, std::int64_t now_us) {
+    now_us_ = now_us;
+    if (!std::equal(std::begin(arm.feedback), std::end(arm.feedback), std::begin(arm_.feedback)) ||
+        !std::equal(std::begin(arm.outputs), std::end(arm.outputs), std::begin(arm_.outputs))) {
+        arm_ = arm;
+        frame_ = arm_frame(arm_.feedback, table_);
+        ghost_ = arm_frame(arm_.outputs, table_);
+        ghost_shown_ = false;
+        for (int i = 0; i < kArmAxes; ++i) ghost_shown_ |= std::fabs(arm_.outputs[i] - arm_.feedback[i]) >= kGhostMinGap;
+        changed_ = true;
+    }
+    while (trail_count_ > 0 && now_us - trail_[trail_first_].at_us > kTrailUs) {
+        trail_first_ = (trail_first_ + 1) % kTrailPoints;
+        --trail_count_;
+        changed_ = true;
+    }
+    const TrailPoint* last = trail_count_ ? &trail_[(trail_first_ + trail_count_ - 1) % kTrailPoints] : nullptr;
+    if (last && (now_us - last->at_us < kTrailStepUs || length(frame_.tip - last->tip) < kTrailMinStepMm)) return;
+    if (trail_count_ == kTrailPoints) {
+        trail_first_ = (trail_first_ + 1) % kTrailPoints;
+        --trail_count_;
+    }
+    trail_[(trail_first_ + trail_count_) % kTrailPoints] = {frame_.tip, now_us};
+    ++trail_count_;
+    changed_ = true;
+}
+
+void ArmView::set_path(const SequencePath& path) {
+    if (path.shown == path_.shown && path.current == path_.current && path.lines == path_.lines) return;
+    path_ = path;
+    if (path_.lines.size() > kPathLines) path_.lines.resize(kPathLines);
+    path_tips_.clear();
+    for (const auto& line : path_.lines) {
+        double axes[kArmAxes];
+        for (int i = 0; i < kArmAxes; ++i) axes[i] = line[i];
+        path_tips_.push_back(arm_frame(axes, table_).tip);
+    }
+    changed_ = true;
+}
+
+void ArmView::orbit(int dx, int dy) {
+    camera_.azimuth_deg = std::fmod(camera_.azimuth_deg - dx * kOrbitDegPerPixel, 360.0);
+    camera_.elevation_deg =
+        std::clamp(camera_.elevation_deg + dy * kOrbitDegPerPixel, kMinElevationDeg, kMaxElevationDeg);
+    changed_ = true;
+}
+
+void ArmView::zoom(int notches) {
+    camera_.distance_mm = std::clamp(camera_.distance_mm * std::pow(kZoomStep, notches), kMinDistanceMm, kMaxDistanceMm);
+    changed_ = true;
+}
+
+void ArmView::reset_camera() {
+    camera_ = default_camera();
+    changed_ = true;
+}
+
+void ArmView::add_trail(Scene& scene) const {
+    Vec3 prev = frame_.tip;
+    // newest first, from the tip back, fading with age
+    for (int k = trail_count_ - 1; k >= 0; --k) {
+        const TrailPoint& p = trail_[(trail_first_ + k) % kTrailPoints];
+        const std::int64_t age = std::clamp<std::int64_t>(now_us_ - p.at_us, 0, kTrailUs);
+        const int alpha = static_cast<int>(kOpaque - (kOpaque - 32) * age / kTrailUs);
+        if (length(prev - p.tip) > 0) scene.add_line(prev, p.tip, {kTrail, alpha}, kTrailWidth);
+        prev = p.tip;
+    }
+}
+
+void ArmView::add_path(Scene& scene) const {
+    if (!path_.shown || path_tips_.empty()) return;
+    for (std::size_t i = 0; i < path_tips_.size(); ++i) {
+        if (i > 0) scene.add_line(path_tips_[i - 1], path_tips_[i], {kPath});
+        scene.add_marker(path_tips_[i], kPathMarker, {kPath});
+    }
+    if (path_.current >= 0 && path_.current < static_cast<int>(path_tips_.size()))
+        scene.add_marker(path_tips_[path_.current], kCurrentMarker, {kCurrentLine}, true);
+}
+
+void ArmView::draw(Canvas& canvas) {
+    const Projection projection(camera_, canvas.width, canvas.height);
+    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
+
+    // the floor and its grid lie under everything else
+    Scene floor(projection);
+    const Vec3 corners[4] = {{-kGridHalfMm, -kGridHalfMm, 0}, {kGridHalfMm, -kGridHalfMm, 0},
+                             {kGridHalfMm, kGridHalfMm, 0}, {-kGridHalfMm, kGridHalfMm, 0}};
+    floor.add_polygon(corners, 4, {kFloor});
+    floor.paint(canvas);
+    for (double g = -kGridHalfMm; g <= kGridHalfMm; g += kGridStepMm) {
+        const Style style{g == 0 ? kGridAxis : kGrid};
+        floor.add_line({g, -kGridHalfMm, 0}, {g, kGridHalfMm, 0}, style);
+        floor.add_line({-kGridHalfMm, g, 0}, {kGridHalfMm, g, 0}, style);
+    }
+    floor.paint(canvas);
+
+    Scene scene(projection);
+    if (ghost_shown_) add_arm(scene, ghost_, kGhost);
+    add_arm(scene, frame_, kSolid);
+    add_trail(scene);
+    add_path(scene);
+    scene.paint(canvas);
+
+    draw_text(canvas, 6, 6, "drag: turn   wheel: zoom   double-click: reset", kCaption);
+    changed_ = false;
+}
+
+}  // namespace armpanel

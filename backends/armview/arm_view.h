@@ -1,0 +1,88 @@
+// The arm view: the arm from the card's feedback, the ghost of its commanded outputs, the tip's
+// recent trail and, on the edit screen, the sequence's tip path with its current line, all on a
+// floor grid under a camera the user orbits and zooms. It notes what it last drew, so that the
+// window redraws only when something in the picture changed.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "backends/armview/canvas.h"
+#include "backends/armview/joint_table.h"
+#include "backends/armview/kinematics.h"
+#include "backends/armview/scene.h"
+
+namespace armpanel {
+
+constexpr int kTrailPoints = 128;                // tip positions kept for the trail
+constexpr std::int64_t kTrailUs = 3'000'000;     // how long the trail lasts
+constexpr std::int64_t kTrailStepUs = 50'000;    // the tip is sampled at most this often
+constexpr double kTrailMinStepMm = 0.5;          // a tip that moved less adds no sample
+constexpr double kGhostMinGap = 0.5;             // axis units between outputs and feedback shown
+constexpr int kPathLines = 500;                  // sequence lines the path can show
+
+constexpr double kOrbitDegPerPixel = 0.5;
+constexpr double kZoomStep = 0.9;                // distance factor of one wheel notch toward the arm
+constexpr double kMinDistanceMm = 300.0;
+constexpr double kMaxDistanceMm = 3000.0;
+constexpr double kMinElevationDeg = 2.0;
+constexpr double kMaxElevationDeg = 89.0;
+
+Camera default_camera();
+
+// What the arm does at one moment, in axis units (fractions allowed).
+struct ArmState {
+    double feedback[kArmAxes];
+    double outputs[kArmAxes];
+};
+
+// The sequence as the edit screen holds it; shown only on that screen.
+struct SequencePath {
+    bool shown = false;
+    int current = 0;
+    std::vector<std::array<std::uint8_t, kArmAxes>> lines;
+};
+
+class ArmView {
+public:
+    explicit ArmView(const JointTable& table = default_joint_table());
+
+    // The arm at time now: samples the trail and drops what is older than its span.
+    void update(const ArmState& arm, std::int64_t now_us);
+    void set_path(const SequencePath& path);
+
+    // Camera moves, in view pixels and wheel notches (positive: toward the arm).
+    void orbit(int dx, int dy);
+    void zoom(int notches);
+    void reset_camera();
+    const Camera& camera() const { return camera_; }
+
+    // True when the picture would differ from the one last drawn.
+    bool changed() const { return changed_; }
+    // Draws the view over the whole canvas.
+    void draw(Canvas& canvas);
+
+    const ArmFrame& frame() const { return frame_; }
+
+private:
+    struct TrailPoint {
+        Vec3 tip;
+        std::int64_t at_us;
+    };
+    void add_trail(Scene& scene) const;
+    void add_path(Scene& scene) const;
+
+    JointTable table_;
+    Camera camera_;
+    ArmState arm_{};
+    ArmFrame frame_{}, ghost_{};
+    bool ghost_shown_ = false;
+    TrailPoint trail_[kTrailPoints];
+    int trail_first_ = 0, trail_count_ = 0;
+    std::int64_t now_us_ = 0;
+    SequencePath path_;
+    std::vector<Vec3> path_tips_;
+    bool changed_ = true;
+};
+
+}  // namespace armpanel

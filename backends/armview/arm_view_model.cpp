@@ -1,0 +1,101 @@
+#include "backends/armview/arm_view_model.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace armpanel {
+
+ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
+    : card_(card), teach_(card), view_(table), sequence_(sequence) {
+    resize(kArmWindowWidth, kArmWindowHeight);
+}
+
+void ArmViewModel::advance(std::int64_t now_us) {
+    teach_.advance(now_us);
+    ArmState arm{};
+    for (int i = 0; i < kArmAxes; ++i) {
+        arm.feedback[i] = card_.position(i);
+        arm.outputs[i] = card_.output(i);
+    }
+    view_.update(arm, now_us);
+    if (sequence_) view_.set_path(sequence_());
+}
+
+void ArmViewModel::resize(int width, int height) {
+    width = std::max(width, kArmWindowMinWidth);
+    height = std::max(height, kArmWindowMinHeight);
+    if (width == canvas_.width && height == canvas_.height) return;
+    canvas_.resize(width, height);
+    view_canvas_.resize(width, height - kTeachPanelHeight);
+    panel_drawn_ = false;
+    view_.orbit(0, 0);  // marks the view for a redraw
+}
+
+TeachPanelLook ArmViewModel::look() const {
+    TeachPanelLook l{};
+    for (int i = 0; i < kTeachChannels; ++i) l.values[i] = teach_.channel(i);
+    l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
+    l.centre_pressed = drag_ == Drag::centre;
+    l.pad_connected = pad_connected_;
+    return l;
+}
+
+bool ArmViewModel::needs_redraw() const { return view_.changed() || !panel_drawn_ || !(look() == drawn_look_); }
+
+const Canvas& ArmViewModel::draw() {
+    if (view_.changed()) {
+        view_.draw(view_canvas_);
+        std::memcpy(canvas_.pixels.data(), view_canvas_.pixels.data(), view_canvas_.pixels.size() * sizeof(std::uint32_t));
+    }
+    const TeachPanelLook now = look();
+    if (!panel_drawn_ || !(now == drawn_look_)) {
+        draw_teach_panel(canvas_, layout(), now);
+        drawn_look_ = now;
+        panel_drawn_ = true;
+    }
+    return canvas_;
+}
+
+void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
+    last_x_ = x;
+    last_y_ = y;
+    if (y < view_canvas_.height) {
+        if (clicks >= 2) view_.reset_camera();
+        drag_ = Drag::orbit;
+        return;
+    }
+    const TeachPanelLayout l = layout();
+    if (l.centre_button().contains(x, y)) {
+        teach_.centre(now_us);
+        drag_ = Drag::centre;
+        return;
+    }
+    for (int i = 0; i < kTeachChannels; ++i) {
+        if (!l.track(i).contains(x, y)) continue;
+        drag_ = Drag::slider;
+        drag_channel_ = i;
+        teach_.set_channel(i, l.value_at(i, x), now_us);
+        return;
+    }
+}
+
+void ArmViewModel::mouse_up(std::int64_t) { drag_ = Drag::none; }
+
+void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
+    if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
+    if (drag_ == Drag::slider) teach_.set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
+    last_x_ = x;
+    last_y_ = y;
+}
+
+void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
+    if (y < view_canvas_.height) {
+        view_.zoom(notches);
+        return;
+    }
+    const TeachPanelLayout l = layout();
+    for (int i = 0; i < kTeachChannels; ++i)
+        if (l.row(i).contains(x, y)) teach_.nudge(i, notches, now_us);
+}
+
+}  // namespace armpanel

@@ -1,0 +1,101 @@
+#include "backends/armview/joint_table.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+namespace armpanel {
+namespace {
+
+constexpr double kCentreValue = 128.0;
+constexpr double kTopValue = 255.0;
+
+constexpr const char* kJointNames[kJointRows] = {"base", "shoulder", "elbow", "bend", "turn", "gripper"};
+
+std::vector<std::string> words_of(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+bool number(std::string_view w, double& out) {
+    auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
+    return ec == std::errc{} && end == w.data() + w.size() && std::isfinite(out);
+}
+
+// The error of one line that is neither blank nor a comment, or "".
+std::string apply_line(std::string_view line, JointTable& table) {
+    const std::vector<std::string> w = words_of(line);
+    int joint = -1;
+    for (int j = 0; j < kJointRows; ++j)
+        if (w[0] == kJointNames[j]) joint = j;
+    if (joint < 0)
+        return "unknown joint '" + w[0] + "' (base, shoulder, elbow, bend, turn or gripper)";
+    const bool gripper = joint == static_cast<int>(Joint::gripper);
+    const std::string usage = std::string(kJointNames[joint]) +
+                              (gripper ? " needs two openings in mm, at 0 and at 255"
+                                       : " needs two angles in degrees, at 0 and at 255");
+    JointRow row{};
+    if (w.size() != 3 || !number(w[1], row.at_0) || !number(w[2], row.at_255)) return usage;
+    const double lo = gripper ? 0.0 : -kJointMaxDegrees;
+    const double hi = gripper ? kGripperMaxOpeningMm : kJointMaxDegrees;
+    for (double v : {row.at_0, row.at_255})
+        if (v < lo || v > hi)
+            return std::string(kJointNames[joint]) + ": " + std::string(gripper ? "openings" : "angles") +
+                   " must lie in " + std::to_string(static_cast<int>(lo)) + ".." + std::to_string(static_cast<int>(hi));
+    table.rows[joint] = row;
+    return "";
+}
+
+}  // namespace
+
+double JointTable::value(Joint j, double v) const {
+    const JointRow& r = row(j);
+    v = v < 0 ? 0 : v > kTopValue ? kTopValue : v;
+    const double mid = (r.at_0 + r.at_255) / 2;
+    if (v <= kCentreValue) return r.at_0 + (mid - r.at_0) * v / kCentreValue;
+    return mid + (r.at_255 - mid) * (v - kCentreValue) / (kTopValue - kCentreValue);
+}
+
+const char* joint_name(Joint j) { return kJointNames[static_cast<int>(j)]; }
+
+JointTable default_joint_table() {
+    return JointTable{{
+        {-135, 135},  // base: turns either way
+        {-90, 90},    // shoulder: from straight up down to either side
+        {-120, 120},  // elbow
+        {-90, 90},    // bend: mean of axes 3 and 4
+        {-90, 90},    // turn: half their difference
+        {0, 60},      // gripper: closed to open, mm between the fingers
+    }};
+}
+
+int apply_joint_lines(std::string_view text, const std::string& name, JointTable& table, std::FILE* err) {
+    std::istringstream in{std::string(text)};
+    int bad = 0, number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        const std::size_t first = line.find_first_not_of(" \t\r");
+        if (first == std::string::npos || line[first] == '#') continue;
+        const std::string error = apply_line(std::string_view(line).substr(first), table);
+        if (error.empty()) continue;
+        ++bad;
+        if (err) std::fprintf(err, "%s:%d: %s; its default is kept\n", name.c_str(), number, error.c_str());
+    }
+    return bad;
+}
+
+JointTable load_joint_table(const std::string& path, std::FILE* err) {
+    JointTable table = default_joint_table();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return table;
+    std::ostringstream text;
+    text << in.rdbuf();
+    apply_joint_lines(text.str(), path, table, err);
+    return table;
+}
+
+}  // namespace armpanel

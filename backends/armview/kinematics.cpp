@@ -1,0 +1,40 @@
+#include "backends/armview/kinematics.h"
+
+namespace armpanel {
+namespace {
+
+constexpr double kAxisCentreValue = 128.0;
+
+// The unit direction tilted `degrees` from straight up toward `forward`.
+Vec3 tilted(Vec3 forward, double degrees) {
+    const double a = radians(degrees);
+    return forward * std::sin(a) + Vec3{0, 0, 1} * std::cos(a);
+}
+
+}  // namespace
+
+ArmFrame arm_frame(const double (&axes)[kArmAxes], const JointTable& table) {
+    const double base = radians(table.value(Joint::base, axes[0]));
+    const double shoulder = table.value(Joint::shoulder, axes[1]);
+    const double elbow = table.value(Joint::elbow, axes[2]);
+    const double bend = table.value(Joint::bend, (axes[3] + axes[4]) / 2);
+    const double turn = radians(table.value(Joint::turn, (axes[3] - axes[4]) / 2 + kAxisCentreValue));
+
+    ArmFrame f{};
+    f.forward = {std::cos(base), std::sin(base), 0};
+    f.side = {-std::sin(base), std::cos(base), 0};
+    f.up_arm = tilted(f.forward, shoulder);
+    f.fore_arm = tilted(f.forward, shoulder + elbow);
+    f.hand = tilted(f.forward, shoulder + elbow + bend);
+    // the fingers open across the hand, turned about it
+    f.fingers = f.side * std::cos(turn) + cross(f.hand, f.side) * std::sin(turn);
+    f.shoulder = {0, 0, kShoulderHeightMm};
+    f.elbow = f.shoulder + f.up_arm * kUpperArmMm;
+    f.wrist = f.elbow + f.fore_arm * kForearmMm;
+    f.palm = f.wrist + f.hand * kWristBodyMm;
+    f.tip = f.wrist + f.hand * kWristToTipMm;
+    f.opening_mm = table.value(Joint::gripper, axes[5]);
+    return f;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,20 @@
+#include "backends/armview/program_sequence.h"
+
+#include <algorithm>
+
+#include "core/state.h"
+
+namespace armpanel {
+
+SequencePath program_sequence() {
+    SequencePath path;
+    path.shown = MOD == 1;
+    if (!path.shown) return path;
+    path.current = lis;
+    const int lines = std::clamp(nli, 0, kSequenceLines);
+    path.lines.resize(static_cast<std::size_t>(lines));
+    for (int i = 0; i < lines; ++i) std::copy(std::begin(rec[i].a), std::end(rec[i].a), path.lines[i].begin());
+    return path;
+}
+
+}  // namespace armpanel

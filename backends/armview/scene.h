@@ -1,0 +1,78 @@
+// A small 3-D painter: a camera orbiting a target, flat-shaded boxes, lines and markers in world
+// millimetres, clipped at the near plane, projected in perspective and painted far to near.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "backends/armview/canvas.h"
+#include "backends/armview/vec3.h"
+
+namespace armpanel {
+
+constexpr double kNearPlaneMm = 10.0;  // nothing nearer the eye than this is drawn
+constexpr int kPolygonCorners = 8;     // a face clipped by the near plane has at most 5
+
+struct Camera {
+    Vec3 target;
+    double azimuth_deg;    // from +x toward +y, about the vertical through the target
+    double elevation_deg;  // above the floor
+    double distance_mm;    // from the target
+};
+
+// The camera's eye and axes, and its projection onto a view of a given size.
+class Projection {
+public:
+    Projection(const Camera& camera, int width, int height);
+    // Camera space: x right, y up, z the distance along the line of sight.
+    Vec3 to_camera(Vec3 world) const;
+    // Pixel position (and the camera-space depth in z) of a camera-space point in front of the eye.
+    Vec3 to_screen(Vec3 cam) const;
+    Vec3 eye() const { return eye_; }
+    // Unit vector from the eye's upper left, over its shoulder: what lights the scene.
+    Vec3 light() const { return light_; }
+
+private:
+    Vec3 eye_, right_, up_, ahead_, light_;
+    double focal_, cx_, cy_;
+};
+
+struct Style {
+    std::uint32_t colour;
+    int alpha = kOpaque;
+};
+
+class Scene {
+public:
+    explicit Scene(const Projection& projection) : projection_(projection) {}
+
+    // A box from `start` along `along` (its length is the box's length), `wide` across in the
+    // direction `across` and `deep` across both, centred on that line.
+    void add_box(Vec3 start, Vec3 along, Vec3 across, double wide, double deep, Style style);
+    // A flat polygon (up to kPolygonCorners corners), lit as seen from either side.
+    void add_polygon(const Vec3* corners, int count, Style style);
+    void add_line(Vec3 a, Vec3 b, Style style, int width = 1);
+    // A square `size` pixels wide centred on the point; hollow draws only its outline.
+    void add_marker(Vec3 at, int size, Style style, bool hollow = false);
+    // Paints everything, far to near, then forgets it.
+    void paint(Canvas& canvas);
+
+private:
+    enum class Kind { face, line, marker, hollow_marker };
+    struct Item {
+        Kind kind;
+        double depth;           // camera distance of the middle, for painting far to near
+        int order;              // order of adding, so that equal depths paint the same way each time
+        std::uint32_t colour;
+        int alpha;
+        int width;              // line width or marker size
+        int count;              // corners of a face
+        Vec3 points[kPolygonCorners];  // screen x, y and depth
+    };
+    void add_face(const Vec3* cam, int count, Vec3 normal, Style style);
+    std::uint32_t shade(std::uint32_t colour, Vec3 normal) const;
+
+    const Projection& projection_;
+    std::vector<Item> items_;
+};
+
+}  // namespace armpanel

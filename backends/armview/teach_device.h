@@ -1,0 +1,63 @@
+// The teaching device: six channels that feed the simulated card's simulator inputs, set by
+// sliders (drag, ±1 nudges, "Centre") and by a gamepad whose sticks, triggers and pad move
+// them at a rate set by how far they are pushed, so the arm holds where it is when let go.
+//
+// Gamepad: left stick across: channel 0 (base); left stick up/down: channel 1 (shoulder);
+// right stick up/down: channel 2 (elbow); right stick across: channels 3 and 4 apart (the
+// wrist turns); pad up/down: channels 3 and 4 together (the wrist bends); right trigger opens,
+// left trigger closes channel 5 (gripper); Start centres all six.
+#pragma once
+#include <cstdint>
+
+#include "backends/simcard/simulated_card.h"
+
+namespace armpanel {
+
+constexpr int kTeachChannels = 6;
+constexpr int kTeachMax = 255;
+constexpr int kTeachCentre = 128;
+constexpr double kPadFullRate = 128.0;     // channel units per second, stick pushed all the way
+constexpr int kPadAxisMax = 32767;         // a stick or trigger pushed all the way
+constexpr int kPadDeadZone = 4000;         // a stick at rest reads up to about this much
+
+enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger };
+enum class PadButton { pad_up, pad_down, start };
+constexpr int kPadAxes = 6;
+constexpr int kPadButtons = 3;
+
+class TeachDevice {
+public:
+    // The channels start where the card's simulator inputs are.
+    explicit TeachDevice(SimulatedCard& card);
+
+    // Moves the channels on to time now at the gamepad's rates, adopts values someone else put
+    // into the card, and hands any change to the card at once.
+    void advance(std::int64_t now_us);
+
+    void set_channel(int channel, int value, std::int64_t now_us);  // held to 0..255
+    void nudge(int channel, int delta, std::int64_t now_us);
+    void centre(std::int64_t now_us);
+    // Raw readings as the game controller gives them: sticks -32768..32767 (down and right
+    // positive), triggers 0..32767.
+    void set_pad_axis(PadAxis axis, int raw, std::int64_t now_us);
+    void set_pad_button(PadButton button, bool down, std::int64_t now_us);
+    // The gamepad went away: everything it held is let go.
+    void release_pad(std::int64_t now_us);
+
+    int channel(int i) const;
+    // True while a stick, trigger or button is away from rest.
+    bool pad_moving() const;
+
+private:
+    double rate(int channel) const;
+    void send();
+
+    SimulatedCard& card_;
+    double value_[kTeachChannels];
+    std::uint8_t sent_[kTeachChannels];
+    int axis_[kPadAxes] = {};
+    bool button_[kPadButtons] = {};
+    std::int64_t last_us_ = 0;
+};
+
+}  // namespace armpanel

@@ -1,0 +1,40 @@
+// The teaching device's strip under the arm view: one slider per channel with its value, and
+// the "Centre" button. Layout and drawing only; the arm view model handles the input.
+#pragma once
+#include "backends/armview/canvas.h"
+#include "backends/armview/teach_device.h"
+
+namespace armpanel {
+
+constexpr int kTeachPanelHeight = 148;
+constexpr int kSliderPitch = 22;   // one row per channel
+constexpr int kSliderHeight = 16;
+constexpr int kSliderKnobWidth = 10;
+constexpr char kCentreLabel[] = "Centre";
+
+struct Rect {
+    int x, y, w, h;
+    bool contains(int px, int py) const { return px >= x && px < x + w && py >= y && py < y + h; }
+};
+
+// Where the panel's parts lie in a window of width `width` whose panel starts at row `top`.
+struct TeachPanelLayout {
+    int top, width;
+    Rect row(int channel) const;      // the whole row: label, track and value; takes the wheel
+    Rect track(int channel) const;    // the part a drag follows
+    Rect centre_button() const;
+    // The value a press or drag at column x gives.
+    int value_at(int channel, int x) const;
+};
+
+struct TeachPanelLook {
+    int values[kTeachChannels];
+    int dragged;          // channel being dragged, or -1
+    bool centre_pressed;
+    bool pad_connected;
+    bool operator==(const TeachPanelLook&) const = default;
+};
+
+void draw_teach_panel(Canvas& canvas, const TeachPanelLayout& layout, const TeachPanelLook& look);
+
+}  // namespace armpanel

@@ -1,0 +1,93 @@
+#include "backends/armview/joint_table.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+namespace {
+
+std::string stderr_of(const std::function<void(std::FILE*)>& body) {
+    std::FILE* err = std::tmpfile();
+    body(err);
+    std::rewind(err);
+    std::string text;
+    for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);
+    std::fclose(err);
+    return text;
+}
+
+TEST(JointTable, MapsAxisValuesThroughEachRowWith128InTheMiddle) {
+    const JointTable t = default_joint_table();
+    struct Case {
+        Joint joint;
+        double value, expected;
+    };
+    const Case cases[] = {
+        {Joint::shoulder, 128, 0},   {Joint::shoulder, 0, -90},   {Joint::shoulder, 255, 90},
+        {Joint::shoulder, 64, -45},  {Joint::shoulder, 191.5, 45}, {Joint::shoulder, -20, -90},
+        {Joint::shoulder, 300, 90},  {Joint::base, 0, -135},      {Joint::base, 255, 135},
+        {Joint::elbow, 128, 0},      {Joint::gripper, 0, 0},      {Joint::gripper, 128, 30},
+        {Joint::gripper, 255, 60},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(t.value(c.joint, c.value), c.expected) << joint_name(c.joint) << " at " << c.value;
+}
+
+TEST(JointTable, LinesOverrideTheirRowsAndBadLinesAreNamedAndIgnored) {
+    JointTable t = default_joint_table();
+    const std::string text =
+        "# joint at-0 at-255\n"
+        "shoulder -45 45\n"
+        "\n"
+        "  elbow\t10   -10  \r\n"
+        "wrist 0 1\n"            // line 5: no such joint
+        "base 0\n"               // 6: one number
+        "bend 0 x\n"             // 7: not a number
+        "turn 0 400\n"           // 8: beyond a turn
+        "gripper -5 20\n"        // 9: a negative opening
+        "gripper 0 nan\n"        // 10
+        "gripper 5 20\n";
+    int bad = 0;
+    const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
+    EXPECT_EQ(bad, 6);
+    for (const char* line : {"arm.txt:5: unknown joint 'wrist'", "arm.txt:6: base needs two angles",
+                             "arm.txt:7: bend needs two angles", "arm.txt:8: turn: angles must lie in -360..360",
+                             "arm.txt:9: gripper: openings must lie in 0..200", "arm.txt:10: gripper needs two openings"})
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    EXPECT_EQ(err.find("arm.txt:2:"), std::string::npos) << err;
+    EXPECT_NE(err.find("default is kept"), std::string::npos);
+
+    const JointTable d = default_joint_table();
+    EXPECT_EQ(t.row(Joint::shoulder).at_0, -45);
+    EXPECT_EQ(t.row(Joint::shoulder).at_255, 45);
+    EXPECT_EQ(t.row(Joint::elbow).at_0, 10);
+    EXPECT_EQ(t.row(Joint::elbow).at_255, -10);
+    EXPECT_EQ(t.row(Joint::gripper).at_0, 5);
+    for (Joint j : {Joint::base, Joint::bend, Joint::turn}) {
+        EXPECT_EQ(t.row(j).at_0, d.row(j).at_0) << joint_name(j);
+        EXPECT_EQ(t.row(j).at_255, d.row(j).at_255) << joint_name(j);
+    }
+}
+
+TEST(JointTable, AMissingFileGivesTheDefaultsSilently) {
+    const std::string path = temp_path("arm_missing.txt");
+    std::remove(path.c_str());
+    JointTable t{};
+    const std::string err = stderr_of([&](std::FILE* f) { t = load_joint_table(path, f); });
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(t.row(Joint::base).at_255, default_joint_table().row(Joint::base).at_255);
+
+    std::ofstream(path, std::ios::binary) << "base -90 90\nelbow 1 2 3\n";
+    const std::string err2 = stderr_of([&](std::FILE* f) { t = load_joint_table(path, f); });
+    EXPECT_EQ(t.row(Joint::base).at_255, 90);
+    EXPECT_NE(err2.find(path + ":2: elbow needs two angles"), std::string::npos) << err2;
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace armpanel

@@ -1,0 +1,143 @@
+// The arm window's picture (golden images) and what its mouse input does.
+#include "backends/armview/arm_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include "backends/headless/arm_shot.h"
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+namespace {
+
+constexpr std::int64_t kMs = 1000;
+
+// Puts the outputs on the card as the program does, at time t.
+void command(SimulatedCard& card, const std::uint8_t (&axes)[kCardAxes], std::int64_t t) {
+    for (int i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, axes[i], t);
+}
+
+SequencePath taught_path() {
+    SequencePath p;
+    p.shown = true;
+    p.current = 2;
+    p.lines = {{128, 128, 128, 128, 128, 128}, {90, 200, 60, 128, 128, 40}, {160, 210, 40, 160, 160, 200},
+               {200, 180, 90, 100, 100, 128}};
+    return p;
+}
+
+TEST(ArmViewPicture, PosesGhostAndPathMatchTheirGoldenImages) {
+    struct Case {
+        const char* golden;
+        std::uint8_t arm[kCardAxes];
+        std::uint8_t outputs[kCardAxes];  // put on the card after the arm is there
+        std::int64_t lag_ms;              // how long the arm then follows them
+        SequenceSource path;
+    };
+    const Case cases[] = {
+        {"arm_centre", {128, 128, 128, 128, 128, 128}, {128, 128, 128, 128, 128, 128}, 0, nullptr},
+        {"arm_reach", {128, 220, 40, 190, 190, 255}, {128, 220, 40, 190, 190, 255}, 0, nullptr},
+        {"arm_turned", {40, 90, 200, 60, 170, 0}, {40, 90, 200, 60, 170, 0}, 0, nullptr},
+        {"arm_ghost_lags", {128, 128, 128, 128, 128, 128}, {200, 210, 60, 128, 128, 220}, 400, nullptr},
+        {"arm_path", {160, 210, 40, 160, 160, 200}, {160, 210, 40, 160, 160, 200}, 0, &taught_path},
+    };
+    for (const Case& c : cases) {
+        SimulatedCard card;
+        command(card, c.arm, 0);
+        card.set_arm(c.arm);
+        ArmViewModel model(card, default_joint_table(), c.path);
+        model.advance(0);
+        command(card, c.outputs, 0);
+        // the program's card accesses move the arm on; the view follows every 10 ms
+        for (std::int64_t t = 0; t <= c.lag_ms * kMs; t += 10 * kMs) {
+            card.advance(t);
+            model.advance(t);
+        }
+        SCOPED_TRACE(c.golden);
+        expect_image_matches_golden(c.golden, canvas_image(model.draw()));
+    }
+}
+
+class ArmViewInput : public ::testing::Test {
+protected:
+    SimulatedCard card;
+    ArmViewModel model{card, default_joint_table()};
+    TeachPanelLayout panel{kArmWindowHeight - kTeachPanelHeight, kArmWindowWidth};
+
+    int mid_y(int channel) const { return panel.track(channel).y + kSliderHeight / 2; }
+    int track_end(int channel) const { return panel.track(channel).x + panel.track(channel).w - 1; }
+};
+
+TEST_F(ArmViewInput, SlidersFollowPressDragAndWheelAndCentreCentres) {
+    model.mouse_down(panel.track(1).x, mid_y(1), 1, 0);
+    EXPECT_EQ(card.simulator(1), 0) << "pressed at the left end";
+    model.mouse_move(track_end(1), mid_y(1) + 40, 0);  // dragging leaves the row: still followed
+    EXPECT_EQ(card.simulator(1), 255);
+    model.mouse_up(0);
+    model.mouse_move(panel.track(1).x, mid_y(1), 0);  // released: no longer followed
+    EXPECT_EQ(card.simulator(1), 255);
+
+    model.wheel(panel.row(4).x + 2, mid_y(4), 3, 0);  // over the label
+    model.wheel(track_end(4), mid_y(4), -1, 0);
+    EXPECT_EQ(card.simulator(4), 130);
+
+    const Rect centre = panel.centre_button();
+    model.mouse_down(centre.x + 2, centre.y + 2, 1, 0);
+    model.mouse_up(0);
+    for (int i = 0; i < kCardAxes; ++i) EXPECT_EQ(card.simulator(i), 128) << i;
+}
+
+TEST_F(ArmViewInput, DragOrbitsWheelZoomsAndDoubleClickResets) {
+    const Camera start = model.view().camera();
+    model.mouse_down(300, 200, 1, 0);
+    model.mouse_move(340, 180, 0);
+    model.mouse_up(0);
+    EXPECT_DOUBLE_EQ(model.view().camera().azimuth_deg, start.azimuth_deg - 40 * kOrbitDegPerPixel);
+    EXPECT_DOUBLE_EQ(model.view().camera().elevation_deg, start.elevation_deg - 20 * kOrbitDegPerPixel);
+    model.wheel(300, 200, 2, 0);
+    EXPECT_NEAR(model.view().camera().distance_mm, start.distance_mm * kZoomStep * kZoomStep, 1e-9);
+    model.wheel(300, 200, 1000, 0);
+    EXPECT_EQ(model.view().camera().distance_mm, kMinDistanceMm);
+    model.mouse_down(10, 10, 2, 0);
+    model.mouse_up(0);
+    EXPECT_EQ(model.view().camera().distance_mm, start.distance_mm);
+    EXPECT_EQ(model.view().camera().azimuth_deg, start.azimuth_deg);
+    for (int i = 0; i < kCardAxes; ++i) EXPECT_EQ(card.simulator(i), 128) << "the view's input sets no channel";
+}
+
+TEST_F(ArmViewInput, RedrawsOnlyWhenTheArmTheViewOrTheSlidersMove) {
+    model.advance(0);
+    model.draw();
+    model.advance(100 * kMs);
+    EXPECT_FALSE(model.needs_redraw()) << "still";
+
+    const std::uint8_t out[kCardAxes] = {200, 128, 128, 128, 128, 128};
+    command(card, out, 100 * kMs);
+    card.advance(150 * kMs);
+    model.advance(150 * kMs);
+    EXPECT_TRUE(model.needs_redraw()) << "the arm moved";
+    model.draw();
+
+    // at 100 units/s the arm arrives at 820 ms; the trail fades for 3 s after, then all is still
+    std::int64_t last_redraw = 0;
+    for (std::int64_t t = 160 * kMs; t < 6000 * kMs; t += 10 * kMs) {
+        card.advance(t);
+        model.advance(t);
+        if (model.needs_redraw()) {
+            last_redraw = t;
+            model.draw();
+        }
+    }
+    EXPECT_GT(last_redraw, 3000 * kMs);
+    EXPECT_LT(last_redraw, 4000 * kMs);
+
+    model.wheel(10, 10, 1, 0);
+    EXPECT_TRUE(model.needs_redraw()) << "zoomed";
+    model.draw();
+    model.wheel(track_end(0), mid_y(0), 1, 0);
+    EXPECT_TRUE(model.needs_redraw()) << "slider nudged";
+    model.draw();
+    EXPECT_FALSE(model.needs_redraw());
+}
+
+}  // namespace
+}  // namespace armpanel
