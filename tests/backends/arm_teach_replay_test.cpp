@@ -13,7 +13,7 @@
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "core/state.h"
-#include "tests/reliability/flags_at_load.h"
+#include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
