@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 
 #include <signal.h>
@@ -30,6 +31,21 @@ long long cpu_ns(pid_t pid) {
     return any ? total : -1;
 }
 
+// A "Name:   value" line of /proc/PID/status, or -1.
+long status_field(pid_t pid, const std::string& name) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = -1;
+    while (in >> key) {
+        if (key == name + ":") {
+            in >> value;
+            return value;
+        }
+        in.ignore(1 << 12, '\n');
+    }
+    return -1;
+}
+
 bool still_running(pid_t pid) {
     int status = 0;
     return ::waitpid(pid, &status, WNOHANG) == 0;
@@ -37,28 +53,36 @@ bool still_running(pid_t pid) {
 
 }  // namespace
 
-ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s) {
+ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s,
+                           const std::function<void(double)>& during) {
     const pid_t pid = ::fork();
-    if (pid < 0) return {false, "fork failed", 0};
+    if (pid < 0) return {false, "fork failed", 0, 0, 0};
     if (pid == 0) {
         body();
         std::_Exit(0);
     }
     using clock = std::chrono::steady_clock;
     std::this_thread::sleep_for(std::chrono::duration<double>(settle_s));
-    ChildCpu result{false, "", 0};
+    ChildCpu result{false, "", 0, 0, 0};
     const long long cpu0 = still_running(pid) ? cpu_ns(pid) : -1;
     const auto t0 = clock::now();
     if (cpu0 < 0) {
         result.error = "the program ended before it could be measured";
     } else {
-        std::this_thread::sleep_for(std::chrono::duration<double>(measure_s));
+        if (during) {
+            for (double s = 0; s < measure_s; s = std::chrono::duration<double>(clock::now() - t0).count()) during(s);
+        } else {
+            std::this_thread::sleep_for(std::chrono::duration<double>(measure_s));
+        }
         const long long cpu1 = still_running(pid) ? cpu_ns(pid) : -1;
+        const long rss_kb = status_field(pid, "VmRSS");
+        const long threads = status_field(pid, "Threads");
         const double wall_ns = std::chrono::duration<double, std::nano>(clock::now() - t0).count();
         if (cpu1 < 0)
             result.error = "the program ended while it was measured";
         else
-            result = {true, "", static_cast<double>(cpu1 - cpu0) / wall_ns * 100.0};
+            result = {true, "", static_cast<double>(cpu1 - cpu0) / wall_ns * 100.0, rss_kb / 1024.0,
+                      static_cast<int>(threads)};
     }
     ::kill(pid, SIGKILL);
     int status = 0;

@@ -39,6 +39,8 @@ public:
 
     // Empty when the window is up, else why it is not.
     const std::string& error() const { return error_; }
+    // Frames shown so far (for the benchmarks).
+    std::uint64_t presents() const { return presents_; }
 
     std::int64_t now_us() override;
     void delay_ms(unsigned ms) override;
@@ -70,6 +72,7 @@ private:
     bool texture_valid_ = false;
     bool needs_present_ = true;  // window exposed or resized
     std::int64_t last_present_us_ = -kFramePeriodUs;
+    std::uint64_t presents_ = 0;
 
     unsigned buttons_ = 0;
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;

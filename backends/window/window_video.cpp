@@ -100,6 +100,7 @@ void WindowHost::present_if_due() {
     SDL_RenderPresent(renderer_);
     needs_present_ = false;
     last_present_us_ = now;
+    ++presents_;
 }
 
 }  // namespace armpanel

@@ -1,0 +1,218 @@
+// The whole program in a real X window (a private Xvfb), as a child process: passes of the
+// control screen timed as the program makes them, its card waits, presents, CPU, memory and
+// threads, with the window still or the pointer moving over it, and the time to the first frame.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <sys/mman.h>
+
+#include "backends/simcard/simulated_card.h"
+#include "backends/window/real_clock.h"
+#include "backends/window/window_host.h"
+#include "bench/child_cpu.h"
+#include "bench/xvfb_server.h"
+#include "core/core.h"
+#include "platform/card.h"
+#include "platform/keyboard.h"
+
+namespace armpanel {
+namespace {
+
+constexpr double kSettleS = 1.5;   // start-up and the first screen are not measured
+constexpr double kMeasureS = 5.0;
+constexpr int kScale = 2;          // a 1280 x 960 window
+constexpr int kF8Scan = 66;        // the key stroke that opens the edit screen
+constexpr std::int64_t kSimulatorStepUs = 100'000;  // the simulator's channels move this often
+constexpr double kPointerStepS = 0.005;              // the pointer moves 200 times a second
+
+// What the child measures, in memory shared with the parent.
+struct Shared {
+    std::atomic<bool> measuring;
+    std::atomic<std::int64_t> first_present_ns;  // from the fork to the first frame shown
+    std::atomic<std::int64_t> passes, pass_sum_ns, pass_max_ns;
+    std::atomic<std::int64_t> waits, short_waits, wait_min_ns;
+    std::atomic<std::int64_t> presents;
+};
+Shared* shared = nullptr;
+std::int64_t fork_ns = 0;
+
+void store_max(std::atomic<std::int64_t>& a, std::int64_t v) { a.store(std::max(a.load(), v)); }
+
+// Stands between the program and the window host and times what it sees.
+class MeasuringHost final : public Host {
+public:
+    MeasuringHost(WindowHost& inner, SimulatedCard& card, int first_scan)
+        : inner_(inner), card_(card), scan_(first_scan) {}
+    std::int64_t now_us() override { return inner_.now_us(); }
+    void delay_ms(unsigned ms) override {
+        const std::int64_t start = RealClock::monotonic_ns();
+        inner_.delay_ms(ms);
+        const std::int64_t took = RealClock::monotonic_ns() - start;
+        if (shared->measuring) {
+            ++shared->waits;
+            if (took < std::int64_t{ms} * 1'000'000) ++shared->short_waits;
+            if (shared->wait_min_ns == 0 || took < shared->wait_min_ns) shared->wait_min_ns = took;
+        }
+        delayed_ = true;
+        move_simulator();
+        note_presents();
+    }
+    void poll(Poll what) override {
+        if (scan_ != 0) keyboard_push(0, scan_);
+        scan_ = 0;
+        // the first keyboard poll after card waits starts a pass of the control screen
+        if (what != Poll::mouse_read && delayed_) {
+            const std::int64_t now = RealClock::monotonic_ns();
+            if (pass_start_ns_ != 0 && shared->measuring) {
+                ++shared->passes;
+                shared->pass_sum_ns += now - pass_start_ns_;
+                store_max(shared->pass_max_ns, now - pass_start_ns_);
+            }
+            pass_start_ns_ = now;
+            delayed_ = false;
+        }
+        inner_.poll(what);
+        note_presents();
+    }
+    void graphics_mode(bool on) override { inner_.graphics_mode(on); }
+    [[noreturn]] void end_program(int code) override {
+        inner_.end_program(code);
+        std::abort();  // not reached
+    }
+
+private:
+    void note_presents() {
+        const auto n = static_cast<std::int64_t>(inner_.presents());
+        if (n > 0 && shared->first_present_ns == 0) shared->first_present_ns = RealClock::monotonic_ns() - fork_ns;
+        shared->presents = n;
+    }
+    // The simulator's channels sweep, so the readouts keep changing.
+    void move_simulator() {
+        const std::int64_t now = inner_.now_us();
+        if (now - last_step_us_ < kSimulatorStepUs) return;
+        last_step_us_ = now;
+        std::uint8_t ch[kCardAxes];
+        for (int a = 0; a < kCardAxes; ++a) ch[a] = static_cast<std::uint8_t>(128 + 100 * std::sin(now / 1e6 + a));
+        card_.advance(now);
+        card_.set_simulator(ch);
+    }
+
+    WindowHost& inner_;
+    SimulatedCard& card_;
+    int scan_;
+    bool delayed_ = false;
+    std::int64_t pass_start_ns_ = 0;
+    std::int64_t last_step_us_ = 0;
+};
+
+// In the child: a working folder with the pictures, the simulated card, then the program.
+void run_program(int first_scan) {
+    namespace fs = std::filesystem;
+    const fs::path work = fs::temp_directory_path() / ("armpanel-bench-" + std::to_string(::getpid()));
+    std::error_code ec;
+    fs::create_directories(work, ec);
+    fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    fs::current_path(work, ec);
+    std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
+    static SimulatedCard card;
+    card.set_speed(100.0);
+    static WindowHost window(kScale);
+    if (!window.error().empty()) std::_Exit(2);
+    static MeasuringHost host(window, card, first_scan);
+    set_card(&card);
+    set_host(&host);
+    armpanel::main();
+}
+
+void control_screen() { run_program(0); }
+void edit_screen() { run_program(kF8Scan); }
+
+// Moves the X pointer round a circle over the middle of the window.
+class PointerMover {
+public:
+    explicit PointerMover(const char* display) : dpy_(XOpenDisplay(display)) {}
+    ~PointerMover() {
+        if (dpy_) XCloseDisplay(dpy_);
+    }
+    void step(double s) {
+        if (!dpy_) return;
+        const int x = static_cast<int>(kBenchScreenWidth / 2 + 300 * std::cos(s * 3));
+        const int y = static_cast<int>(kBenchScreenHeight / 2 + 300 * std::sin(s * 3));
+        XWarpPointer(dpy_, None, DefaultRootWindow(dpy_), 0, 0, 0, 0, x, y);
+        XFlush(dpy_);
+        std::this_thread::sleep_for(std::chrono::duration<double>(kPointerStepS));
+    }
+
+private:
+    Display* dpy_;
+};
+
+void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
+    static XvfbServer server;
+    if (server.display().empty()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    shared = new (mem) Shared{};
+    PointerMover mover(server.display().c_str());
+    ChildCpu cpu{};
+    std::int64_t presents0 = 0;
+    for (auto _ : state) {
+        fork_ns = RealClock::monotonic_ns();
+        cpu = measure_child_cpu(body, kSettleS, kMeasureS, [&](double s) {
+            if (!shared->measuring) {
+                presents0 = shared->presents;
+                shared->measuring = true;
+            }
+            if (pointer_moves)
+                mover.step(s);
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    }
+    if (!cpu.ok) {
+        state.SkipWithError(cpu.error.c_str());
+        return;
+    }
+    state.counters["core_pct"] = cpu.core_percent;
+    state.counters["rss_mb"] = cpu.resident_mb;
+    state.counters["threads"] = cpu.threads;
+    state.counters["first_frame_ms"] = shared->first_present_ns / 1e6;
+    state.counters["presents_per_s"] = (shared->presents - presents0) / kMeasureS;
+    if (shared->passes > 0) {
+        state.counters["pass_mean_ms"] = shared->pass_sum_ns / 1e6 / shared->passes;
+        state.counters["pass_max_ms"] = shared->pass_max_ns / 1e6;
+    }
+    if (shared->waits > 0) {
+        state.counters["wait_min_ms"] = shared->wait_min_ns / 1e6;
+        state.counters["short_waits"] = static_cast<double>(shared->short_waits);
+    }
+    ::munmap(mem, sizeof(Shared));
+}
+
+void BM_WindowControlScreenStill(benchmark::State& state) { run(state, control_screen, false); }
+void BM_WindowControlScreenPointerMoving(benchmark::State& state) { run(state, control_screen, true); }
+void BM_WindowEditScreenStill(benchmark::State& state) { run(state, edit_screen, false); }
+void BM_WindowEditScreenPointerMoving(benchmark::State& state) { run(state, edit_screen, true); }
+
+BENCHMARK(BM_WindowControlScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowControlScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowEditScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowEditScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+}  // namespace armpanel

@@ -1,0 +1,26 @@
+// A private X server (Xvfb) for benchmarks that need a real window.
+#pragma once
+#include <string>
+
+#include <sys/types.h>
+
+namespace armpanel {
+
+constexpr int kBenchScreenWidth = 1280;   // room for the frame at twice its size
+constexpr int kBenchScreenHeight = 1024;
+
+class XvfbServer {
+public:
+    XvfbServer();  // starts Xvfb on a free display; display() is empty when it could not
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+}  // namespace armpanel
