@@ -34,13 +34,15 @@ constexpr int kScale = 2;          // a 1280 x 960 window
 constexpr int kF8Scan = 66;        // the key stroke that opens the edit screen
 constexpr std::int64_t kSimulatorStepUs = 100'000;  // the simulator's channels move this often
 constexpr double kPointerStepS = 0.005;              // the pointer moves 200 times a second
+constexpr std::int64_t kLongWaitNs = 100'000;        // a wait this much over its time counts as stretched
 
 // What the child measures, in memory shared with the parent.
 struct Shared {
     std::atomic<bool> measuring;
     std::atomic<std::int64_t> first_present_ns;  // from the fork to the first frame shown
     std::atomic<std::int64_t> passes, pass_sum_ns, pass_max_ns;
-    std::atomic<std::int64_t> waits, short_waits, wait_min_ns;
+    std::atomic<std::int64_t> waits, short_waits, long_waits, wait_min_ns, wait_max_ns;
+    std::atomic<std::int64_t> gap_max_ns;  // the longest time between two waits of a pass
     std::atomic<std::int64_t> presents;
 };
 Shared* shared = nullptr;
@@ -56,11 +58,15 @@ public:
     std::int64_t now_us() override { return inner_.now_us(); }
     void delay_ms(unsigned ms) override {
         const std::int64_t start = RealClock::monotonic_ns();
+        if (delayed_ && shared->measuring) store_max(shared->gap_max_ns, start - wait_end_ns_);
         inner_.delay_ms(ms);
-        const std::int64_t took = RealClock::monotonic_ns() - start;
+        wait_end_ns_ = RealClock::monotonic_ns();
+        const std::int64_t took = wait_end_ns_ - start;
         if (shared->measuring) {
+            store_max(shared->wait_max_ns, took);
             ++shared->waits;
             if (took < std::int64_t{ms} * 1'000'000) ++shared->short_waits;
+            if (took > std::int64_t{ms} * 1'000'000 + kLongWaitNs) ++shared->long_waits;
             if (shared->wait_min_ns == 0 || took < shared->wait_min_ns) shared->wait_min_ns = took;
         }
         delayed_ = true;
@@ -112,6 +118,7 @@ private:
     int scan_;
     bool delayed_ = false;
     std::int64_t pass_start_ns_ = 0;
+    std::int64_t wait_end_ns_ = 0;
     std::int64_t last_step_us_ = 0;
 };
 
@@ -199,7 +206,10 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     }
     if (shared->waits > 0) {
         state.counters["wait_min_ms"] = shared->wait_min_ns / 1e6;
+        state.counters["wait_max_ms"] = shared->wait_max_ns / 1e6;
+        state.counters["gap_max_ms"] = shared->gap_max_ns / 1e6;
         state.counters["short_waits"] = static_cast<double>(shared->short_waits);
+        state.counters["long_waits_pct"] = 100.0 * shared->long_waits / shared->waits;
     }
     ::munmap(mem, sizeof(Shared));
 }

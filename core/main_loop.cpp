@@ -4,6 +4,7 @@
 #include "core/core.h"
 #include "core/state.h"
 #include "platform/clock.h"
+#include "platform/host.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
 #include "store/store.h"
@@ -71,6 +72,7 @@ void PlaybackStep() {
 }  // namespace
 
 void MainLoopPass() {
+    host().poll(Poll::main_loop_pass);  // a window's close request waits for the main loop
     if (MOD == 0) {
         Act(GetKey(), 0);
         Act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);

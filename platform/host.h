@@ -9,6 +9,7 @@ enum class Poll {
     keyboard_empty,  // kbhit/bioskey(1) found no key waiting
     keyboard_read,   // a key was taken from the queue
     mouse_read,      // the mouse driver was asked for position and buttons
+    main_loop_pass,  // the main loop begins a pass: no dialog is open
 };
 
 class Host {

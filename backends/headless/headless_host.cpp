@@ -36,6 +36,8 @@ void HeadlessHost::poll(Poll what) {
         advance_us(kIdlePollUs);
         ++mouse_reads_;  // counted after the player, so a change made now is seen by this read
         break;
+    case Poll::main_loop_pass:
+        break;
     }
 }
 

@@ -21,18 +21,17 @@ std::int64_t RealClock::monotonic_ns() {
 
 std::int64_t RealClock::now_us() const { return (monotonic_ns() - origin_ns_) / 1000; }
 
-void RealClock::delay_ms(unsigned ms) {
-    const std::int64_t target = monotonic_ns() + std::int64_t{ms} * 1'000'000;
-    // Wake early by a little more than the sleeps usually oversleep; spin the rest.
-    const std::int64_t margin = std::clamp(lateness_ns_ + lateness_ns_ / 4, kSpinMarginMinNs, kSpinMarginMaxNs);
-    const std::int64_t wake = target - margin;
+void RealClock::wait_until_ns(std::int64_t target) {
+    // Wake early by what the sleeps usually oversleep; spin the rest.
+    const std::int64_t wake = target - lateness_ns_;
     if (wake > monotonic_ns()) {
         timespec at{static_cast<std::time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
         while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
             // interrupted by a signal: sleep again to the same deadline
         }
-        const std::int64_t late = std::min(monotonic_ns() - wake, kLatenessCapNs);
-        lateness_ns_ += (late - lateness_ns_) / 16;
+        const std::int64_t late = monotonic_ns() - wake;
+        lateness_ns_ = std::clamp(lateness_ns_ + (late > lateness_ns_ ? kLatenessStepNs : -kLatenessStepNs),
+                                  kSpinMarginMinNs, kSpinMarginMaxNs);
     }
     while (monotonic_ns() < target) {
     }

@@ -1,10 +1,12 @@
-// Input: SDL events into the keyboard queue and the mouse driver, and the wait of an idle poll.
+// Input: SDL events into the keyboard queue, the close request and the button feed, and the
+// wait of an idle poll.
 #include <SDL.h>
+
+#include <limits>
 
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "platform/keyboard.h"
-#include "platform/pc_keys.h"
 
 namespace armpanel {
 namespace {
@@ -22,69 +24,92 @@ unsigned button_bit(Uint8 button) {
 
 void WindowHost::poll(Poll what) {
     if (!window_) return;
+    if (what == Poll::main_loop_pass) {
+        close_.main_loop_pass();
+        return;
+    }
     const std::int64_t now = clock_.now_us();
-    const bool holding = now - last_button_change_us_ < kButtonHoldUs;
-    const bool pump_due = now - last_pump_us_ >= kPumpPeriodUs;
-    if (pump_due) last_pump_us_ = now;
-    const bool found = !holding && pump_due && pump_events();
-    const bool idle_poll = what == Poll::keyboard_empty || what == Poll::mouse_read;
-    // Nothing new: sleep a moment. A plain sleep costs less than waiting on the event queue
-    // (measured under Xvfb), and input then waits at most this long.
-    if (!found && idle_poll && now - last_delay_end_us_ >= kPacedLoopGraceUs) SDL_Delay(kIdleWaitMs);
-    present_if_due();
+    // A loop paced by the card was served during its waits: it only takes what they fetched.
+    const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
+    const bool pump_due = what == Poll::keyboard_empty || now - last_pump_us_ >= kPumpPeriodUs;
+    bool found = !paced && pump_due && pump_events();
+    const bool keyboard = what != Poll::mouse_read;
+    // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
+    const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
+    if (!paced && !found && idle) {
+        present_if_due(std::numeric_limits<std::int64_t>::max());
+        found = wait_for_events(presenter_ && !presenter_->up_to_date() ? 0 : kIdleWaitMs);
+    }
+    if (keyboard) {
+        last_keyboard_poll_us_ = clock_.now_us();
+        feed_.pass_begins(last_keyboard_poll_us_);
+    } else {
+        feed_.read(clock_.now_us());
+    }
+    show_mouse();
+    if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
 }
 
-// Handles what is waiting; stops after a change of the buttons, so that the driver's next
-// reading sees every press and every release even when both came at once.
+// The button feed's state into the mouse driver.
+void WindowHost::show_mouse() {
+    const MouseState s = feed_.state();
+    mouse_host_position(s.x, s.y);
+    mouse_host_buttons(s.buttons);
+}
+
+// Handles everything waiting; true when there was anything.
 bool WindowHost::pump_events() {
+    last_pump_us_ = clock_.now_us();
     bool any = false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         any = true;
-        if (handle_event(e)) {
-            last_button_change_us_ = clock_.now_us();
-            break;
-        }
+        handle_event(e);
     }
     return any;
 }
 
-// True when the buttons changed.
-bool WindowHost::handle_event(const SDL_Event& e) {
+// Waits up to ms for input on the window, then handles all that came.
+bool WindowHost::wait_for_events(int ms) {
+    SDL_Event e;
+    if (ms <= 0 || !SDL_WaitEventTimeout(&e, ms)) return false;
+    handle_event(e);
+    pump_events();
+    return true;
+}
+
+void WindowHost::handle_event(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT:
-        keyboard_push(kKeyEsc.ascii, kKeyEsc.scan);  // closing the window asks the exit question, as Esc does
-        return false;
     case SDL_KEYDOWN: {
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
-        return false;
+        break;
     }
     case SDL_MOUSEMOTION: {
         int fx = 0, fy = 0;
-        window_to_frame(picture_in_window(), e.motion.x, e.motion.y, &fx, &fy);
-        mouse_host_position(fx, fy);
-        return false;
+        window_to_frame(presenter_->place(), e.motion.x, e.motion.y, &fx, &fy);
+        feed_.moved(fx, fy);
+        break;
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         const unsigned bit = button_bit(e.button.button);
-        if (bit == 0) return false;
+        if (bit == 0) break;
         int fx = 0, fy = 0;
-        window_to_frame(picture_in_window(), e.button.x, e.button.y, &fx, &fy);
-        mouse_host_position(fx, fy);
-        const unsigned before = buttons_;
+        window_to_frame(presenter_->place(), e.button.x, e.button.y, &fx, &fy);
         buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? buttons_ | bit : buttons_ & ~bit;
-        mouse_host_buttons(buttons_);
-        return buttons_ != before;
+        feed_.changed(buttons_, fx, fy);
+        break;
     }
     case SDL_WINDOWEVENT:
+        if (e.window.windowID != window_id_) break;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) close_.requested();
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
             e.window.event == SDL_WINDOWEVENT_RESTORED)
-            needs_present_ = true;
-        return false;
+            presenter_->invalidate();
+        break;
     default:
-        return false;
+        break;
     }
 }
 

@@ -13,18 +13,20 @@ int fitting_scale(int desktop_w, int desktop_h) {
     return scale;
 }
 
-Box letterbox(int window_w, int window_h) {
-    if (window_w <= 0 || window_h <= 0) return Box{0, 0, 0, 0};
-    const int whole = std::min(window_w / kScreenWidth, window_h / kScreenHeight);
+Box letterbox(int window_w, int window_h) { return letterbox_picture(window_w, window_h, kScreenWidth, kScreenHeight); }
+
+Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
+    if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return Box{0, 0, 0, 0};
+    const int whole = std::min(window_w / picture_w, window_h / picture_h);
     if (whole >= 1) {
-        const int w = kScreenWidth * whole, h = kScreenHeight * whole;
+        const int w = picture_w * whole, h = picture_h * whole;
         return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
     }
     int w = window_w;
-    int h = window_w * kScreenHeight / kScreenWidth;
-    if (window_w * kScreenHeight > window_h * kScreenWidth) {  // wider than the frame: bars left and right
+    int h = window_w * picture_h / picture_w;
+    if (window_w * picture_h > window_h * picture_w) {  // wider than the picture: bars left and right
         h = window_h;
-        w = window_h * kScreenWidth / kScreenHeight;
+        w = window_h * picture_w / picture_h;
     }
     return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
 }

@@ -16,6 +16,8 @@ int fitting_scale(int desktop_w, int desktop_h);
 // frame pixel is a square of the same size; in a window smaller than the frame, the largest
 // picture of the frame's proportions.
 Box letterbox(int window_w, int window_h);
+// The same for a picture of any size.
+Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h);
 // A window point in frame pixels, clamped to the frame.
 void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy);
 

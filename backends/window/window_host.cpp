@@ -9,6 +9,11 @@ namespace armpanel {
 WindowHost::WindowHost(int scale) {
     // SIGINT and SIGTERM end the process as usual instead of becoming a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window surface in plain memory: no OpenGL stack and its threads behind it.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // Nothing that would start helper processes or talk to a session bus.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("cannot start the video system: ") + SDL_GetError();
         return;
@@ -30,12 +35,24 @@ WindowHost::~WindowHost() { close_window(); }
 
 std::int64_t WindowHost::now_us() { return clock_.now_us(); }
 
+// The wait's own time is used for input and presents while enough of it is left.
 void WindowHost::delay_ms(unsigned ms) {
-    clock_.delay_ms(ms);
+    const std::int64_t end_ns = RealClock::monotonic_ns() + std::int64_t{ms} * 1'000'000;
+    if (window_) {
+        if (clock_.now_us() - last_pump_us_ >= kPumpPeriodUs) {
+            pump_events();
+            show_mouse();
+        }
+        const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
+        if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
+    }
+    clock_.wait_until_ns(end_ns);
     last_delay_end_us_ = clock_.now_us();
 }
 
-void WindowHost::graphics_mode(bool) { needs_present_ = true; }
+void WindowHost::graphics_mode(bool) {
+    if (presenter_) presenter_->invalidate();
+}
 
 void WindowHost::end_program(int code) {
     close_window();

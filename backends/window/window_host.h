@@ -1,9 +1,15 @@
 // The program in a desktop window (SDL2): the frame shown through the palette with the mouse
 // cursor laid over it, keys and mouse fed to the keyboard queue and the mouse driver, real time.
+// Presents are done in software through the window surface; during the card's waits, input is
+// fetched and the window presented only while the wait has time left, so no wait is stretched.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "backends/window/button_feed.h"
+#include "backends/window/close_request.h"
+#include "backends/window/frame_presenter.h"
 #include "backends/window/real_clock.h"
 #include "backends/window/window_geometry.h"
 #include "platform/frame.h"
@@ -11,23 +17,20 @@
 #include "platform/mouse.h"
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
 union SDL_Event;
 
 namespace armpanel {
 
 constexpr char kWindowTitle[] = "armpanel";
 constexpr std::int64_t kFramePeriodUs = 16'000;  // present at most about 60 times a second
-constexpr int kIdleWaitMs = 1;                    // longest wait for input on a poll that found nothing
+constexpr int kIdleWaitMs = 5;                    // longest wait for input on a poll that found nothing
 // A poll this soon after a delay comes from a loop paced by the card: it waits for nothing.
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
-// Each state of the buttons stays visible this long, so that a click as short as a synthetic one
-// is seen pressed and then released by the polling of every button row, even on the control
-// screen whose pass lasts over 54 ms.
-constexpr std::int64_t kButtonHoldUs = 80'000;
-// Host events are fetched at most this often: each fetch costs the X connection a few reads.
-constexpr std::int64_t kPumpPeriodUs = 2'000;
+// Host events are fetched at most this often (each fetch costs the X connection a few reads).
+constexpr std::int64_t kPumpPeriodUs = 4'000;
+// A card wait keeps this much of its time for its own ending; it presents only with more left.
+constexpr std::int64_t kWaitReserveNs = 250'000;
+constexpr std::int64_t kLeastPresentNs = 100'000;
 
 class WindowHost final : public Host {
 public:
@@ -39,8 +42,8 @@ public:
 
     // Empty when the window is up, else why it is not.
     const std::string& error() const { return error_; }
-    // Frames shown so far (for the benchmarks).
-    std::uint64_t presents() const { return presents_; }
+    // Frames shown in full so far (for the benchmarks).
+    std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
 
     std::int64_t now_us() override;
     void delay_ms(unsigned ms) override;
@@ -52,32 +55,32 @@ private:
     // video
     bool open_window(int scale);
     void close_window();
-    void present_if_due();
-    void fill_texture(const MouseCursorView& cursor);
-    Box picture_in_window() const;
+    void present_if_due(std::int64_t budget_ns);
     // events
     bool pump_events();
-    bool handle_event(const SDL_Event& e);
+    bool wait_for_events(int ms);
+    void handle_event(const SDL_Event& e);
+    void show_mouse();
 
     RealClock clock_;
     std::string error_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* texture_ = nullptr;
+    unsigned window_id_ = 0;
+    std::unique_ptr<FramePresenter> presenter_;
     bool sdl_up_ = false;
 
-    std::uint8_t shown_[kScreenWidth * kScreenHeight];  // colour numbers of the picture on the screen
-    std::uint64_t shown_generation_ = 0;
-    MouseCursorView shown_cursor_{};
-    bool texture_valid_ = false;
-    bool needs_present_ = true;  // window exposed or resized
+    std::uint8_t composed_[kScreenWidth * kScreenHeight];  // the frame with the cursor over it
+    std::uint64_t composed_generation_ = 0;
+    MouseCursorView composed_cursor_{};
+    bool composed_valid_ = false;
     std::int64_t last_present_us_ = -kFramePeriodUs;
-    std::uint64_t presents_ = 0;
 
-    unsigned buttons_ = 0;
+    ButtonFeed feed_{MouseState{0, kScreenWidth / 2, kScreenHeight / 2}};
+    CloseRequest close_;
+    unsigned buttons_ = 0;  // as the host's mouse has them now
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
-    std::int64_t last_button_change_us_ = -kButtonHoldUs;
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
+    std::int64_t last_keyboard_poll_us_ = 0;
 };
 
 }  // namespace armpanel

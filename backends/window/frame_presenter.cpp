@@ -1,0 +1,130 @@
+#include "backends/window/frame_presenter.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "backends/window/real_clock.h"
+
+namespace armpanel {
+namespace {
+constexpr std::uint8_t kNotShown = 0xFF;  // no colour number: the pixel is drawn at the next present
+}
+
+FramePresenter::FramePresenter(SDL_Window* window, int width, int height)
+    : window_(window), width_(width), height_(height), shown_(static_cast<std::size_t>(width) * height, kNotShown) {}
+
+FramePresenter::~FramePresenter() {
+    if (shadow_) SDL_FreeSurface(shadow_);
+}
+
+Box FramePresenter::place() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return letterbox_picture(w, h, width_, height_);
+}
+
+std::int64_t FramePresenter::estimate_ns(std::int64_t pixels) const {
+    return fixed_ns_ + static_cast<std::int64_t>(pixel_ns_ * static_cast<double>(pixels));
+}
+
+// Running means: small presents time the fixed part, large ones the part per pixel.
+void FramePresenter::learn_cost(std::int64_t took_ns, std::int64_t pixels) {
+    if (pixels <= kSmallPresentPixels) {
+        fixed_ns_ += (std::max<std::int64_t>(0, took_ns - static_cast<std::int64_t>(pixel_ns_ * pixels)) - fixed_ns_) / 8;
+    } else {
+        const double per = std::max(0.0, static_cast<double>(took_ns - fixed_ns_) / static_cast<double>(pixels));
+        pixel_ns_ += (per - pixel_ns_) / 8;
+    }
+}
+
+// The 32-bit surface to draw into: the window's own, or a shadow copied into it.
+SDL_Surface* FramePresenter::target(int w, int h) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return nullptr;
+    if (surface->format->BytesPerPixel == 4) return surface;
+    if (!shadow_ || shadow_->w != w || shadow_->h != h) {
+        if (shadow_) SDL_FreeSurface(shadow_);
+        shadow_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+    }
+    return shadow_;
+}
+
+bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
+    const std::int64_t start = RealClock::monotonic_ns();
+    error_.clear();
+    int w = 0, h = 0;
+    SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
+    if (!window_surface) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    w = window_surface->w;
+    h = window_surface->h;
+    SDL_Surface* surface = target(w, h);
+    if (!surface) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    if (w != surface_w_ || h != surface_h_ || !std::equal(colours_, colours_ + kColours, picture.colours)) invalid_ = true;
+    std::vector<SDL_Rect> rects;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (invalid_) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars round the picture
+        std::fill(shown_.begin(), shown_.end(), kNotShown);
+        std::copy(picture.colours, picture.colours + kColours, colours_);
+        surface_w_ = w;
+        surface_h_ = h;
+        invalid_ = false;
+        rects.push_back(SDL_Rect{0, 0, w, h});
+    }
+    const Box place = letterbox_picture(w, h, width_, height_);
+    const PixelLayout layout{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift,
+                             surface->format->Amask};
+    auto* out = static_cast<std::uint32_t*>(surface->pixels);
+    const std::int64_t window_px_per_px = std::max<std::int64_t>(1, std::int64_t{place.w} * place.h / (std::int64_t{width_} * height_));
+    std::int64_t drawn_px = 0;
+    bool done = true;
+    for (int band = 0; band < height_ && done; band += kBandRows) {
+        const int band_end = std::min(height_, band + kBandRows);
+        // the columns that differ anywhere in the band
+        int col0 = width_, col1 = 0;
+        for (int row = band; row < band_end; ++row) {
+            const std::uint8_t* now = picture.pixels + row * width_;
+            const std::uint8_t* was = shown_.data() + row * width_;
+            if (std::memcmp(now, was, width_) == 0) continue;
+            int a = 0, b = width_;
+            while (now[a] == was[a]) ++a;
+            while (now[b - 1] == was[b - 1]) --b;
+            col0 = std::min(col0, a);
+            col1 = std::max(col1, b);
+        }
+        if (col1 <= col0) continue;
+        int row = band;
+        for (; row < band_end; ++row) {
+            const std::int64_t row_px = std::int64_t{col1 - col0} * window_px_per_px;
+            if (drawn_px > 0 && RealClock::monotonic_ns() - start + estimate_ns(row_px) > budget_ns) {
+                done = false;
+                break;
+            }
+            drawn_px += row_px;
+            std::memcpy(shown_.data() + row * width_ + col0, picture.pixels + row * width_ + col0, col1 - col0);
+        }
+        if (row == band) break;
+        const Box drawn = scale_rows(picture, col0, col1, band, row, place, layout, out, surface->pitch);
+        if (drawn.w > 0 && drawn.h > 0) rects.push_back(SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h});
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!rects.empty()) {
+        if (surface != window_surface)
+            for (SDL_Rect r : rects) SDL_BlitSurface(surface, &r, window_surface, &r);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) error_ = SDL_GetError();
+        learn_cost(RealClock::monotonic_ns() - start, drawn_px);
+    }
+    up_to_date_ = done;
+    if (done && !rects.empty()) ++presents_;
+    return done;
+}
+
+}  // namespace armpanel
