@@ -23,34 +23,27 @@ void SequenceParser::feed(const char* data, std::size_t size) {
     const char* const end = data + size;
     while (p < end && !done_) {
         open_ = true;
-        if (at_ == At::rest) {  // the value is complete: straight to the line end
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-            if (!p) return;
-        }
-        const char c = *p++;
-        if (c == '\n') {
+        if (*p == '\n') {
+            ++p;
             end_line();
             continue;
         }
         switch (at_) {
         case At::lead:
-            if (blank(c)) break;
-            if (c == '+' || c == '-') {
-                minus_ = c == '-';
-                at_ = At::sign;
-                break;
-            }
-            [[fallthrough]];
-        case At::sign:
-        case At::digits:
-            if (digit(c)) {
-                value_ = value_ * 10u + static_cast<std::uint32_t>(c - '0');
-                at_ = At::digits;
-            } else {
-                at_ = At::rest;
-            }
+            while (p < end && *p != '\n' && blank(*p)) ++p;
+            if (p == end || *p == '\n') break;
+            if (*p == '+' || *p == '-') minus_ = *p++ == '-';
+            at_ = At::sign;
             break;
-        case At::rest: break;
+        case At::sign: at_ = digit(*p) ? At::digits : At::rest; break;
+        case At::digits:
+            for (; p < end && digit(*p); ++p) value_ = value_ * 10u + static_cast<std::uint32_t>(*p - '0');
+            if (p < end) at_ = At::rest;
+            break;
+        case At::rest:  // the value is complete: straight to the line end
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+            if (!p) return;
+            break;
         }
     }
 }
