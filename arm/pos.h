@@ -37,4 +37,7 @@ struct pos {
     int Valid();
 };
 
+// The reach rule on axes 3 and 4 alone, whatever drives the arm.
+bool within_reach(const pos& p);
+
 }  // namespace armpanel

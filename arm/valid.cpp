@@ -6,14 +6,16 @@
 
 namespace armpanel {
 
-int pos::Valid() {
+bool within_reach(const pos& p) {
     // signed arithmetic on the bytes: a difference must not wrap
-    const int a3 = a[3];
-    const int a4 = a[4];
-    int result = 0;
-    if (a3 + a4 >= kReachMinSum && std::abs(a3 - a4) <= kReachMaxDiff &&
-        (kAxisMax - a3) + (kAxisMax - a4) >= kReachMinComplement)
-        result = 1;
+    const int a3 = p.a[3];
+    const int a4 = p.a[4];
+    return a3 + a4 >= kReachMinSum && std::abs(a3 - a4) <= kReachMaxDiff &&
+           (kAxisMax - a3) + (kAxisMax - a4) >= kReachMinComplement;
+}
+
+int pos::Valid() {
+    int result = within_reach(*this) ? 1 : 0;
     if (CON == 1 && MOD == 0) {
         for (int i = 0; i < kAxes; ++i) {
             if (std::abs(int{a[i]} - int{ret.a[i]}) > inc + kClosedLoopSlack) {

@@ -1,0 +1,263 @@
+#include "tools/seq/seq_cli.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "store/sequence_file.h"
+#include "tools/seq/seq_csv.h"
+#include "tools/seq/seq_load.h"
+#include "tools/seq/seq_plot.h"
+
+namespace armpanel {
+namespace {
+
+constexpr const char* kTool = "armpanel-seq";
+
+struct Command {
+    const char* name;
+    const char* usage;
+    const char* help;
+    int (*run)(const std::vector<std::string>& args, std::string& out, std::string& err);
+};
+
+int usage_error(std::string& err, const std::string& what, const char* usage) {
+    err += std::string(kTool) + ": " + what + "\nusage: " + kTool + " " + usage + "\n";
+    return 2;
+}
+
+// The file's problems, one a line, each with its line number.
+void list_problems(const std::string& path, const LoadedSequence& s, std::string& to) {
+    for (const Problem& p : s.problems) to += path + ":" + std::to_string(p.line) + ": " + p.text + "\n";
+}
+
+bool load(const std::string& path, LoadedSequence& s, std::string& err) {
+    std::string error;
+    if (load_sequence(path, s, error)) return true;
+    err += std::string(kTool) + ": " + error + "\n";
+    return false;
+}
+
+// The arguments: one file, and the values of the options named in `valued`; false on anything else.
+struct Parsed {
+    std::vector<std::string> files;
+    std::vector<std::pair<std::string, std::string>> options;
+    std::string get(const std::string& name) const {
+        for (const auto& [n, v] : options)
+            if (n == name) return v;
+        return "";
+    }
+    bool has(const std::string& name) const {
+        for (const auto& o : options)
+            if (o.first == name) return true;
+        return false;
+    }
+};
+
+bool parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
+           const std::vector<std::string>& valued, Parsed& p, std::string& problem) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto in = [&](const std::vector<std::string>& v) {
+            for (const std::string& n : v)
+                if (n == a) return true;
+            return false;
+        };
+        if (in(valued)) {
+            if (i + 1 == args.size()) {
+                problem = a + " needs a value";
+                return false;
+            }
+            p.options.emplace_back(a, args[++i]);
+        } else if (in(flags)) {
+            p.options.emplace_back(a, "");
+        } else if (a.size() > 1 && a[0] == '-') {
+            problem = "unknown option " + a;
+            return false;
+        } else {
+            p.files.push_back(a);
+        }
+    }
+    if (p.files.size() != 1) {
+        problem = p.files.empty() ? "no file named" : "more than one file named";
+        return false;
+    }
+    return true;
+}
+
+std::string cell(int v, int width) {
+    std::string s = std::to_string(v);
+    return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, ' ') + s;
+}
+
+int show(const std::vector<std::string>& args, std::string& out, std::string& err);
+int check(const std::vector<std::string>& args, std::string& out, std::string& err);
+int export_text(const std::vector<std::string>& args, std::string& out, std::string& err);
+int import_csv(const std::vector<std::string>& args, std::string& out, std::string& err);
+int plot(const std::vector<std::string>& args, std::string& out, std::string& err);
+
+const Command kCommands[] = {
+    {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
+                              "then the file's problems, each with its line in the file.", show},
+    {"check", "check FILE.men", "Status 0 when the file loads whole; otherwise status 1 and one line\n"
+                                "per problem, with its line in the file.", check},
+    {"export", "export FILE.men [--csv | --json]",
+     "Writes the sequence to standard output as CSV (line,ax0,...,ax5,time; the default) or JSON;\n"
+     "the file's problems go to standard error.", export_text},
+    {"import", "import FILE.csv -o NAME.men",
+     "Reads CSV with the header line,ax0,ax1,ax2,ax3,ax4,ax5,time (the line column may be left\n"
+     "out) and writes NAME.men as the program saves it. Refuses, naming the line, anything the\n"
+     "program could not hold.", import_csv},
+    {"plot", "plot FILE.men -o FILE.png [--size WxH]",
+     "Draws the six axes against time as playback runs them, each line held for its dwell\n"
+     "(default size 800x360).", plot},
+};
+
+const Command* find(const std::string& name) {
+    for (const Command& c : kCommands)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+const Command& self(const char* name) { return *find(name); }
+
+int show(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, self("show").usage);
+    LoadedSequence s;
+    if (!load(p.files[0], s, err)) return 1;
+    out += "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n";
+    for (std::size_t i = 0; i < s.poses.size(); ++i) {
+        out += cell(static_cast<int>(i), 4);
+        for (unsigned char a : s.poses[i].a) out += cell(a, 5);
+        out += cell(s.poses[i].t, 6) + "\n";
+    }
+    list_problems(p.files[0], s, out);
+    return s.problems.empty() ? 0 : 1;
+}
+
+int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, self("check").usage);
+    LoadedSequence s;
+    if (!load(p.files[0], s, err)) return 1;
+    list_problems(p.files[0], s, out);
+    return s.problems.empty() ? 0 : 1;
+}
+
+int export_text(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {"--csv", "--json"}, {}, p, problem) || p.options.size() > 1)
+        return usage_error(err, problem.empty() ? "--csv or --json, not both" : problem, self("export").usage);
+    LoadedSequence s;
+    if (!load(p.files[0], s, err)) return 1;
+    list_problems(p.files[0], s, err);
+    out += p.has("--json") ? json_text(s.poses) : csv_text(s.poses);
+    return 0;
+}
+
+int import_csv(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {"-o"}, p, problem) || !p.has("-o"))
+        return usage_error(err, problem.empty() ? "-o NAME.men is missing" : problem, self("import").usage);
+    const std::string& from = p.files[0];
+    std::FILE* f = std::fopen(from.c_str(), "rb");
+    if (!f) {
+        err += std::string(kTool) + ": " + from + ": " + std::strerror(errno) + "\n";
+        return 1;
+    }
+    std::vector<pos> poses;
+    std::string error;
+    const bool ok = parse_csv(f, poses, error);
+    std::fclose(f);
+    if (!ok) {
+        err += std::string(kTool) + ": " + from + ": " + error + "\n";
+        return 1;
+    }
+    for (std::size_t i = 0; i < poses.size(); ++i)
+        if (!within_reach(poses[i]))
+            err += std::string(kTool) + ": " + from + ": pose " + std::to_string(i) + ": axes 3 and 4 (" +
+                   std::to_string(poses[i].a[3]) + ", " + std::to_string(poses[i].a[4]) +
+                   ") break the reach rule (kept)\n";
+    const std::string to = p.get("-o");
+    if (!replace_file(to, sequence_text(poses.data(), static_cast<int>(poses.size())))) {
+        err += std::string(kTool) + ": cannot write " + to + "\n";
+        return 1;
+    }
+    (void)out;
+    return 0;
+}
+
+bool parse_size(const std::string& s, int& w, int& h) {
+    char x = 0;
+    char rest = 0;
+    return std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &rest) == 3 && (x == 'x' || x == 'X') &&
+           w >= kPlotMinWidth && h >= kPlotMinHeight && w <= kPlotMaxSide && h <= kPlotMaxSide;
+}
+
+int plot(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {"-o", "--size"}, p, problem) || !p.has("-o"))
+        return usage_error(err, problem.empty() ? "-o FILE.png is missing" : problem, self("plot").usage);
+    int w = kPlotWidth, h = kPlotHeight;
+    if (p.has("--size") && !parse_size(p.get("--size"), w, h))
+        return usage_error(err,
+                           "--size wants WxH from " + std::to_string(kPlotMinWidth) + "x" +
+                               std::to_string(kPlotMinHeight) + " to " + std::to_string(kPlotMaxSide) + "x" +
+                               std::to_string(kPlotMaxSide),
+                           self("plot").usage);
+    LoadedSequence s;
+    if (!load(p.files[0], s, err)) return 1;
+    list_problems(p.files[0], s, err);
+    std::string title = p.files[0];
+    title = title.substr(title.find_last_of('/') + 1);
+    if (!write_png(p.get("-o"), plot_sequence(s.poses, w, h, title))) {
+        err += std::string(kTool) + ": cannot write " + p.get("-o") + "\n";
+        return 1;
+    }
+    (void)out;
+    return 0;
+}
+
+std::string general_help() {
+    std::string s = std::string("usage: ") + kTool + " COMMAND ...\n\nSequence files (NAME.men) outside the program.\n\n";
+    for (const Command& c : kCommands) s += std::string("  ") + kTool + " " + c.usage + "\n";
+    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n";
+    return s;
+}
+
+}  // namespace
+
+int run_seq(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    if (args.empty()) {
+        err += general_help();
+        return 2;
+    }
+    const std::string& first = args[0];
+    if (first == "--help" || first == "-h") {
+        out += general_help();
+        return 0;
+    }
+    if (first == "--version") {
+        out += std::string(kTool) + " " ARMPANEL_VERSION "\n";
+        return 0;
+    }
+    const Command* c = find(first);
+    if (!c) {
+        err += std::string(kTool) + ": unknown command " + first + "\n" + general_help();
+        return 2;
+    }
+    for (std::size_t i = 1; i < args.size(); ++i)
+        if (args[i] == "--help" || args[i] == "-h") {
+            out += std::string("usage: ") + kTool + " " + c->usage + "\n\n" + c->help + "\n";
+            return 0;
+        }
+    return c->run(args, out, err);
+}
+
+}  // namespace armpanel
