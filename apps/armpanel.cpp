@@ -63,10 +63,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armpanel: %s\n", parsed.error.c_str());
         return 2;
     }
-    if (parsed.options.help) {
-        std::fputs(armpanel::usage_text().c_str(), stdout);
+    if (parsed.options.help || parsed.options.version) {
+        std::fputs((parsed.options.help ? armpanel::usage_text() : armpanel::version_text()).c_str(), stdout);
         return 0;
     }
+    std::string error;
+    if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
+        std::fprintf(stderr, "armpanel: %s\n", error.c_str());
+        return 1;
+    }
+    armpanel::use_installed_pictures(argv[0]);
     armpanel::CardWindow* card = open_card(parsed.options);
     if (!card) return 1;
     // static: the program ends through std::exit, which runs their destructors

@@ -1,7 +1,11 @@
 // armpanel-replay: the program headless, driven by a script on a virtual clock.
 #include <cstdio>
 
+#include "apps/options/options.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 
-int main(int argc, char** argv) { return armpanel::run_replay(argc, argv, &armpanel::main, stderr); }
+int main(int argc, char** argv) {
+    armpanel::use_installed_pictures(argv[0]);
+    return armpanel::run_replay(argc, argv, &armpanel::main, stderr);
+}

@@ -9,6 +9,7 @@
 #include "obj3/bounded_copy.h"
 #include "obj3/obj3.h"
 #include "platform/open_file.h"
+#include "platform/picture_folders.h"
 #include "platform/pixel_run.h"
 
 namespace armpanel {
@@ -40,7 +41,7 @@ void Image::Carica(const char* name) {
     n = nullptr;
     a = l = 0;
     // only an ordinary file with its whole header counts as a picture
-    const int fd = open_ordinary(ti);
+    const int fd = open_ordinary(picture_path(ti).c_str());
     if (fd < 0) return;
     struct stat st {};
     std::FILE* f = ::fstat(fd, &st) == 0 && st.st_size >= kHeaderBytes ? ::fdopen(fd, "rb") : nullptr;

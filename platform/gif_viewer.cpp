@@ -15,18 +15,18 @@
 #include "platform/dos.h"
 #include "platform/frame.h"
 #include "platform/open_file.h"
+#include "platform/picture_folders.h"
 
 namespace armpanel {
 namespace {
 
 constexpr int kGifColours = 256;  // entries of the largest GIF colour map
 
-// A bare name is looked up in the current directory ignoring case; only an ordinary file is
-// read, checked once it is open, so a device or FIFO never blocks the viewer.
+// A bare name is looked up in the current directory ignoring case, then in the picture
+// folders; only an ordinary file is read, checked once it is open, so a device or FIFO never
+// blocks the viewer.
 int open_picture(const char* name) {
-    if (std::strchr(name, '/')) return open_ordinary(name);
-    const char* actual = find_in_current_dir(name);
-    return actual ? open_ordinary(actual) : -1;
+    return open_ordinary(picture_path(name).c_str());
 }
 
 int nearest_colour(const GifColorType& c) {

@@ -1,4 +1,5 @@
-// armpanel-art OUTDIR: writes the button pictures and the two backgrounds into OUTDIR.
+// armpanel-art OUTDIR: writes the button pictures and the two backgrounds into OUTDIR;
+// armpanel-art --icon FILE.png: the desktop icon.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,8 +31,13 @@ bool background(const std::string& dir, const char* file, void (*draw)()) {
 }
 
 int run(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--icon") == 0) {
+        if (write_icon(argv[2])) return 0;
+        std::fprintf(stderr, "armpanel-art: cannot write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: armpanel-art OUTDIR\n");
+        std::fprintf(stderr, "usage: armpanel-art OUTDIR | armpanel-art --icon FILE.png\n");
         return 2;
     }
     const std::string dir = argv[1];

@@ -1,6 +1,9 @@
 #include "apps/options/options.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace armpanel {
 namespace {
@@ -40,6 +43,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
+        } else if (arg == "--folder" || arg.substr(0, 9) == "--folder=") {
+            if (arg == "--folder" && i + 1 >= argc) return {o, "--folder needs a folder"};
+            o.folder = arg == "--folder" ? argv[++i] : std::string(arg.substr(9));
+            if (o.folder.empty()) return {o, "--folder needs a folder"};
         } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
             std::string_view value;
             if (arg == "--card") {
@@ -64,9 +73,31 @@ std::string usage_text() {
            "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n"
            "  --card maestro:PORT   a servo controller on serial device PORT, compact binary protocol\n"
            "  --card ssc32:PORT     a servo controller on serial device PORT, ASCII protocol\n"
+           "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
+           "                        loaded there; pictures it lacks come from the installed copy\n"
+           "  --version             the version\n"
            "  --help                this text\n"
            "\n"
            "A servo controller is set up by servo.txt in the working folder (see the README).\n";
+}
+
+std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }
+
+bool enter_folder(const std::string& folder, std::string& error) {
+    std::string path = folder;
+    if (path == "~" || path.rfind("~/", 0) == 0) {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            error = "--folder " + folder + ": HOME is not set";
+            return false;
+        }
+        path = home + path.substr(1);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (!ec) std::filesystem::current_path(path, ec);
+    if (ec) error = "--folder " + path + ": " + ec.message();
+    return !ec;
 }
 
 }  // namespace armpanel

@@ -1,4 +1,4 @@
-// armpanel's command line: which card drives the arm, and the help text.
+// armpanel's command line: which card drives the arm, the working folder, the help text.
 #pragma once
 #include <string>
 
@@ -14,7 +14,9 @@ enum class CardKind {
 struct Options {
     CardKind card = CardKind::simulated;
     std::string port;  // the serial device of a servo controller
+    std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
+    bool version = false;
 };
 
 struct OptionsParse {
@@ -26,7 +28,16 @@ struct OptionsParse {
 // Reads argv[1..argc-1]; on a fault, error says what was wrong (without the program's name).
 OptionsParse parse_options(int argc, const char* const* argv);
 
-// What --help prints.
+// What --help and --version print.
 std::string usage_text();
+std::string version_text();
+
+// Moves into `folder` (a leading "~/" meaning $HOME), making it first if missing; on failure
+// false with the reason in `error`.
+bool enter_folder(const std::string& folder, std::string& error);
+
+// Pictures and backgrounds the working folder lacks come from the installed copy, then, for a
+// program run from its build folder, from the checkout's assets/.
+void use_installed_pictures(const char* argv0);
 
 }  // namespace armpanel
