@@ -1,5 +1,10 @@
 #include "apps/options/options.h"
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -63,6 +68,39 @@ TEST(Options, HelpListsEveryCard) {
     const std::string text = usage_text();
     for (const char* card : {"--card sim", "--card mem", "--card maestro:PORT", "--card ssc32:PORT", "--help"})
         EXPECT_NE(text.find(card), std::string::npos) << card;
+}
+
+TEST(Options, FolderAndVersion) {
+    EXPECT_EQ(parse({"--folder", "/tmp/x"}).options.folder, "/tmp/x");
+    EXPECT_EQ(parse({"--folder=~/armpanel", "--card", "mem"}).options.folder, "~/armpanel");
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    for (auto args : {std::initializer_list<const char*>{"--folder"}, {"--folder="}, {"--folder", ""}})
+        EXPECT_EQ(parse(args).error, "--folder needs a folder");
+    const std::string text = usage_text();
+    for (const char* option : {"--folder DIR", "--version"}) EXPECT_NE(text.find(option), std::string::npos) << option;
+    EXPECT_EQ(version_text(), "armpanel " ARMPANEL_VERSION "\n");
+}
+
+TEST(Options, EnterFolderMakesItAndExpandsHome) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    const fs::path home = fs::temp_directory_path() / ("armpanel-home-" + std::to_string(::getpid()));
+    fs::remove_all(home);
+    const char* old_home = std::getenv("HOME");
+    const std::string saved = old_home ? old_home : "";
+    ::setenv("HOME", home.c_str(), 1);
+    std::string error;
+    EXPECT_TRUE(enter_folder("~/armpanel/work", error)) << error;
+    EXPECT_EQ(fs::current_path(), home / "armpanel" / "work");
+    EXPECT_TRUE(enter_folder((home / "armpanel").string(), error)) << error;  // one that exists
+    EXPECT_EQ(fs::current_path(), home / "armpanel");
+    std::ofstream(home / "file") << "x";
+    EXPECT_FALSE(enter_folder((home / "file" / "sub").string(), error));  // a file in the way
+    EXPECT_EQ(error.rfind("--folder " + (home / "file" / "sub").string() + ": ", 0), 0u) << error;
+    EXPECT_EQ(fs::current_path(), home / "armpanel");
+    fs::current_path(before);
+    if (old_home) ::setenv("HOME", saved.c_str(), 1);
+    fs::remove_all(home);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "store/sequence_file.h"
+#include "store/file_save.h"
+#include "store/sequence_text.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"
@@ -184,7 +185,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
                    std::to_string(poses[i].a[3]) + ", " + std::to_string(poses[i].a[4]) +
                    ") break the reach rule (kept)\n";
     const std::string to = p.get("-o");
-    if (!replace_file(to, sequence_text(poses.data(), static_cast<int>(poses.size())))) {
+    if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())))) {
         err += std::string(kTool) + ": cannot write " + to + "\n";
         return 1;
     }

@@ -1,127 +1,145 @@
 #include "tools/seq/seq_load.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "core/state.h"
-#include "store/sequence_file.h"
-#include "store/store.h"
+#include "platform/open_file.h"
+#include "store/sequence_text.h"
 
 namespace armpanel {
 namespace {
 
-std::string quoted(const FileLine& line) {
-    std::string s = "\"";
-    for (char c : line.shown) s += (c >= 32 && c < 127) ? c : '?';
-    return s + (line.shown.size() == kShownLineChars ? "...\"" : "\"");
-}
+constexpr std::size_t kShownChars = 24;  // characters of a line shown in a message
+constexpr long kLinesCounted = 1 + kLineValues * long{kReadPoses};  // enough to know a file is too long
 
-const char* kAxisNames[kAxes] = {"axis 0", "axis 1", "axis 2", "axis 3", "axis 4", "axis 5"};
-
-// Notes every line the reader takes that does not read as what it says.
-struct ValueProblems : LineObserver {
-    std::vector<Problem>& out;
-    explicit ValueProblems(std::vector<Problem>& o) : out(o) {}
-
-    void seen(const FileLine& line, LineRole role, int pose, int axis) override {
-        if (role == LineRole::reserved) return;  // never read by the program
-        std::string where;
-        if (role == LineRole::count) where = "the count";
-        else where = "pose " + std::to_string(pose) + " " + (role == LineRole::time ? "time" : kAxisNames[axis]);
-        const int reads = role == LineRole::count ? count_of(line) : byte_of(line);
-        if (!line.plain)
-            out.push_back({line.number, where + ": " + quoted(line) + " is not a number, reads as " +
-                                            std::to_string(reads)});
-        else if (role == LineRole::count ? std::to_string(reads) != trimmed(line) : !line.in_byte)
-            out.push_back({line.number, where + ": " + trimmed(line) + " is outside " +
-                                            (role == LineRole::count ? "0-500" : "0-255") + ", reads as " +
-                                            std::to_string(reads)});
-    }
-
-    // The number as written, for a plain line.
-    static std::string trimmed(const FileLine& line) {
-        std::string s = line.shown;
-        s.erase(0, s.find_first_not_of(" \t\r\v\f"));
-        s.erase(s.find_last_not_of(" \t\r\v\f") + 1);
-        if (!s.empty() && s[0] == '+') s.erase(0, 1);
-        const std::size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
-        const std::size_t first = s.find_first_not_of('0', sign);
-        s.erase(sign, first == std::string::npos ? s.size() - sign - 1 : first - sign);
-        return s == "-0" ? "0" : s;
-    }
+// One line of the file as written, in bounded memory: its first characters, and whether it is a
+// plain number (blanks, a sign, digits, blanks) and which, without sign or leading zeros.
+struct WrittenLine {
+    std::string shown;
+    bool plain = false;
+    std::string number;
 };
 
-// Opens only an ordinary file, without blocking on a FIFO or device.
-std::FILE* open_ordinary(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = path + ": " + (fd < 0 ? std::strerror(errno) : "not an ordinary file");
-        if (fd >= 0) ::close(fd);
-        return nullptr;
+class WrittenLines {
+public:
+    explicit WrittenLines(std::FILE* f) : f_(f) {}
+    bool next(WrittenLine& line) {
+        line = WrittenLine{};
+        enum { lead, sign, digits, trail, other } at = lead;
+        bool minus = false, any = false;
+        int c;
+        while ((c = std::fgetc(f_)) != EOF && c != '\n') {
+            any = true;
+            if (line.shown.size() < kShownChars) line.shown.push_back(static_cast<char>(c));
+            const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
+            if ((at == lead || at == trail || at == digits) && blank) {
+                if (at == digits) at = trail;
+            } else if (at == lead && (c == '+' || c == '-')) {
+                minus = c == '-';
+                at = sign;
+            } else if ((at == lead || at == sign || at == digits) && c >= '0' && c <= '9') {
+                at = digits;
+                if (!(line.number.empty() && c == '0') && line.number.size() < kShownChars) line.number.push_back(static_cast<char>(c));
+            } else {
+                at = other;
+            }
+        }
+        if (!any && c == EOF) return false;
+        ++read_;
+        if (!line.shown.empty() && line.shown.back() == '\r') line.shown.pop_back();
+        line.plain = at == digits || at == trail;
+        if (line.number.empty()) line.number.push_back('0');
+        else if (minus) line.number.insert(0, 1, '-');
+        return true;
     }
-    std::FILE* f = ::fdopen(fd, "rb");
-    if (!f) {
-        error = path + ": " + std::strerror(errno);
-        ::close(fd);
-    }
-    return f;
+    long read() const { return read_; }
+
+private:
+    std::FILE* f_;
+    long read_ = 0;
+};
+
+std::string quoted(const std::string& shown) {
+    std::string s = "\"";
+    for (char c : shown) s += (c >= 32 && c < 127) ? c : '?';
+    return s + (shown.size() == kShownChars ? "...\"" : "\"");
 }
 
-constexpr long kLinesCounted = 1 + 8L * (kSequenceLines + 1);  // enough to know a file is too long
+std::string pose_value_name(int pose, int k) {
+    return "pose " + std::to_string(pose) + (k == kLineValues - 1 ? " time" : " axis " + std::to_string(k < 5 ? k : 5));
+}
+
+// A line that does not read as what it says, given what the program's reader made of it.
+void value_problem(long number, const WrittenLine& line, const std::string& what, int reads,
+                   const char* range, std::vector<Problem>& out) {
+    if (!line.plain)
+        out.push_back({number, what + ": " + quoted(line.shown) + " is not a number, reads as " + std::to_string(reads)});
+    else if (line.number != std::to_string(reads))
+        out.push_back({number, what + ": " + line.number + " is outside " + range + ", reads as " + std::to_string(reads)});
+}
 
 }  // namespace
 
 bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string& error) {
-    std::FILE* f = open_ordinary(path, error);
-    if (!f) return false;
     loaded = LoadedSequence{};
-    std::vector<Problem>& problems = loaded.problems;
-    LineReader lines(f);
-    ValueProblems values(problems);
-    const SequenceRead read = read_sequence(lines, &values);
-    loaded.poses = read.poses;
-    const int whole = static_cast<int>(read.poses.size());
-
-    // the lines after those the program reads: how many poses the file really holds
-    FileLine rest;
-    while (lines.lines_read() < kLinesCounted && lines.next(rest)) {
+    const int fd = open_ordinary(path.c_str());
+    if (fd < 0) {
+        error = path + ": cannot be read as an ordinary file";
+        return false;
     }
-    const bool more = lines.lines_read() >= kLinesCounted && lines.next(rest);
-    const long total = lines.lines_read();
+    static SequenceText file;  // as the program's reader gives it
+    const bool read = read_sequence(fd, file) && ::lseek(fd, 0, SEEK_SET) == 0;
+    std::FILE* f = read ? ::fdopen(fd, "rb") : nullptr;
+    if (!f) {
+        ::close(fd);
+        error = path + ": cannot be read";
+        return false;
+    }
+    // what the program loads into an empty sequence
+    const int whole = std::min(file.whole, kSequenceLines);
+    loaded.poses.assign(file.poses, file.poses + whole);
+
+    // each line the reader took, as written; then how many lines the file holds in all
+    std::vector<Problem>& problems = loaded.problems;
+    WrittenLines lines(f);
+    WrittenLine line;
+    if (lines.next(line)) value_problem(1, line, "the count", file.count, "0-500", problems);
+    for (int i = 0; i < whole; ++i)
+        for (int k = 0; k < kLineValues && lines.next(line); ++k) {
+            const pos& p = file.poses[i];
+            if (k != 5)  // the reserved line is never read
+                value_problem(lines.read(), line, pose_value_name(i, k), k == 7 ? p.t : p.a[k < 5 ? k : 5], "0-255",
+                              problems);
+        }
+    while (lines.read() < kLinesCounted && lines.next(line)) {
+    }
+    const bool beyond = lines.next(line);
+    std::fclose(f);
+    const long total = lines.read() - (beyond ? 1 : 0);
     const long held = total > 0 ? (total - 1) / kLineValues : 0;
     const long spare = total > 0 ? (total - 1) % kLineValues : 0;
-    std::fclose(f);
 
+    const std::string loads = "; the program loads " + std::to_string(whole);
     if (total == 0) {
         problems.push_back({1, "the file is empty: no count, no poses"});
-    } else if (held > kSequenceLines || more) {
-        problems.push_back({1, "the file holds more than " + std::to_string(kSequenceLines) +
-                                   " poses; the program loads " + std::to_string(whole)});
-    } else if (read.count > kSequenceLines) {
-        problems.push_back({1, "the count says more than " + std::to_string(kSequenceLines) +
-                                   " poses; the program loads " + std::to_string(whole)});
+    } else if (held > kSequenceLines || beyond) {
+        problems.push_back({1, "the file holds more than " + std::to_string(kSequenceLines) + " poses" + loads});
     }
-    if (total > 0 && !more && held <= kSequenceLines && (held != read.count || spare != 0)) {
-        std::string text = "the count says " + std::to_string(read.count) + " poses, the file holds " +
-                           std::to_string(held);
+    if (total > 0 && held <= kSequenceLines && !beyond && (held != file.count || spare != 0)) {
+        std::string text = "the count says " + std::to_string(file.count) + " poses, the file holds " + std::to_string(held);
         if (spare) text += " and " + std::to_string(spare) + (spare == 1 ? " more line" : " more lines");
-        text += "; the program loads " + std::to_string(whole);
-        problems.push_back({1, text});
+        problems.push_back({1, text + loads});
     }
     for (int i = 0; i < whole; ++i)
-        if (!within_reach(read.poses[static_cast<std::size_t>(i)]))
-            problems.push_back({loaded.pose_first_line(i) + 3,
-                                "pose " + std::to_string(i) + ": axes 3 and 4 (" +
-                                    std::to_string(read.poses[i].a[3]) + ", " + std::to_string(read.poses[i].a[4]) +
-                                    ") break the reach rule"});
-    std::stable_sort(problems.begin(), problems.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+        if (!within_reach(file.poses[i]))
+            problems.push_back({loaded.pose_first_line(i) + 3, "pose " + std::to_string(i) + ": axes 3 and 4 (" +
+                                                                   std::to_string(file.poses[i].a[3]) + ", " +
+                                                                   std::to_string(file.poses[i].a[4]) +
+                                                                   ") break the reach rule"});
+    std::stable_sort(problems.begin(), problems.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
     return true;
 }
 

@@ -1,0 +1,51 @@
+// Pictures the working folder lacks come from the fallback folders, in order; the working
+// folder's own copy, in any case, always wins.
+#include <filesystem>
+
+#include "platform/picture_folders.h"
+#include "tests/platform/temp_dir.h"
+
+namespace armpanel {
+namespace {
+
+class PictureFolders : public TempDirTest {
+protected:
+    void TearDown() override {
+        set_picture_folders({});
+        TempDirTest::TearDown();
+    }
+};
+
+TEST_F(PictureFolders, WorkingFolderFirstThenEachFallbackInOrder) {
+    namespace fs = std::filesystem;
+    fs::create_directories("installed");
+    fs::create_directories("checkout");
+    write("installed/r1.bmp", "i");
+    write("checkout/r1.bmp", "c");
+    write("checkout/r2.bmp", "c");
+    write("R3.BMP", "here");
+    const std::string installed = (dir_ / "installed").string(), checkout = (dir_ / "checkout").string();
+    set_picture_folders({installed, checkout});
+    struct Case {
+        const char* name;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"r1.bmp", installed + "/r1.bmp"},
+        {"r2.bmp", checkout + "/r2.bmp"},
+        {"r3.bmp", "R3.BMP"},              // the working folder's, found ignoring case
+        {"r4.bmp", "r4.bmp"},              // nowhere: the name as it was
+        {"installed/r1.bmp", "installed/r1.bmp"},  // a path is never looked up
+        {"", ""},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const Case& c : cases) EXPECT_EQ(picture_path(c.name), c.path) << c.name;
+    write("r1.bmp", "here");
+    EXPECT_EQ(picture_path("r1.bmp"), "r1.bmp");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said, "armpanel: pictures and backgrounds missing from " + fs::current_path().string() +
+                        " are taken from " + installed + "\n");  // once, for the first folder used
+}
+
+}  // namespace
+}  // namespace armpanel

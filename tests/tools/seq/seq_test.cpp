@@ -1,0 +1,283 @@
+// armpanel-seq on the files the program writes and on hostile ones: every problem check reports,
+// .men -> CSV -> .men byte for byte, what import refuses, the command line, a golden plot.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "backends/headless/png_image.h"
+#include "core/state.h"
+#include "store/store.h"
+#include "tests/platform/temp_dir.h"
+#include "tests/support/headless_fixture.h"
+#include "tools/seq/seq_cli.h"
+#include "tools/seq/seq_plot.h"
+
+namespace armpanel {
+namespace {
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+Outcome seq(std::vector<std::string> args) {
+    Outcome r{};
+    r.status = run_seq(args, r.out, r.err);
+    return r;
+}
+
+std::string bytes_of(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The file text as the program writes it, one value a line.
+std::string men(std::vector<int> values) {
+    std::string s;
+    for (int v : values) s.append(" ").append(std::to_string(v)).append(" \r\n");
+    return s;
+}
+
+const std::vector<int> kPose = {128, 128, 128, 128, 128, 0, 128, 5};  // a pose within reach
+
+std::vector<int> poses(int n) {
+    std::vector<int> v{n};
+    for (int i = 0; i < n; ++i) v.insert(v.end(), kPose.begin(), kPose.end());
+    return v;
+}
+
+class Seq : public TempDirTest {};
+
+TEST_F(Seq, CheckNamesEachProblemWithItsLine) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string problems;  // check's whole output
+    };
+    const std::string one_pose = men(poses(1));
+    const Case cases[] = {
+        {"as the program writes it", one_pose, ""},
+        {"an empty sequence", men({0}), ""},
+        {"hand-written, LF and no blanks", "1\n128\n128\n128\n128\n128\n0\n128\n5\n", ""},
+        {"a value outside 0-255", men({1, 300, 128, 128, 128, 128, 0, 128, 5}),
+         "F.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44\n"},
+        {"a negative value", men({1, 128, 128, 128, 128, 128, 0, -1, 5}),
+         "F.men:8: pose 0 axis 5: -1 is outside 0-255, reads as 255\n"},
+        {"a time outside 0-255", men({1, 128, 128, 128, 128, 128, 0, 128, 256}),
+         "F.men:9: pose 0 time: 256 is outside 0-255, reads as 0\n"},
+        {"not a number", " 1 \r\n 128 \r\n 12x \r\n 128 \r\n 128 \r\n 128 \r\n 0 \r\n 128 \r\n 5 \r\n",
+         "F.men:3: pose 0 axis 1: \" 12x \" is not a number, reads as 12\n"},
+        {"an empty line", " 1 \r\n 128 \r\n 128 \r\n\r\n 128 \r\n 128 \r\n 0 \r\n 128 \r\n 5 \r\n",
+         "F.men:4: pose 0 axis 2: \"\" is not a number, reads as 0\n"},
+        {"the reserved line is never read", men({1, 128, 128, 128, 128, 128, 77, 128, 5}), ""},
+        {"a count that is not a number", "x\r\n",
+         "F.men:1: the count: \"x\" is not a number, reads as 0\n"},
+        {"a negative count", men({-3}), "F.men:1: the count: -3 is outside 0-500, reads as 0\n"},
+        {"fewer poses than the count", men({3, 128, 128, 128, 128, 128, 0, 128, 5, 1, 2, 3, 130, 130, 0, 6}),
+         "F.men:1: the count says 3 poses, the file holds 1 and 7 more lines; the program loads 1\n"},
+        {"more poses than the count", men({1}) + men(poses(2)).substr(men({2}).size()),
+         "F.men:1: the count says 1 poses, the file holds 2; the program loads 1\n"},
+        {"a count above 500", men({501}) + men(poses(500)).substr(men({500}).size()),
+         "F.men:1: the count says 501 poses, the file holds 500; the program loads 500\n"},
+        {"501 poses", men(poses(501)), "F.men:1: the file holds more than 500 poses; the program loads 500\n"},
+        {"more than 500 poses", men({500}) + men(poses(600)).substr(men({600}).size()),
+         "F.men:1: the file holds more than 500 poses; the program loads 500\n"},
+        {"the reach rule", men({2, 128, 128, 128, 128, 128, 0, 128, 5, 1, 2, 3, 65, 64, 0, 6, 7}),
+         "F.men:13: pose 1: axes 3 and 4 (65, 64) break the reach rule\n"},
+        {"an empty file", "", "F.men:1: the file is empty: no count, no poses\n"},
+        {"problems in line order", men({2, 128, 128, 128, 40, 40, 0, 999, 5, 1, 2, 3, 130, 130, 0, 6, 7, 9}),
+         "F.men:1: the count says 2 poses, the file holds 2 and 1 more line; the program loads 2\n"
+         "F.men:5: pose 0: axes 3 and 4 (40, 40) break the reach rule\n"
+         "F.men:8: pose 0 axis 5: 999 is outside 0-255, reads as 231\n"},
+    };
+    for (const Case& c : cases) {
+        write("F.men", c.file);
+        const Outcome r = seq({"check", "F.men"});
+        EXPECT_EQ(r.out, c.problems) << c.what;
+        EXPECT_EQ(r.status, c.problems.empty() ? 0 : 1) << c.what;
+        EXPECT_EQ(r.err, "") << c.what;
+    }
+}
+
+TEST_F(Seq, ShowListsTheTableThenTheProblems) {
+    write("S.men", men({2, 0, 1, 2, 130, 130, 0, 255, 9, 10, 20, 30, 40, 50, 0, 60, 300}));
+    const Outcome r = seq({"show", "S.men"});
+    EXPECT_EQ(r.out,
+              "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n"
+              "   0    0    1    2  130  130  255     9\n"
+              "   1   10   20   30   40   50   60    44\n"
+              "S.men:13: pose 1: axes 3 and 4 (40, 50) break the reach rule\n"
+              "S.men:17: pose 1 time: 300 is outside 0-255, reads as 44\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// Sequences as the program saves them, exported and imported back.
+TEST_F(Seq, RoundTripsProgramFilesThroughCsvByteForByte) {
+    const std::vector<std::vector<pos>> sequences = {
+        {},
+        {pos{{128, 128, 128, 128, 128, 128}, 5}},
+        {pos{{0, 255, 7, 65, 65, 0}, 0}, pos{{255, 0, 99, 190, 190, 255}, 255}},
+        std::vector<pos>(kSequenceLines, pos{{1, 22, 133, 200, 60, 250}, 17}),
+    };
+    for (const std::vector<pos>& s : sequences) {
+        std::copy(s.begin(), s.end(), rec);
+        nli = static_cast<int>(s.size());
+        ASSERT_TRUE(Scrivi("SAVED.men"));
+        const Outcome exported = seq({"export", "SAVED.men", "--csv"});
+        ASSERT_EQ(exported.status, 0) << exported.err;
+        EXPECT_EQ(exported.err, "");
+        write("copy.csv", exported.out);
+        const Outcome imported = seq({"import", "copy.csv", "-o", "COPY.men"});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(bytes_of("COPY.men"), bytes_of("SAVED.men")) << s.size() << " poses";
+    }
+    EXPECT_EQ(seq({"export", "SAVED.men"}).out, seq({"export", "SAVED.men", "--csv"}).out);  // CSV by default
+}
+
+TEST_F(Seq, ExportsCsvAndJson) {
+    write("E.men", men({2, 0, 1, 2, 130, 130, 0, 5, 0, 10, 20, 30, 140, 150, 0, 60, 255}));
+    EXPECT_EQ(seq({"export", "E.men"}).out,
+              "line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,0,1,2,130,130,5,0\n1,10,20,30,140,150,60,255\n");
+    EXPECT_EQ(seq({"export", "E.men", "--json"}).out,
+              "{\"count\": 2, \"lines\": [\n"
+              "  {\"line\": 0, \"axes\": [0, 1, 2, 130, 130, 5], \"time\": 0},\n"
+              "  {\"line\": 1, \"axes\": [10, 20, 30, 140, 150, 60], \"time\": 255}\n"
+              "]}\n");
+    write("E.men", men({0}));
+    EXPECT_EQ(seq({"export", "E.men", "--json"}).out, "{\"count\": 0, \"lines\": []}\n");
+    // what the program would load, with the problems beside it
+    write("E.men", men({1, 300, 1, 2, 130, 130, 0, 5, 0}));
+    const Outcome r = seq({"export", "E.men"});
+    EXPECT_EQ(r.out, "line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,44,1,2,130,130,5,0\n");
+    EXPECT_EQ(r.err, "E.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44\n");
+}
+
+TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
+    const std::string want = men({2, 1, 2, 3, 130, 130, 0, 6, 7, 0, 0, 0, 128, 128, 0, 255, 0});
+    const char* const variants[] = {
+        "line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,1,2,3,130,130,6,7\n1,0,0,0,128,128,255,0\n",
+        "ax0,ax1,ax2,ax3,ax4,ax5,time\n1,2,3,130,130,6,7\n0,0,0,128,128,255,0",
+        "\xEF\xBB\xBFLine,AX0,ax1,ax2,ax3,ax4,ax5,Time\r\n0,1,2,3,130,130,6,7\r\n1,0,0,0,128,128,255,0\r\n\r\n",
+        "\"line\",\"ax0\",\"ax1\",\"ax2\",\"ax3\",\"ax4\",\"ax5\",\"time\"\n\"0\", 1 ,2,3,130,130,6,007\n,,,,,,,\n"
+        "1,0,0,0,128,128,255,0\n",
+    };
+    for (const char* csv : variants) {
+        write("in.csv", csv);
+        const Outcome r = seq({"import", "in.csv", "-o", "OUT.men"});
+        EXPECT_EQ(r.status, 0) << csv << r.err;
+        EXPECT_EQ(bytes_of("OUT.men"), want) << csv;
+        std::filesystem::remove("OUT.men");
+    }
+    write("in.csv", "ax0,ax1,ax2,ax3,ax4,ax5,time\n1,2,3,40,40,6,7\n");  // out of reach: kept, and said
+    const Outcome r = seq({"import", "in.csv", "-o", "OUT.men"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "armpanel-seq: in.csv: pose 0: axes 3 and 4 (40, 40) break the reach rule (kept)\n");
+    EXPECT_EQ(bytes_of("OUT.men"), men({1, 1, 2, 3, 40, 40, 0, 6, 7}));
+}
+
+TEST_F(Seq, ImportRefusesWhatTheProgramCannotHoldAndKeepsTheOldFile) {
+    const std::string header = "line,ax0,ax1,ax2,ax3,ax4,ax5,time\n";
+    std::string too_many = header;
+    for (int i = 0; i <= kSequenceLines; ++i) too_many += std::to_string(i) + ",1,2,3,130,130,6,7\n";
+    struct Case {
+        std::string csv;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "line 1: no header line,ax0,ax1,ax2,ax3,ax4,ax5,time"},
+        {"0,1,2,3,4,5,6,7\n", "line 1: expected the header line,ax0,ax1,ax2,ax3,ax4,ax5,time (line optional)"},
+        {"ax0,ax1,ax2,ax3,ax4,time\n", "line 1: expected the header line,ax0,ax1,ax2,ax3,ax4,ax5,time (line optional)"},
+        {header + "0,1,2,3,130,130,6,256\n", "line 2: time \"256\" is not a whole number from 0 to 255"},
+        {header + "0,1,2,3,130,130,-6,7\n", "line 2: ax5 \"-6\" is not a whole number from 0 to 255"},
+        {header + "0,1,2,3.5,130,130,6,7\n", "line 2: ax2 \"3.5\" is not a whole number from 0 to 255"},
+        {header + "0,1,,3,130,130,6,7\n", "line 2: ax1 \"\" is not a whole number from 0 to 255"},
+        {header + "0,1,2,3,130,130,6\n", "line 2: 7 values, expected 8"},
+        {header + "0,1,2,3,130,130,6,7,8\n", "line 2: 9 values, expected 8"},
+        {header + "0,1,2,3,130,130,6,7\n2,1,2,3,130,130,6,7\n", "line 3: line column \"2\", expected 1"},
+        {header + "0,1,2,3,130,130,6,99999999999999999999\n", "line 2: time \"99999999999999999999\" is not a whole number from 0 to 255"},
+        {header + std::string(300, '1') + "\n", "line 2: longer than 256 characters"},
+        {too_many, "line 502: more than 500 poses"},
+    };
+    write("OLD.men", men(poses(1)));
+    for (const Case& c : cases) {
+        write("in.csv", c.csv);
+        const Outcome r = seq({"import", "in.csv", "-o", "OLD.men"});
+        EXPECT_EQ(r.status, 1) << c.error;
+        EXPECT_EQ(r.err, std::string("armpanel-seq: in.csv: ") + c.error + "\n");
+        EXPECT_EQ(bytes_of("OLD.men"), men(poses(1))) << c.error;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // nothing left beside them
+}
+
+TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
+    write("A.men", men(poses(1)));
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;  // what the error output starts with
+    };
+    const Case cases[] = {
+        {{}, 2, "usage: armpanel-seq COMMAND"},
+        {{"frobnicate"}, 2, "armpanel-seq: unknown command frobnicate"},
+        {{"check"}, 2, "armpanel-seq: no file named"},
+        {{"check", "A.men", "B.men"}, 2, "armpanel-seq: more than one file named"},
+        {{"check", "--csv", "A.men"}, 2, "armpanel-seq: unknown option --csv"},
+        {{"export", "A.men", "--csv", "--json"}, 2, "armpanel-seq: --csv or --json, not both"},
+        {{"import", "A.csv"}, 2, "armpanel-seq: -o NAME.men is missing"},
+        {{"import", "A.csv", "-o"}, 2, "armpanel-seq: -o needs a value"},
+        {{"plot", "A.men", "-o", "p.png", "--size", "100x100"}, 2, "armpanel-seq: --size wants WxH from 240x160"},
+        {{"plot", "A.men", "-o", "p.png", "--size", "800x300x2"}, 2, "armpanel-seq: --size wants WxH"},
+        {{"check", "MISSING.men"}, 1, "armpanel-seq: MISSING.men: cannot be read as an ordinary file"},
+        {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file"},
+        {{"import", "MISSING.csv", "-o", "X.men"}, 1, "armpanel-seq: MISSING.csv: "},
+        {{"plot", "A.men", "-o", "no/such/folder/p.png"}, 1, "armpanel-seq: cannot write no/such/folder/p.png"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = seq(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
+        EXPECT_EQ(r.out, "") << c.err;
+    }
+    for (const char* command : {"show", "check", "export", "import", "plot"}) {
+        const Outcome r = seq({command, "--help"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out.rfind(std::string("usage: armpanel-seq ") + command, 0), 0u) << r.out;
+    }
+    EXPECT_EQ(seq({"--version"}).out, "armpanel-seq " ARMPANEL_VERSION "\n");
+    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq plot FILE.men -o FILE.png [--size WxH]"), std::string::npos);
+}
+
+TEST(SeqPlot, TheReadmePlotIsWhatTheToolDraws) {
+    const std::string docs = std::string(ARMPANEL_SOURCE_DIR) + "/docs";
+    const std::string out = std::string(ARMPANEL_BINARY_DIR) + "/seq-plot-test.png";
+    const Outcome r = seq({"plot", docs + "/pick.men", "-o", out});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RgbImage actual;
+    ASSERT_TRUE(read_png(out, actual));
+    expect_image_matches(docs, "pick", actual);
+}
+
+TEST(SeqPlot, EachLineIsHeldForItsDwell) {
+    // axis 0 high for line 0 (2 s), low for line 1 (time 0: half a second): the step falls at 4/5
+    std::vector<pos> p(2, pos{{0, 128, 128, 128, 128, 128}, 0});
+    p[0].a[0] = kAxisMax;
+    p[0].t = 2;
+    const RgbImage image = plot_sequence(p, 640, 200, "");
+    auto blue_at = [&](int x) {
+        for (int y = 0; y < image.height; ++y)
+            if (image.pixels[y * image.width + x] == Rgb{0, 0, 170}) return y;
+        return -1;
+    };
+    // the plot area runs from x = 56 to 624: 568 pixels for 2.5 s
+    const int step_x = 56 + 568 * 4 / 5;
+    EXPECT_LT(blue_at(step_x - 10), blue_at(step_x + 10));  // high before the step, low after
+    EXPECT_EQ(dwell_s(p[0]), 2.0);
+    EXPECT_EQ(dwell_s(p[1]), 0.5);
+    EXPECT_EQ(image.width, 640);
+    EXPECT_EQ(image.height, 200);
+}
+
+}  // namespace
+}  // namespace armpanel
