@@ -69,13 +69,13 @@ bool WindowHost::pump_events() {
     return any;
 }
 
-// Waits up to ms for input on the window, then handles all that came.
+// Sleeps ms, then handles all that came. A plain sleep rather than SDL's wait on the event
+// queue: that wait wakes itself with events sent to the window, one of which can reach it after
+// it is gone and end the program with an X error as it closes.
 bool WindowHost::wait_for_events(int ms) {
-    SDL_Event e;
-    if (ms <= 0 || !SDL_WaitEventTimeout(&e, ms)) return false;
-    handle_event(e);
-    pump_events();
-    return true;
+    if (ms <= 0) return false;
+    SDL_Delay(static_cast<Uint32>(ms));
+    return pump_events();
 }
 
 void WindowHost::handle_event(const SDL_Event& e) {
