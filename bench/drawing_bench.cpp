@@ -1,16 +1,15 @@
 // The drawing operations one at a time, and a switch between the two screens, headless.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
 
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/simulated_card.h"
+#include "bench/bench_program.h"
 #include "core/core.h"
 #include "core/state.h"
 #include "obj3/obj3.h"
@@ -137,42 +136,7 @@ BENCHMARK(BM_Line)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 struct Program {
     SimulatedCard card;
     HeadlessHost host{&card};
-
-    Program() {
-        namespace fs = std::filesystem;
-        const fs::path work = fs::temp_directory_path() / ("armpanel-bench-switch-" + std::to_string(::getpid()));
-        fs::create_directories(work);
-        for (const auto& f : fs::directory_iterator(fs::path(ARMPANEL_SOURCE_DIR) / "assets")) {
-            fs::copy_file(f.path(), work / f.path().filename(), fs::copy_options::overwrite_existing);
-            // files that sat there a while, as the program's backgrounds do
-            fs::last_write_time(work / f.path().filename(), fs::file_time_type::clock::now() - std::chrono::hours(1));
-        }
-        fs::current_path(work);
-        frame_reset();
-        keyboard_reset();
-        mouse_reset();
-        set_host(&host);
-        set_card(&card);
-        CON = ACQ = MOD = PAU = nim = 0;
-        PLA = 2;
-        CaricaBmp();
-        M.Attiva();
-        Reset();
-        int driver = VGA, mode = VGAHI;
-        initgraph(&driver, &mode, "");
-        M.AC();
-        Sfondo();
-        Disegna();
-    }
-    ~Program() {
-        closegraph();
-        set_card(nullptr);
-        set_host(nullptr);
-        std::error_code ec;
-        const auto work = std::filesystem::current_path();
-        std::filesystem::current_path(std::filesystem::temp_directory_path());
-        std::filesystem::remove_all(work, ec);
-    }
+    BenchProgram program{host, card, "switch"};
 };
 
 // Argument: the screen switched to (28 control, 29 edit); the switch back is not timed.

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs the fuzz targets of build-check/ (./test.sh builds them), each for SECONDS, from a scratch
 # copy of its seed corpus in fuzz/corpus/NAME/ (pictures and backgrounds of assets/ added).
-# Usage: scripts/fuzz.sh SECONDS [NAME...]   (NAME: leggi image menu vgif script import; default all)
+# Usage: scripts/fuzz.sh SECONDS [NAME...]   (NAME: leggi image menu vgif script import servo_map; default all)
 # Non-zero when any target crashes, hangs or breaks a check; its input is kept in fuzz-out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:?usage: scripts/fuzz.sh SECONDS [NAME...]}
 shift
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(leggi image menu vgif script import)
+[ ${#names[@]} -gt 0 ] || names=(leggi image menu vgif script import servo_map)
 
 out=$PWD/fuzz-out
 mkdir -p "$out"

@@ -101,9 +101,15 @@ void ServoCard::collect(std::int64_t now_us) {
     for (int i = 0; i < out_; ++i) total += pending_[order_[i]].answer_bytes;
     const long got = link_.receive(answer, total, static_cast<unsigned>(map_.answer_ms));
     if (got != static_cast<long>(total)) {
-        lose(now_us);
+        // the reads keep their last values; what comes late is dropped at the next trigger
+        if (got < 0 || ++misses_ >= kMissesToLose) {
+            lose(now_us);
+        } else {
+            settle_unanswered();
+        }
         return;
     }
+    misses_ = 0;
     const std::uint8_t* at = answer;
     for (int i = 0; i < out_; ++i) {
         Pending& p = pending_[order_[i]];
@@ -116,6 +122,11 @@ void ServoCard::collect(std::int64_t now_us) {
         p.stale = false;
     }
     out_ = 0;
+}
+
+void ServoCard::settle_unanswered() {
+    out_ = 0;
+    for (Pending& p : pending_) p.asked = p.stale = false;
 }
 
 bool ServoCard::send(const std::vector<std::uint8_t>& bytes, std::int64_t now_us) {
@@ -133,8 +144,8 @@ void ServoCard::lose(std::int64_t now_us) {
     if (answering_)
         say("the servo controller on " + name_ + " stopped answering; its reads keep their last values, trying again every second");
     answering_ = false;
-    out_ = 0;
-    for (Pending& p : pending_) p.asked = false;
+    misses_ = 0;
+    settle_unanswered();
     link_.close();
     retry_at_us_ = now_us + kReopenPeriodUs;
 }

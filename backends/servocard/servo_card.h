@@ -1,8 +1,9 @@
 // The interface card's registers over a servo controller: a write to an axis output sends that
 // axis's target, the trigger asks for the selected channels and the reads return the answers.
-// The card never blocks for long: an answer is awaited at most the map's answer_ms; a controller that
-// does not answer is reported once, its reads then give the last values and its writes are
-// dropped, and the link is opened again every kReopenPeriodUs of the access times received.
+// The card never blocks for long: an answer is awaited at most the map's answer_ms. A controller
+// that leaves kMissesToLose questions in a row unanswered, or whose link fails, is reported once;
+// its reads then give the last values, its writes are dropped, and the link is opened again every
+// kReopenPeriodUs of the access times received. A read whose answer is missing gives the last value.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -16,6 +17,7 @@
 namespace armpanel {
 
 constexpr std::int64_t kReopenPeriodUs = 1'000'000;
+constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer
 
 class ServoCard final : public CardWindow {
@@ -49,6 +51,8 @@ private:
     void ask(Register r, std::int64_t now_us);
     // Takes the answers to every question out, in the order they were asked.
     void collect(std::int64_t now_us);
+    // Forgets the questions out: their registers give their last values.
+    void settle_unanswered();
     bool send(const std::vector<std::uint8_t>& bytes, std::int64_t now_us);
     void send_target(int axis, std::int64_t now_us);
     void lose(std::int64_t now_us);
@@ -69,6 +73,7 @@ private:
     Register order_[kRegisters] = {kTeach, kFeedback};  // the questions out, in the order asked
     int out_ = 0;
     bool answering_ = true;
+    int misses_ = 0;  // questions in a row left unanswered
     std::int64_t retry_at_us_ = 0;
 };
 

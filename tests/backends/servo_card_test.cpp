@@ -231,6 +231,33 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
         }
 }
 
+TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
+    Rig rig(ServoProtocol::maestro, default_servo_map(), host_);
+    pos{{100, 110, 120, 130, 140, 150}, 0}.Send();
+    // the feedback of axis 3 as the program reads it: select, trigger, two reads
+    auto axis3 = [] {
+        pokeb(Seg, W + 6, 0x30);
+        pokeb(Seg, W + 7, 0);
+        peekb(Seg, R + 1);
+        return peekb(Seg, R + 1);
+    };
+    EXPECT_EQ(axis3(), 130);
+    pos{{100, 110, 120, 77, 140, 150}, 0}.Send();
+    const char* answers = "--+--";  // two missed, one answered, two missed: never three in a row
+    int held = 130;  // a missed answer leaves the last value
+    for (const char* a = answers; *a; ++a) {
+        rig.emulator->set_answering(*a == '+');
+        if (*a == '+') held = 77;
+        EXPECT_EQ(axis3(), held) << a - answers;
+        EXPECT_TRUE(rig.card.answering()) << a - answers;
+    }
+    EXPECT_TRUE(rig.reports.empty());
+    rig.emulator->set_answering(false);
+    EXPECT_EQ(axis3(), 77);
+    EXPECT_FALSE(rig.card.answering());
+    EXPECT_EQ(rig.reports.size(), 1u);
+}
+
 // The program on the control screen: jogs reach the controller, the teaching device drives it.
 class ServoProgramTest : public CoreTest {};
 
