@@ -1,11 +1,9 @@
-// One pose of the six-axis arm and its exchange with the interface card.
+// The pose's exchange with the interface card: its registers and channel codes, and the reach rule.
 #pragma once
+#include "state/pos.h"
 
 namespace armpanel {
 
-constexpr int kAxes = 6;
-constexpr int kAxisCentre = 128;
-constexpr int kAxisMax = 255;
 constexpr unsigned kCardWaitMs = 1;   // the card's only pacing: a wait before every access
 constexpr unsigned kSelectOffset = 6; // from W: channel select register
 constexpr unsigned kTriggerOffset = 7;// from W: trigger, written with 0 after every select
@@ -25,17 +23,6 @@ extern unsigned R;
 // Channel select codes, indexed by axis.
 extern const unsigned char kFeedbackCodes[kAxes];
 extern const unsigned char kLearnCodes[kAxes];
-
-struct pos {
-    unsigned char a[kAxes];  // axis values, 128 = centre
-    unsigned char t;         // line time in whole seconds; 0 = the 0.5 s default
-
-    void Send();
-    void Feedback();
-    void Learn();
-    void Center();
-    int Valid();
-};
 
 // The reach rule on axes 3 and 4 alone, whatever drives the arm.
 bool within_reach(const pos& p);

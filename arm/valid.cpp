@@ -2,7 +2,7 @@
 #include <cstdlib>
 
 #include "arm/pos.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 

@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "obj3/obj3.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"

@@ -11,7 +11,7 @@
 #include "backends/simcard/simulated_card.h"
 #include "bench/bench_program.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "obj3/obj3.h"
 #include "platform/card.h"
 #include "platform/frame.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "backends/headless/headless_host.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/host.h"

@@ -1,6 +1,6 @@
 // Brings the readouts and row lamps of the current screen up to date; widgets redraw on a change.
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "screens/screens.h"
 
 namespace armpanel {

@@ -4,7 +4,7 @@
 #include "core/actions.h"
 #include "core/azione.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/clock.h"
 #include "screens/screens.h"
 #include "store/store.h"

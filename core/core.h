@@ -8,6 +8,11 @@ int main();
 // One pass of the main loop (the loop is `for (;;) MainLoopPass();`).
 void MainLoopPass();
 
+// Back to the starting state; lamps, readouts and the mode flags are the caller's.
+void Reset();
+// The exit question; on yes the program ends.
+void Uscita();
+
 void Azione(int j);
 int GetKey();
 int GetKey2();

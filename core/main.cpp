@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
 

@@ -2,7 +2,7 @@
 // automatic recording, and the playback step.
 #include "core/actions.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "screens/layout.h"

@@ -1,7 +1,8 @@
 // Back to the starting state; lamps, readouts and the mode flags are the caller's.
 #include <cstring>
 
-#include "core/state.h"
+#include "core/core.h"
+#include "state/state.h"
 
 namespace armpanel {
 

@@ -1,5 +1,6 @@
 // Leaving the program, after the exit question.
-#include "core/state.h"
+#include "core/core.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
 #include "store/store.h"

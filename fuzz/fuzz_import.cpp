@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "fuzz/fuzz_support.h"
 #include "store/sequence_text.h"
 #include "tools/seq/seq_csv.h"

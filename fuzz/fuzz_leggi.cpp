@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "backends/headless/headless_host.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"

@@ -1,6 +1,6 @@
 // Builds the current screen's widgets over its background: the control screen or the edit screen.
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
 

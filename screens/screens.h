@@ -1,6 +1,6 @@
 // The two screens: widget arrays, layout, backgrounds and button pictures.
 #pragma once
-#include "core/state.h"
+#include "state/state.h"
 #include "obj3/obj3.h"
 #include "screens/layout.h"
 

@@ -1,5 +1,5 @@
 // The background picture of the current screen, drawn by the external viewer.
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
 #include "store/dialog.h"

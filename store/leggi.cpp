@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"

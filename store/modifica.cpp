@@ -4,7 +4,7 @@
 
 #include "core/actions.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/keyboard.h"
 #include "screens/screens.h"
 #include "store/dialog.h"

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
 #include "store/dialog.h"

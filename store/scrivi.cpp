@@ -1,7 +1,7 @@
 // Writing a sequence file: one value per line, " %d " and CR LF, the reserved 0 before axis 5.
 #include <string>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/dos.h"
 #include "store/file_save.h"
 #include "store/sequence_text.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "arm/pos.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arm/pos.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "tests/support/manual_host.h"

@@ -12,7 +12,7 @@
 #include "backends/armview/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
 

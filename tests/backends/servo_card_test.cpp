@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "arm/pos.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/manual_host.h"
 #include "tests/support/servo_emulators.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"

@@ -6,7 +6,7 @@
 
 #include "backends/headless/script.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
 

@@ -17,7 +17,7 @@
 
 #include "backends/headless/png_image.h"
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/host.h"

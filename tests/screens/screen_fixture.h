@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/graphics.h"
 #include "screens/screens.h"
 #include "tests/support/headless_fixture.h"

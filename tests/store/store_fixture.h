@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/frame.h"
 #include "screens/screens.h"
 #include "store/store.h"

@@ -1,7 +1,7 @@
 // The program state as a fresh process has it, so that tests sharing one process start alike.
 #pragma once
 #include "core/core.h"
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 namespace {

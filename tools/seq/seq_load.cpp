@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/state.h"
+#include "state/state.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "backends/headless/png_image.h"
-#include "core/state.h"
+#include "state/state.h"
 #include "store/store.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/headless_fixture.h"

@@ -1,6 +1,7 @@
-// The program's whole run-time state: plain globals, each defined once in state.cpp.
+// The program's whole run-time state: plain globals, each defined once in state.cpp. It sits
+// below every other folder of the program, so that each of them may read and change it.
 #pragma once
-#include "arm/pos.h"
+#include "state/pos.h"
 
 namespace armpanel {
 
@@ -34,8 +35,5 @@ extern long t1;
 extern long t2;
 extern pos tem, pan, sim, ret;
 extern pos rec[kSequenceLines];
-
-void Reset();
-void Uscita();
 
 }  // namespace armpanel

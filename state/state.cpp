@@ -1,5 +1,5 @@
 // The program state, each global defined once, with its value at load.
-#include "core/state.h"
+#include "state/state.h"
 
 namespace armpanel {
 
