@@ -36,8 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Palette map = kPictureColourMap;
     for (const auto& at : kPlaces)
         for (int di = 0; di <= kOrientations; ++di) picture.Show(at[0], at[1], di, map);
-    const std::uint8_t* f = frame_pixels();
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i)
-        if (f[i] >= kColours) broken("a pixel outside the sixteen colours");
+    if (!frame_in_sixteen_colours()) broken("a pixel outside the sixteen colours");
     return 0;
 }

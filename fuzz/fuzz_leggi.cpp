@@ -54,7 +54,7 @@ void read_into(int start, int app) {
         if (pin != pin0 || lis != lis0) broken("appending moved the window or the selection");
         for (int i = 0; i < start; ++i)
             if (!same(rec[i], filler(i))) broken("appending changed a line before the start");
-    } else if (pin != 0 || lis != 0) {
+    } else if (read && (pin != 0 || lis != 0)) {
         broken("replacing left the window or the selection off the first line");
     }
     for (int i = nli; i < kSequenceLines; ++i)

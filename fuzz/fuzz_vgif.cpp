@@ -17,10 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int driver = VGA, mode = VGAHI;
     initgraph(&driver, &mode, "");
     const int result = armpanel::system("vgif FUZZ.GIF /r");
-    const std::uint8_t* f = frame_pixels();
-    for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
-        if (f[i] >= kColours) broken("a pixel outside the sixteen colours");
-        if (result != 0 && f[i] != 0) broken("a picture that failed drew something");
-    }
+    const std::uint64_t bits = frame_bits_or();
+    if (bits & kAboveSixteenColours) broken("a pixel outside the sixteen colours");
+    if (result != 0 && bits != 0) broken("a picture that failed drew something");
     return 0;
 }

@@ -64,21 +64,20 @@ void Image::Carica(const char* name) {
 void Image::Show(int x, int y, int di, Palette col) {
     if (!n) return;
     if (di < 0 || di > 3) return;
-    if (l > kImageMaxSide) return;  // sides come from one byte of the file
     Mouse m;
     m.DC();
     const int r = RowPixels(l);
     const std::int64_t left = x, top = y;
-    std::uint8_t colours[RowPixels(kImageMaxSide)];
-    const unsigned char* byte = n;
-    for (int k = 0; k < a; k++, byte += r / 2) {
-        // the file's row k, bottom row of the picture first, through the palette
-        for (int q = 0; q < l; q++) colours[q] = static_cast<std::uint8_t>(col.col[(byte[q / 2] >> (q % 2 ? 0 : 4)) & 15]);
+    std::uint8_t map[kPaletteSize];
+    for (int v = 0; v < kPaletteSize; v++) map[v] = static_cast<std::uint8_t>(col.col[v]);
+    // the file's rows run from the bottom of the picture up
+    const unsigned char* row = n;
+    for (int k = 0; k < a; k++, row += r / 2) {
         switch (di) {
-        case 0: put_pixel_run(left, top + a - 1 - k, RunDirection::right, colours, l); break;
-        case 1: put_pixel_run(left + k, top, RunDirection::down, colours, l); break;
-        case 2: put_pixel_run(left + l - 1, top + k, RunDirection::left, colours, l); break;
-        default: put_pixel_run(left + a - 1 - k, top + l - 1, RunDirection::up, colours, l); break;
+        case 0: put_packed_run(left, top + a - 1 - k, RunDirection::right, row, l, map); break;
+        case 1: put_packed_run(left + k, top, RunDirection::down, row, l, map); break;
+        case 2: put_packed_run(left + l - 1, top + k, RunDirection::left, row, l, map); break;
+        default: put_packed_run(left + a - 1 - k, top + l - 1, RunDirection::up, row, l, map); break;
         }
     }
     m.AC();

@@ -11,6 +11,8 @@ ShownColours shown_colours() {
     return c;
 }
 
+bool settled(const FileIdentity& file, std::int64_t read_ns) { return file.modified_ns <= read_ns - kSettledAfterNs; }
+
 const MappedPicture* BackgroundCache::find(const FileIdentity& file, const ShownColours& colours) const {
     for (const Entry& e : entries_)
         if (e.file == file && e.colours == colours) return &e.picture;
@@ -19,10 +21,9 @@ const MappedPicture* BackgroundCache::find(const FileIdentity& file, const Shown
 
 void BackgroundCache::keep(const FileIdentity& file, const ShownColours& colours, std::int64_t decoded_ns,
                            MappedPicture picture) {
-    const bool settled = file.modified_ns <= decoded_ns - kSettledAfterNs;
     // an older picture of the same file (or under other colours) is of no more use
     std::erase_if(entries_, [&](const Entry& e) { return e.file.device == file.device && e.file.inode == file.inode; });
-    if (!settled) return;
+    if (!settled(file, decoded_ns)) return;
     if (entries_.size() >= kCachedBackgrounds)
         entries_.erase(std::min_element(entries_.begin(), entries_.end(),
                                         [](const Entry& a, const Entry& b) { return a.used < b.used; }));

@@ -21,6 +21,10 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// True when the file was last modified at least kSettledAfterNs before `read_ns` (real time,
+// since the epoch): any later write then changes its identity.
+bool settled(const FileIdentity& file, std::int64_t read_ns);
+
 using ShownColours = std::array<Rgb, kColours>;  // what the sixteen colour numbers show now
 ShownColours shown_colours();
 
@@ -35,8 +39,8 @@ public:
     // The picture kept for this file under these colours, or null.
     const MappedPicture* find(const FileIdentity& file, const ShownColours& colours) const;
     // Keeps a picture just decoded, `decoded_ns` being the real time (since the epoch) when its
-    // file was opened. A file modified less than kSettledAfterNs before that is not kept: a
-    // write in the same clock tick would leave its identity unchanged.
+    // file was opened; only a file settled by then is kept (see settled), and a picture kept
+    // before of the same file is dropped either way.
     void keep(const FileIdentity& file, const ShownColours& colours, std::int64_t decoded_ns, MappedPicture picture);
     void clear();
 

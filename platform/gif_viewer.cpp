@@ -121,6 +121,15 @@ bool identify(int fd, FileIdentity& file) {
     return true;
 }
 
+// The top-left cols x rows of the frame.
+MappedPicture shown_part(int cols, int rows) {
+    MappedPicture picture{cols, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(cols) * rows)};
+    for (int y = 0; y < rows; ++y)
+        std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * cols, frame_pixels() + y * kScreenWidth,
+                    static_cast<std::size_t>(cols));
+    return picture;
+}
+
 // The picture over the top-left of the frame, a row at a time.
 void draw(const MappedPicture& picture) {
     for (int y = 0; y < picture.rows; ++y)
@@ -145,7 +154,7 @@ int show_gif(const char* name) {
     }
     int error = 0;
     GifCloser gif{DGifOpenFileHandle(fd, &error)};  // closes fd from here on
-    OnScreen image;
+    static OnScreen image;  // its rows keep their memory from one picture to the next
     if (!gif.gif || !decode_first(gif.gif, image)) return 1;
     const ColorMapObject* map = image.map;
 
@@ -154,14 +163,13 @@ int show_gif(const char* name) {
     for (int i = 0; i < std::min(map->ColorCount, kGifColours); ++i)
         shown[i] = static_cast<std::uint8_t>(nearest_colour(map->Colors[i]));
 
-    MappedPicture mapped{image.cols, image.rows, std::vector<std::uint8_t>(static_cast<std::size_t>(image.cols) * image.rows)};
     for (int y = 0; y < image.rows; ++y) {
         const GifByteType* in = image.pixels.data() + static_cast<std::size_t>(y) * kScreenWidth;
-        std::uint8_t* out = mapped.pixels.data() + static_cast<std::size_t>(y) * image.cols;
+        std::uint8_t* out = frame_pixels_mut() + y * kScreenWidth;
         for (int x = 0; x < image.cols; ++x) out[x] = shown[in[x]];
     }
-    draw(mapped);
-    if (known) background_cache().keep(file, colours, opened_ns, std::move(mapped));
+    frame_touch();
+    if (known && settled(file, opened_ns)) background_cache().keep(file, colours, opened_ns, shown_part(image.cols, image.rows));
     return 0;
 }
 

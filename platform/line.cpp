@@ -50,6 +50,7 @@ bool draw_major(std::int64_t xa, std::int64_t ya, std::int64_t xb, std::int64_t 
 
 bool draw_line(std::int64_t x1, std::int64_t y1, std::int64_t x2, std::int64_t y2, int colour) {
     if (y1 == y2) return fill_span(y1, std::min(x1, x2), std::max(x1, x2), colour);
+    if (x1 == x2) return fill_column(x1, std::min(y1, y2), std::max(y1, y2), colour);
     const std::int64_t dx = x2 > x1 ? x2 - x1 : x1 - x2;
     const std::int64_t dy = y2 > y1 ? y2 - y1 : y1 - y2;
     // Walk from the end with the smaller major coordinate, so both directions give the same pixels.

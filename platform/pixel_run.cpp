@@ -6,7 +6,8 @@
 
 namespace armpanel {
 
-void put_pixel_run(std::int64_t x, std::int64_t y, RunDirection direction, const std::uint8_t* colours, int count) {
+void put_packed_run(std::int64_t x, std::int64_t y, RunDirection direction, const std::uint8_t* packed, int count,
+                    const std::uint8_t (&map)[16]) {
     const bool across = direction == RunDirection::right || direction == RunDirection::left;
     const bool backwards = direction == RunDirection::left || direction == RunDirection::up;
     const std::int64_t fixed = across ? y : x, start = across ? x : y;
@@ -18,7 +19,8 @@ void put_pixel_run(std::int64_t x, std::int64_t y, RunDirection direction, const
     if (first > last) return;
     const std::int64_t stride = across ? 1 : kScreenWidth;
     std::uint8_t* line = frame_pixels_mut() + (across ? y * kScreenWidth : x);
-    for (std::int64_t i = first; i <= last; ++i) line[(backwards ? start - i : start + i) * stride] = colours[i] & 15;
+    for (std::int64_t i = first; i <= last; ++i)
+        line[(backwards ? start - i : start + i) * stride] = map[(packed[i / 2] >> (i % 2 ? 0 : 4)) & 15] & 15;
     frame_touch();
 }
 

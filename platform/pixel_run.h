@@ -7,8 +7,10 @@ namespace armpanel {
 
 enum class RunDirection { right, down, left, up };
 
-// Draws colours[0..count) from (x, y) on, one pixel per step in `direction`, each colour taken
-// to its low four bits; what falls off the screen is dropped.
-void put_pixel_run(std::int64_t x, std::int64_t y, RunDirection direction, const std::uint8_t* colours, int count);
+// Draws `count` pixels of four bits, two to a byte of `packed` (the first in the high half), from
+// (x, y) on, one pixel per step in `direction`; each shows as colour map[value] & 15. What falls
+// off the screen is dropped.
+void put_packed_run(std::int64_t x, std::int64_t y, RunDirection direction, const std::uint8_t* packed, int count,
+                    const std::uint8_t (&map)[16]);
 
 }  // namespace armpanel

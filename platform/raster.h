@@ -27,4 +27,14 @@ inline bool fill_span(std::int64_t y, std::int64_t x1, std::int64_t x2, int colo
     return true;
 }
 
+// Rows y1..y2 of column x (y1 <= y2), clipped; true if anything was written.
+inline bool fill_column(std::int64_t x, std::int64_t y1, std::int64_t y2, int colour) {
+    if (x < 0 || x >= kScreenWidth) return false;
+    y1 = std::max<std::int64_t>(y1, 0);
+    y2 = std::min<std::int64_t>(y2, kScreenHeight - 1);
+    std::uint8_t* column = frame_pixels_mut() + x;
+    for (std::int64_t y = y1; y <= y2; ++y) column[y * kScreenWidth] = static_cast<std::uint8_t>(colour & 15);
+    return y1 <= y2;
+}
+
 }  // namespace armpanel
