@@ -1,14 +1,24 @@
 #!/usr/bin/env bash
-# Runs the fuzz targets of build-check/ (./test.sh builds them), each for SECONDS, from a scratch
-# copy of its seed corpus in fuzz/corpus/NAME/ (pictures and backgrounds of assets/ added).
-# Usage: scripts/fuzz.sh SECONDS [NAME...]   (NAME: leggi image menu vgif script import servo_map; default all)
+# Runs the fuzz targets of build-check/ (./test.sh builds them), each for SECONDS or for N inputs,
+# from a scratch copy of its seed corpus in fuzz/corpus/NAME/ (pictures and backgrounds of
+# assets/ added), all side by side.
+# Usage: scripts/fuzz.sh SECONDS [NAME...]      (NAME: leggi image menu vgif script import servo_map; default all)
+#        scripts/fuzz.sh --runs N [NAME...]
+# FUZZ_CPUS="10 11 12" pins the first target named to core 10, the second to 11, and so on.
 # Non-zero when any target crashes, hangs or breaks a check; its input is kept in fuzz-out/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:?usage: scripts/fuzz.sh SECONDS [NAME...]}
-shift
+usage="usage: scripts/fuzz.sh SECONDS|--runs N [NAME...]"
+if [ "${1:-}" = --runs ]; then
+  limit="-runs=${2:?$usage}"
+  shift 2
+else
+  limit="-max_total_time=${1:?$usage}"
+  shift
+fi
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(leggi image menu vgif script import servo_map)
+read -r -a cpus <<<"${FUZZ_CPUS:-}"
 
 out=$PWD/fuzz-out
 mkdir -p "$out"
@@ -16,16 +26,22 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
 run_one() {
-  local name=$1 corpus=$scratch/$1
+  local name=$1 cpu=$2 corpus=$scratch/$1
+  local pin=()
+  [ "$cpu" = - ] || pin=(taskset -c "$cpu")
   mkdir -p "$corpus"
   cp fuzz/corpus/"$name"/* "$corpus"/
   case $name in
     image) cp assets/*.bmp "$corpus"/ 2>/dev/null || true ;;
     vgif) cp assets/*.gif "$corpus"/ 2>/dev/null || true ;;
   esac
-  if build-check/fuzz_"$name" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+  if "${pin[@]}" build-check/fuzz_"$name" "$limit" -timeout=10 -print_final_stats=1 \
        -artifact_prefix="$out/$name-" "$corpus" >"$out/$name.log" 2>&1; then
-    echo "fuzz_$name: $(grep -E '^#[0-9]+.*(DONE|cov:)' "$out/$name.log" | tail -1)"
+    local inputs rate time
+    inputs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$out/$name.log")
+    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$out/$name.log")
+    time=$(sed -n 's/^Done [0-9]* runs in \([0-9]*\) second.*/\1/p' "$out/$name.log")
+    echo "fuzz_$name: $inputs inputs${time:+ in $time s}, $rate a second; $(grep -E '^#[0-9]+.*cov:' "$out/$name.log" | tail -1)"
   else
     echo "fuzz_$name FAILED (input and log in $out/):"
     tail -30 "$out/$name.log"
@@ -33,6 +49,7 @@ run_one() {
   fi
 }
 export -f run_one
-export seconds scratch out
+export limit scratch out
 
-printf '%s\n' "${names[@]}" | xargs -P "$(nproc)" -I{} bash -c 'run_one {}'
+for i in "${!names[@]}"; do echo "${names[$i]} ${cpus[$i]:--}"; done |
+  xargs -P "$(nproc)" -L1 bash -c 'run_one "$0" "$1"'
