@@ -2,7 +2,7 @@
 # Runs the fuzz targets of build-check/ (./test.sh builds them), each for SECONDS or for N inputs,
 # from a scratch copy of its seed corpus in fuzz/corpus/NAME/ (pictures and backgrounds of
 # assets/ added), all side by side.
-# Usage: scripts/fuzz.sh SECONDS [NAME...]      (NAME: leggi image menu vgif script import servo_map; default all)
+# Usage: scripts/fuzz.sh SECONDS [NAME...]   (NAME of fuzz/fuzz_NAME.cpp; default all, as CMake finds them)
 #        scripts/fuzz.sh --runs N [NAME...]
 # FUZZ_CPUS="10 11 12" pins the first target named to core 10, the second to 11, and so on.
 # Non-zero when any target crashes, hangs or breaks a check; its input is kept in fuzz-out/.
@@ -17,7 +17,12 @@ else
   shift
 fi
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(leggi image menu vgif script import servo_map)
+if [ ${#names[@]} -eq 0 ]; then
+  for source in fuzz/fuzz_*.cpp; do
+    name=${source#fuzz/fuzz_}
+    names+=("${name%.cpp}")
+  done
+fi
 read -r -a cpus <<<"${FUZZ_CPUS:-}"
 
 out=$PWD/fuzz-out
