@@ -231,16 +231,18 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
         }
 }
 
+// The feedback of one axis as the program reads it: select, trigger, two reads.
+int ReadFeedback(int axis) {
+    pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));
+    pokeb(Seg, W + kTriggerOffset, 0);
+    peekb(Seg, R + kFeedbackRead);
+    return peekb(Seg, R + kFeedbackRead);
+}
+
 TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
     Rig rig(ServoProtocol::maestro, default_servo_map(), host_);
     pos{{100, 110, 120, 130, 140, 150}, 0}.Send();
-    // the feedback of axis 3 as the program reads it: select, trigger, two reads
-    auto axis3 = [] {
-        pokeb(Seg, W + 6, 0x30);
-        pokeb(Seg, W + 7, 0);
-        peekb(Seg, R + 1);
-        return peekb(Seg, R + 1);
-    };
+    auto axis3 = [] { return ReadFeedback(3); };
     EXPECT_EQ(axis3(), 130);
     pos{{100, 110, 120, 77, 140, 150}, 0}.Send();
     const char* answers = "--+--";  // two missed, one answered, two missed: never three in a row
@@ -256,6 +258,21 @@ TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
     EXPECT_EQ(axis3(), 77);
     EXPECT_FALSE(rig.card.answering());
     EXPECT_EQ(rig.reports.size(), 1u);
+}
+
+TEST_F(ServoCardTest, ALateAnswerIsNotTakenForTheNextOne) {
+    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+        Rig rig(p, default_servo_map(), host_);
+        pos{{100, 110, 120, 0, 255, 150}, 0}.Send();
+        EXPECT_EQ(ReadFeedback(3), 0);
+        pos{{100, 110, 120, 50, 255, 150}, 0}.Send();
+        rig.link.hold_answers(true);
+        EXPECT_EQ(ReadFeedback(3), 0);  // no answer in time: the last value
+        rig.link.hold_answers(false);   // axis 3's answer comes now, too late
+        EXPECT_EQ(ReadFeedback(4), 255);
+        EXPECT_NEAR(ReadFeedback(3), 50, p == ServoProtocol::ssc32 ? 1 : 0);
+        EXPECT_TRUE(rig.reports.empty());
+    }
 }
 
 // The program on the control screen: jogs reach the controller, the teaching device drives it.

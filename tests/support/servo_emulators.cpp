@@ -160,8 +160,16 @@ bool EmulatorLink::open(std::string& error) {
 bool EmulatorLink::send(const std::uint8_t* data, std::size_t n) {
     if (!open_ || !present_) return false;
     const std::vector<std::uint8_t> answer = emulator_.take(data, n, now_());
-    inbox_.insert(inbox_.end(), answer.begin(), answer.end());
+    std::vector<std::uint8_t>& to = holding_ ? held_ : inbox_;
+    to.insert(to.end(), answer.begin(), answer.end());
     return true;
+}
+
+void EmulatorLink::hold_answers(bool on) {
+    holding_ = on;
+    if (on) return;
+    inbox_.insert(inbox_.end(), held_.begin(), held_.end());
+    held_.clear();
 }
 
 long EmulatorLink::receive(std::uint8_t* data, std::size_t n, unsigned) {

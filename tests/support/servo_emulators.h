@@ -84,7 +84,8 @@ private:
 };
 
 // A SerialLink straight into an emulator, on the caller's clock. unplug() loses it: sends fail,
-// receives report the loss and opening fails until plug_in().
+// receives report the loss and opening fails until plug_in(). hold_answers(true) keeps the
+// answers back until hold_answers(false), as a controller that answers late.
 class EmulatorLink final : public SerialLink {
 public:
     EmulatorLink(ControllerEmulator& emulator, std::function<std::int64_t()> now)
@@ -97,12 +98,15 @@ public:
 
     void unplug() { present_ = false; }
     void plug_in() { present_ = true; }
+    void hold_answers(bool on);
     int opens() const { return opens_; }
 
 private:
     ControllerEmulator& emulator_;
     std::function<std::int64_t()> now_;
     std::vector<std::uint8_t> inbox_;
+    std::vector<std::uint8_t> held_;
+    bool holding_ = false;
     bool open_ = false;
     bool present_ = true;
     int opens_ = 0;
