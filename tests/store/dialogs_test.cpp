@@ -179,6 +179,18 @@ TEST_F(LoadDialog, NamesThatOnlyCaseTellsApartAreListedOnceEach) {
     }
 }
 
+TEST_F(LoadDialog, AFileWithNoWholePoseKeepsTheDialogOpenAndTheName) {
+    put_file("EMPTY.men", "");
+    set_sequence({kA});
+    const Frame incomplete = message_box(kMsgIncomplete);
+    EXPECT_EQ(box_shown([] { Carica(); }, "key Enter\nkey n\n"), incomplete);
+    // the message goes, the dialog stays until cancelled
+    EXPECT_TRUE(completes("key Enter\nkey n\nkey Enter\nkey Esc\n", [] { Carica(); }));
+    EXPECT_EQ(nli, 1);
+    EXPECT_EQ(rec[0], kA);
+    EXPECT_STREQ(NomeS, "Duvevo1");
+}
+
 TEST_F(LoadDialog, AsksToAppendOnlyOnANonEmptySequence) {
     put_file("ONE.men", file_of({kB}));
     struct Case {
