@@ -96,7 +96,7 @@ bool decode_first(GifFileType* gif, OnScreen& out) {
     if (!out.map || !out.map->Colors) return false;
     out.cols = std::min(width, kScreenWidth);
     out.rows = std::min(height, kScreenHeight);
-    out.pixels.assign(static_cast<std::size_t>(kScreenWidth) * out.rows, 0);
+    out.pixels.assign(static_cast<std::size_t>(kScreenWidth) * static_cast<std::size_t>(out.rows), 0);
     std::vector<GifByteType> line(static_cast<std::size_t>(width));
     return each_stored_row(height, desc.Interlace, [&](int y) {
         if (DGifGetLine(gif, line.data(), width) == GIF_ERROR) return false;
