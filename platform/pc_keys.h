@@ -47,6 +47,39 @@ inline constexpr NamedKey kNamedKeys[] = {
     kKeyUp,    kKeyPgUp, kKeyLeft, kKeyRight,   kKeyEnd,   kKeyDown, kKeyPgDn, kKeyIns, kKeyDel,
 };
 
+// What a named key stores with Shift, Ctrl or Alt held (Alt counts before Ctrl, Ctrl before
+// Shift). Function and cursor keys get codes of their own, which no reader's table holds.
+struct KeyCode {
+    int ascii;  // -1: the keyboard stores nothing
+    int scan;
+};
+inline constexpr KeyCode kNoKey{-1, 0};
+struct ModifiedKey {
+    int scan;  // the key's own scan code
+    KeyCode shift, ctrl, alt;
+};
+inline constexpr ModifiedKey kModifiedKeys[] = {
+    {kKeyF1.scan, {0, 84}, {0, 94}, {0, 104}},    {kKeyF2.scan, {0, 85}, {0, 95}, {0, 105}},
+    {kKeyF3.scan, {0, 86}, {0, 96}, {0, 106}},    {kKeyF4.scan, {0, 87}, {0, 97}, {0, 107}},
+    {kKeyF5.scan, {0, 88}, {0, 98}, {0, 108}},    {kKeyF6.scan, {0, 89}, {0, 99}, {0, 109}},
+    {kKeyF7.scan, {0, 90}, {0, 100}, {0, 110}},   {kKeyF8.scan, {0, 91}, {0, 101}, {0, 111}},
+    {kKeyF9.scan, {0, 92}, {0, 102}, {0, 112}},   {kKeyF10.scan, {0, 93}, {0, 103}, {0, 113}},
+    {kKeyF11.scan, {0, 135}, {0, 137}, {0, 139}}, {kKeyF12.scan, {0, 136}, {0, 138}, {0, 140}},
+    // Shift leaves the cursor keys as they are
+    {kKeyHome.scan, {0, 71}, {0, 119}, {0, 151}}, {kKeyUp.scan, {0, 72}, {0, 141}, {0, 152}},
+    {kKeyPgUp.scan, {0, 73}, {0, 132}, {0, 153}}, {kKeyLeft.scan, {0, 75}, {0, 115}, {0, 155}},
+    {kKeyRight.scan, {0, 77}, {0, 116}, {0, 157}}, {kKeyEnd.scan, {0, 79}, {0, 117}, {0, 159}},
+    {kKeyDown.scan, {0, 80}, {0, 145}, {0, 160}}, {kKeyPgDn.scan, {0, 81}, {0, 118}, {0, 161}},
+    {kKeyIns.scan, {0, 82}, {0, 146}, {0, 162}},  {kKeyDel.scan, {0, 83}, {0, 147}, {0, 163}},
+    {kKeyEnter.scan, {13, 28}, {10, 28}, {0, 28}}, {kKeyEsc.scan, {27, 1}, {27, 1}, {0, 1}},
+    {kKeyTab.scan, {0, 15}, kNoKey, {0, 165}},    {kKeyBackspace.scan, {8, 14}, {127, 14}, {0, 14}},
+    {kKeySpace.scan, {' ', 57}, {' ', 57}, {' ', 57}},
+};
+// Alt with a key of the top row stores 0 and 120 onwards in this order; Alt with a letter stores
+// 0 and the letter's scan code.
+inline constexpr char kAltTopRow[] = "1234567890-=";
+constexpr int kAltTopRowFirstScan = 120;
+
 // The printable keys: the key's own character, its shifted one, its scan code.
 struct PrintableKey {
     char plain;

@@ -12,8 +12,7 @@ constexpr int kScanKeypadMinus = 74;
 constexpr int kScanKeypadPlus = 78;
 constexpr int kCtrlLetterBase = 'a' - 1;  // Ctrl+A stores 1, Ctrl+Z 26
 
-// The keys of the named-key table: extended ones (ascii 0) whatever the modifiers, the others
-// not with Alt.
+// The keys of the named-key table, modified as kModifiedKeys says.
 struct WindowNamedKey {
     SDL_Keycode key;
     NamedKey stroke;
@@ -55,6 +54,24 @@ bool store(int ascii, int scan, KeyStroke* out) {
     return true;
 }
 
+// A named key with the modifiers held.
+bool store_named(const NamedKey& key, bool shift, bool ctrl, bool alt, KeyStroke* out) {
+    for (const ModifiedKey& m : kModifiedKeys) {
+        if (m.scan != key.scan || !(shift || ctrl || alt)) continue;
+        const KeyCode c = alt ? m.alt : ctrl ? m.ctrl : m.shift;
+        return c.ascii >= 0 && store(c.ascii, c.scan, out);
+    }
+    return store(key.ascii, key.scan, out);
+}
+
+// Alt with a printable key: 0 and a code of its own, for letters and the top row only.
+bool store_alt(const PrintableKey& p, KeyStroke* out) {
+    if (p.plain >= 'a' && p.plain <= 'z') return store(0, p.scan, out);
+    for (int i = 0; kAltTopRow[i] != '\0'; ++i)
+        if (kAltTopRow[i] == p.plain) return store(0, kAltTopRowFirstScan + i, out);
+    return false;
+}
+
 }  // namespace
 
 bool translate_key(SDL_Keycode key, Uint16 mod, KeyStroke* out) {
@@ -63,22 +80,18 @@ bool translate_key(SDL_Keycode key, Uint16 mod, KeyStroke* out) {
     const bool alt = (mod & KMOD_ALT) != 0;
     const bool caps = (mod & KMOD_CAPS) != 0;
 
-    for (const WindowNamedKey& n : kNamed) {
-        if (n.key != key) continue;
-        if (alt && n.stroke.ascii != 0) return false;
-        return store(n.stroke.ascii, n.stroke.scan, out);
-    }
+    for (const WindowNamedKey& n : kNamed)
+        if (n.key == key) return store_named(n.stroke, shift, ctrl, alt, out);
     for (const KeypadKey& k : kKeypad)
         if (k.key == key) return ((mod & KMOD_NUM) != 0) != shift ? store(k.ch, k.scan, out) : store(0, k.scan, out);
-    if (alt) return false;
-
     for (const KeypadKey& k : kKeypadPlain)
-        if (k.key == key) return store(k.ch, k.scan, out);
+        if (k.key == key) return !alt && store(k.ch, k.scan, out);  // with Alt: a code no reader knows
 
     for (const PrintableKey& p : kPrintableKeys) {
         if (p.plain == ' ') continue;  // the space bar is handled above
         if (p.plain != key) continue;
         const bool letter = p.plain >= 'a' && p.plain <= 'z';
+        if (alt) return store_alt(p, out);
         if (ctrl) return letter ? store(p.plain - kCtrlLetterBase, p.scan, out) : false;
         // Caps Lock turns letters only; Shift undoes it
         const bool upper = letter ? shift != caps : shift;

@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # armpanel in a real X window under Xvfb: keys and clicks through the X server, screenshots checked.
-# Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR]. Exits 77 (skipped) without Xvfb or the X tools.
+# Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR [SEND_CLOSE]]; SEND_CLOSE WINDOW asks a
+# window to close as a window manager does. Exits 77 (skipped) without Xvfb or the X tools.
 set -u
 
-# 1 (default): also check what the program shows (control screen, cursor, a click on "Start",
-# the exit question); 0: only the window, its input and the clean end.
+# 1 (default): also check what the program shows (control screen, cursor, a click on "Start", a
+# burst of clicks, modified keys, the exit question by Esc and by closing the window, also from
+# inside a dialog); 0: only the window, its input and the clean end.
 FULL_CHECKS=${ARMPANEL_XVFB_FULL_CHECKS:-1}
 SCALE=1  # frame pixel (x, y) is window pixel (x * SCALE, y * SCALE)
 
 BIN=${1:?path of armpanel}
 ASSETS=${2:-}
+SEND_CLOSE=${3:-}
 
 if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
   for tool in xvfb-run xdotool xwd timeout /usr/bin/convert /usr/bin/compare; do
@@ -30,6 +33,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() {
+  [ -n "${ARMPANEL_XVFB_KEEP_SHOT:-}" ] && cp "$work/shot.png" "$ARMPANEL_XVFB_KEEP_SHOT" 2>/dev/null
   echo "FAIL: $*"
   echo "--- armpanel stdout:"; cat "$work/out.txt" 2>/dev/null; echo
   echo "--- armpanel stderr:"; cat "$work/err.txt" 2>/dev/null
@@ -75,7 +79,16 @@ exit_question_shown() { local x y
   return 1; }
 # the arrow cursor with its tip on (470, 266): white inside, black outline
 cursor_shown() { is_white "$(pixel 471 267)" && is_black "$(pixel 470 267)"; }
-lines_readout() { /usr/bin/convert "$work/shot.png" -crop "$((34 * SCALE))x$((22 * SCALE))+$((546 * SCALE))+$((176 * SCALE))" "$work/$1.png"; }
+# a region of the last shot (frame pixels X Y W H) as the image NAME
+crop() { /usr/bin/convert "$work/shot.png" -crop "$(($4 * SCALE))x$(($5 * SCALE))+$(($2 * SCALE))+$(($3 * SCALE))" "$work/$1.png"; }
+lines_readout() { crop "$1" 546 176 34 22; }
+axis0_readout() { crop "$1" 172 204 34 22; }
+same_image() { [ "$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+is_red() { local r=$((16#${1:0:2})) g=$((16#${1:2:2})); [ $r -ge 200 ] && [ $g -le 120 ]; }
+# lamp L[2] ("Simulator" drives the arm) at (22, 131)
+simulator_lamp_lit() { is_red "$(pixel 22 131)"; }
+simulator_lamp_off() { ! simulator_lamp_lit; }
+no_question_shown() { ! exit_question_shown; }
 
 if [ "$FULL_CHECKS" = 1 ]; then
   wait_for 100 start_face_shown || fail "the control screen's Start button is not shown"
@@ -88,8 +101,50 @@ if [ "$FULL_CHECKS" = 1 ]; then
     changed=$(/usr/bin/compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 | cut -d' ' -f1)
     [ "${changed:-0}" != 0 ]; }
   wait_for 100 line_count_changed || fail "a click on Start did not change the line count"
+  xdotool mousemove --window "$win" "$(wx 527)" "$(wx 292)" click 1   # "Stop"
+
+  # Ten clicks 20 ms apart on axis 0's up arrow: some jogs, and none left over a moment later.
+  shot; axis0_readout burst0
+  xdotool mousemove --window "$win" "$(wx 218)" "$(wx 214)"
+  sleep 0.2
+  xdotool click --repeat 10 --delay 20 1
+  sleep 0.3
+  shot; axis0_readout burst1
+  sleep 0.7
+  shot; axis0_readout burst2
+  same_image burst0 burst1 && fail "a burst of clicks on axis 0's up arrow jogged nothing"
+  same_image burst1 burst2 || fail "axis 0 still jogged 0.3 s after the last click of a burst"
+
+  # Shift, Ctrl and Alt with F3 leave the arm's driver alone; F3 alone chooses the simulator.
+  # (Keys are spaced: a pass of the control screen acts on one key and drops those typed ahead.)
+  for combo in shift+F3 ctrl+F3 alt+F3; do xdotool key "$combo"; sleep 0.2; done
+  wait_for 5 simulator_lamp_off || fail "Shift, Ctrl or Alt with F3 chose the simulator"
+  xdotool key F3
+  wait_for 50 simulator_lamp_lit || fail "F3 did not choose the simulator"
+  xdotool key F1
+  sleep 0.3
+
   xdotool key Escape
   wait_for 50 exit_question_shown || fail "Esc did not open the exit question"
+  xdotool key n
+  wait_for 50 no_question_shown || fail "n did not close the exit question"
+  if [ -n "$SEND_CLOSE" ]; then
+    "$SEND_CLOSE" "$win" || fail "could not ask the window to close"
+    wait_for 50 exit_question_shown || fail "closing the window did not open the exit question"
+    xdotool key n
+    wait_for 50 no_question_shown || fail "n did not close the exit question"
+    # inside the save dialog: the dialog is cancelled, then the question comes; y ends the program
+    xdotool key F8
+    sleep 0.3
+    xdotool key F6
+    sleep 0.5
+    "$SEND_CLOSE" "$win" || fail "could not ask the window to close"
+    sleep 0.5
+    wait_for 50 exit_question_shown || fail "closing the window in the save dialog did not bring the exit question"
+  else
+    xdotool key Escape
+    wait_for 50 exit_question_shown || fail "Esc did not open the exit question"
+  fi
 else
   xdotool mousemove --window "$win" "$(wx 320)" "$(wx 400)" click 1
   sleep 1
