@@ -11,6 +11,7 @@
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/picture_folders.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     armpanel::use_installed_pictures(argv[0]);
+    armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);
     if (!card) return 1;
     // static: the program ends through std::exit, which runs their destructors

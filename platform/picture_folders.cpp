@@ -39,4 +39,20 @@ std::string picture_path(const char* name) {
     return n;
 }
 
+int report_unreadable_pictures(std::FILE* out) {
+    std::error_code ec;
+    std::string searched = std::filesystem::current_path(ec).string();
+    for (const std::string& folder : folders) searched += ", " + folder;
+    int unreadable = 0;
+    for (const char* name : kPictureFiles) {
+        std::FILE* f = std::fopen(picture_path(name).c_str(), "rb");
+        const bool readable = f && std::fgetc(f) != EOF;  // a folder or an empty file holds no picture
+        if (f) std::fclose(f);
+        if (readable) continue;
+        std::fprintf(out, "armpanel: cannot read %s (searched %s)\n", name, searched.c_str());
+        ++unreadable;
+    }
+    return unreadable;
+}
+
 }  // namespace armpanel

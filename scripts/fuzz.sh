@@ -4,6 +4,7 @@
 # assets/ added), all side by side.
 # Usage: scripts/fuzz.sh SECONDS [NAME...]   (NAME of fuzz/fuzz_NAME.cpp; default all, as CMake finds them)
 #        scripts/fuzz.sh --runs N [NAME...]
+# JOBS=N runs N targets at a time (default: the number of cores).
 # FUZZ_CPUS="10 11 12" pins the first target named to core 10, the second to 11, and so on.
 # Non-zero when any target crashes, hangs or breaks a check; its input is kept in fuzz-out/.
 set -euo pipefail
@@ -57,4 +58,4 @@ export -f run_one
 export limit scratch out
 
 for i in "${!names[@]}"; do echo "${names[$i]} ${cpus[$i]:--}"; done |
-  xargs -P "$(nproc)" -L1 bash -c 'run_one "$0" "$1"'
+  xargs -P "${JOBS:-$(nproc)}" -L1 bash -c 'run_one "$0" "$1"'

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need (Debian packages), then builds Release into build/:
-# the targets named as arguments, or everything.
+# the targets named as arguments, or everything. JOBS=N builds with N jobs (default: the cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,7 +20,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build build -j"$(nproc)" "${targets[@]}"
+build() { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build -j"${JOBS:-$(nproc)}" "${targets[@]}"; }
+if [ "${ARMPANEL_QUIET_BUILD:-0}" = 1 ]; then
+  # one line while building; the log only when the build fails
+  echo "building ${*:-everything} (log in build/build.log)"
+  mkdir -p build
+  if ! build >build/build.log 2>&1; then
+    cat build/build.log
+    echo "the build failed"
+    exit 1
+  fi
+else
+  build
+fi

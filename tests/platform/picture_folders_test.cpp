@@ -47,5 +47,28 @@ TEST_F(PictureFolders, WorkingFolderFirstThenEachFallbackInOrder) {
                         " are taken from " + installed + "\n");  // once, for the first folder used
 }
 
+TEST_F(PictureFolders, EachUnreadablePictureIsNamedOnceWithTheFoldersSearched) {
+    namespace fs = std::filesystem;
+    fs::create_directories("installed");
+    for (const char* name : kPictureFiles) write(name, "x");
+    fs::remove("r4.bmp");
+    fs::remove("edit2.gif");
+    write("installed/r4.bmp", "x");          // found in the fallback folder: not reported
+    fs::remove("r9.bmp");
+    fs::create_directories("r9.bmp");         // a folder by the name: nothing to read
+    write("r2.bmp", "");                      // empty: nothing to read
+    set_picture_folders({(dir_ / "installed").string()});
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(report_unreadable_pictures(out), 3);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text += static_cast<char>(c);
+    std::fclose(out);
+    const std::string searched = "(searched " + fs::current_path().string() + ", " + (dir_ / "installed").string() + ")";
+    EXPECT_EQ(text, "armpanel: cannot read r2.bmp " + searched + "\n" + "armpanel: cannot read r9.bmp " + searched +
+                        "\n" + "armpanel: cannot read edit2.gif " + searched + "\n");
+}
+
 }  // namespace
 }  // namespace armpanel

@@ -18,6 +18,9 @@ struct ButtonCase {
     bool exits = false;          // the action ends the program
 };
 
+// Shown by name in test listings instead of as bytes.
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name << " at " << c.x << "," << c.y; }
+
 bool SequenceFileSaved() {
     for (const auto& f : std::filesystem::directory_iterator(".")) {
         std::string n = f.path().filename().string();

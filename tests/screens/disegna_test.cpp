@@ -209,6 +209,7 @@ TEST_F(Disegna_, EditScreenHasEveryWidgetAtItsPlace) {
 struct TableCase {
     int nli, pin, lis;
 };
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.nli << " lines from " << c.pin << ", current " << c.lis; }
 
 class EditTable : public Disegna_, public ::testing::WithParamInterface<TableCase> {};
 
@@ -239,7 +240,12 @@ TEST_P(EditTable, ShowsEightLinesFromTheFirstOfTheWindow) {
 
 INSTANTIATE_TEST_SUITE_P(Windows, EditTable,
                          ::testing::Values(TableCase{0, 0, 0}, TableCase{3, 0, 1}, TableCase{20, 8, 11},
-                                           TableCase{500, 492, 499}));
+                                           TableCase{500, 492, 499}),
+                         [](const auto& info) {
+                             const TableCase& c = info.param;
+                             return "Lines" + std::to_string(c.nli) + "_From" + std::to_string(c.pin) + "_Current" +
+                                    std::to_string(c.lis);
+                         });
 
 // A change of screen draws the new background, then the new screen's widgets and lamps; the pause
 // lamp follows PAU across it, though the screen build itself leaves it off.
