@@ -122,14 +122,15 @@ const Command* find(const std::string& name) {
 
 const Command& self(const char* name) { return *find(name); }
 
-int show(const std::vector<std::string>& args, std::string& out, std::string& err) {
+// The problems of one file, after its table when `table`; status 1 when there are any.
+int report(const std::vector<std::string>& args, std::string& out, std::string& err, bool table) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, self("show").usage);
+    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, find(args[0])->usage);
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
-    out += "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n";
-    for (std::size_t i = 0; i < s.poses.size(); ++i) {
+    if (table) out += "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n";
+    for (std::size_t i = 0; table && i < s.poses.size(); ++i) {
         out += cell(static_cast<int>(i), 4);
         for (unsigned char a : s.poses[i].a) out += cell(a, 5);
         out += cell(s.poses[i].t, 6) + "\n";
@@ -138,14 +139,12 @@ int show(const std::vector<std::string>& args, std::string& out, std::string& er
     return s.problems.empty() ? 0 : 1;
 }
 
+int show(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    return report(args, out, err, true);
+}
+
 int check(const std::vector<std::string>& args, std::string& out, std::string& err) {
-    Parsed p;
-    std::string problem;
-    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, self("check").usage);
-    LoadedSequence s;
-    if (!load(p.files[0], s, err)) return 1;
-    list_problems(p.files[0], s, out);
-    return s.problems.empty() ? 0 : 1;
+    return report(args, out, err, false);
 }
 
 int export_text(const std::vector<std::string>& args, std::string& out, std::string& err) {

@@ -115,9 +115,10 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
         free_x = c.text(x - Canvas::width_of(s) / 2, line_row, s, kInk) + kLabelGap;
     }
     // seconds along the same axis, at a step whose labels do not touch
-    const double label_s = (Canvas::width_of(seconds_text(total)) + 2 * kLabelGap) * total / std::max(1, x1 - x0);
-    const double step = nice_step(label_s);
-    for (int k = 0; k * step <= total + 1e-9; ++k) {
+    // (a label as wide as the total or a fraction such as 0.5, whichever is wider)
+    const int label_px = std::max(Canvas::width_of(seconds_text(total)), Canvas::width_of("0.5")) + 2 * kLabelGap;
+    const double step = nice_step(label_px * total / std::max(1, x1 - x0));
+    for (int k = 0; !poses.empty() && k * step <= total + 1e-9; ++k) {
         const int x = x_at(k * step);
         const std::string s = seconds_text(k * step);
         c.box(x, second_row - 3, x, second_row - 2, kInk);

@@ -160,8 +160,8 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
         "line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,1,2,3,130,130,6,7\n1,0,0,0,128,128,255,0\n",
         "ax0,ax1,ax2,ax3,ax4,ax5,time\n1,2,3,130,130,6,7\n0,0,0,128,128,255,0",
         "\xEF\xBB\xBFLine,AX0,ax1,ax2,ax3,ax4,ax5,Time\r\n0,1,2,3,130,130,6,7\r\n1,0,0,0,128,128,255,0\r\n\r\n",
-        "\"line\",\"ax0\",\"ax1\",\"ax2\",\"ax3\",\"ax4\",\"ax5\",\"time\"\n\"0\", 1 ,2,3,130,130,6,007\n,,,,,,,\n"
-        "1,0,0,0,128,128,255,0\n",
+        ("\"line\",\"ax0\",\"ax1\",\"ax2\",\"ax3\",\"ax4\",\"ax5\",\"time\"\n\"0\", 1 ,2,3,130,130,6,007\n,,,,,,,\n"
+         "1,0,0,0,128,128,255,0\n"),
     };
     for (const char* csv : variants) {
         write("in.csv", csv);
