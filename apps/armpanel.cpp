@@ -7,6 +7,9 @@
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/simcard/simulated_card.h"
+#include "backends/armview/joint_table.h"
+#include "backends/armview/program_sequence.h"
+#include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
 #include "core/core.h"
 #include "platform/card.h"
@@ -82,6 +85,16 @@ int main(int argc, char** argv) {
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
+    }
+    // the arm view watches and teaches the simulated arm only
+    auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
+    if (parsed.options.card == armpanel::CardKind::simulated && simulated && parsed.options.arm_view) {
+        static armpanel::ArmWindow arm(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr),
+                                       &armpanel::program_sequence);
+        if (arm.open(window.sdl_window()))
+            window.attach(&arm);
+        else
+            std::fprintf(stderr, "armpanel: %s; going on without it\n", arm.error().c_str());
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);

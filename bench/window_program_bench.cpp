@@ -1,6 +1,7 @@
 // The whole program in a real X window (a private Xvfb), as a child process: passes of the
 // control screen timed as the program makes them, its card waits, presents, CPU, memory and
-// threads, with the window still or the pointer moving over it, and the time to the first frame.
+// threads, with the window still or the pointer moving over it, and the time to the first frame;
+// also with the arm window open beside it.
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
@@ -16,7 +17,9 @@
 
 #include <sys/mman.h>
 
+#include "backends/armview/program_sequence.h"
 #include "backends/simcard/simulated_card.h"
+#include "backends/window/arm_window.h"
 #include "backends/window/real_clock.h"
 #include "backends/window/window_host.h"
 #include "bench/child_cpu.h"
@@ -32,6 +35,7 @@ constexpr double kSettleS = 1.5;   // start-up and the first screen are not meas
 constexpr double kMeasureS = 5.0;
 constexpr int kScale = 2;          // a 1280 x 960 window
 constexpr int kF8Scan = 66;        // the key stroke that opens the edit screen
+constexpr int kF3Scan = 61;        // the key stroke that hands the arm to the simulator
 constexpr std::int64_t kSimulatorStepUs = 100'000;  // the simulator's channels move this often
 constexpr double kPointerStepS = 0.005;              // the pointer moves 200 times a second
 constexpr std::int64_t kLongWaitNs = 100'000;        // a wait this much over its time counts as stretched
@@ -123,7 +127,7 @@ private:
 };
 
 // In the child: a working folder with the pictures, the simulated card, then the program.
-void run_program(int first_scan) {
+void run_program(int first_scan, bool arm_view) {
     namespace fs = std::filesystem;
     const fs::path work = fs::temp_directory_path() / ("armpanel-bench-" + std::to_string(::getpid()));
     std::error_code ec;
@@ -136,14 +140,22 @@ void run_program(int first_scan) {
     card.set_speed(100.0);
     static WindowHost window(kScale);
     if (!window.error().empty()) std::_Exit(2);
+    if (arm_view) {
+        static ArmWindow arm(card, default_joint_table(), &program_sequence);
+        if (!arm.open(window.sdl_window())) std::_Exit(2);
+        window.attach(&arm);
+    }
     static MeasuringHost host(window, card, first_scan);
     set_card(&card);
     set_host(&host);
     armpanel::main();
 }
 
-void control_screen() { run_program(0); }
-void edit_screen() { run_program(kF8Scan); }
+void control_screen() { run_program(0, false); }
+void edit_screen() { run_program(kF8Scan, false); }
+void control_screen_arm_view() { run_program(0, true); }
+void edit_screen_arm_view() { run_program(kF8Scan, true); }
+void arm_following_simulator() { run_program(kF3Scan, true); }
 
 // Moves the X pointer round a circle over the middle of the window.
 class PointerMover {
@@ -218,11 +230,18 @@ void BM_WindowControlScreenStill(benchmark::State& state) { run(state, control_s
 void BM_WindowControlScreenPointerMoving(benchmark::State& state) { run(state, control_screen, true); }
 void BM_WindowEditScreenStill(benchmark::State& state) { run(state, edit_screen, false); }
 void BM_WindowEditScreenPointerMoving(benchmark::State& state) { run(state, edit_screen, true); }
+void BM_WindowControlScreenArmViewStill(benchmark::State& state) { run(state, control_screen_arm_view, false); }
+void BM_WindowEditScreenArmViewStill(benchmark::State& state) { run(state, edit_screen_arm_view, false); }
+// the arm follows the sweeping simulator: the arm view is drawn again and again
+void BM_WindowControlScreenArmViewMoving(benchmark::State& state) { run(state, arm_following_simulator, false); }
 
 BENCHMARK(BM_WindowControlScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowControlScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowEditScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowEditScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowControlScreenArmViewStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowEditScreenArmViewStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowControlScreenArmViewMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 }  // namespace armpanel

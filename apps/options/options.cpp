@@ -49,6 +49,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
             if (arg == "--folder" && i + 1 >= argc) return {o, "--folder needs a folder"};
             o.folder = arg == "--folder" ? argv[++i] : std::string(arg.substr(9));
             if (o.folder.empty()) return {o, "--folder needs a folder"};
+        } else if (arg == "--no-arm-view") {
+            o.arm_view = false;
         } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
             std::string_view value;
             if (arg == "--card") {
@@ -76,9 +78,11 @@ std::string usage_text() {
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"
            "  --version             the version\n"
+           "  --no-arm-view         no arm window (it opens beside the panel on the simulated card)\n"
            "  --help                this text\n"
            "\n"
-           "A servo controller is set up by servo.txt in the working folder (see the README).\n";
+           "A servo controller is set up by servo.txt in the working folder, the arm view's joints\n"
+           "by arm.txt (see the README).\n";
 }
 
 std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }

@@ -1,4 +1,5 @@
-// armpanel's command line: which card drives the arm, the working folder, the help text.
+// armpanel's command line: which card drives the arm, the working folder, whether the arm view
+// opens, the help text.
 #pragma once
 #include <string>
 
@@ -17,6 +18,7 @@ struct Options {
     std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
     bool version = false;
+    bool arm_view = true;  // --no-arm-view: no arm window (it opens only on the simulated card)
 };
 
 struct OptionsParse {

@@ -21,7 +21,8 @@ constexpr std::uint32_t kCurrentLine = rgb(255, 255, 255);
 constexpr std::uint32_t kCaption = rgb(200, 206, 218);
 constexpr int kGhostAlpha = 96;
 constexpr int kTrailWidth = 2;
-constexpr int kPathMarker = 4;
+constexpr int kPathWidth = 2;
+constexpr int kPathMarker = 5;
 constexpr int kCurrentMarker = 12;
 
 constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
@@ -109,7 +110,7 @@ void ArmView::add_trail(Scene& scene) const {
 void ArmView::add_path(Scene& scene) const {
     if (!path_.shown || path_tips_.empty()) return;
     for (std::size_t i = 0; i < path_tips_.size(); ++i) {
-        if (i > 0) scene.add_line(path_tips_[i - 1], path_tips_[i], {kPath});
+        if (i > 0) scene.add_line(path_tips_[i - 1], path_tips_[i], {kPath}, kPathWidth);
         scene.add_marker(path_tips_[i], kPathMarker, {kPath});
     }
     if (path_.current >= 0 && path_.current < static_cast<int>(path_tips_.size()))

@@ -43,13 +43,19 @@ TeachPanelLook ArmViewModel::look() const {
 bool ArmViewModel::needs_redraw() const { return view_.changed() || !panel_drawn_ || !(look() == drawn_look_); }
 
 const Canvas& ArmViewModel::draw() {
+    drawn_top_ = canvas_.height;
+    drawn_bottom_ = 0;
     if (view_.changed()) {
+        drawn_top_ = 0;
+        drawn_bottom_ = view_canvas_.height;
         view_.draw(view_canvas_);
         std::memcpy(canvas_.pixels.data(), view_canvas_.pixels.data(), view_canvas_.pixels.size() * sizeof(std::uint32_t));
     }
     const TeachPanelLook now = look();
     if (!panel_drawn_ || !(now == drawn_look_)) {
         draw_teach_panel(canvas_, layout(), now);
+        drawn_top_ = std::min(drawn_top_, view_canvas_.height);
+        drawn_bottom_ = canvas_.height;
         drawn_look_ = now;
         panel_drawn_ = true;
     }

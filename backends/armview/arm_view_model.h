@@ -42,6 +42,9 @@ public:
     bool needs_redraw() const;
     // Redraws what changed and returns the whole window's pixels.
     const Canvas& draw();
+    // The rows the last draw changed: [top, bottom).
+    int drawn_top() const { return drawn_top_; }
+    int drawn_bottom() const { return drawn_bottom_; }
 
     TeachDevice& teach() { return teach_; }
     ArmView& view() { return view_; }
@@ -58,6 +61,7 @@ private:
     Canvas canvas_, view_canvas_;
     TeachPanelLook drawn_look_{};
     bool panel_drawn_ = false;
+    int drawn_top_ = 0, drawn_bottom_ = 0;
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;
     int drag_channel_ = -1;

@@ -48,6 +48,8 @@ void WindowHost::poll(Poll what) {
     }
     show_mouse();
     if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
+    // between card waits, never inside one
+    if (companion_) companion_->tick(clock_.now_us(), true);
 }
 
 // The button feed's state into the mouse driver.
@@ -79,6 +81,7 @@ bool WindowHost::wait_for_events(int ms) {
 }
 
 void WindowHost::handle_event(const SDL_Event& e) {
+    if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
         KeyStroke stroke{};

@@ -43,6 +43,7 @@ void WindowHost::delay_ms(unsigned ms) {
             pump_events();
             show_mouse();
         }
+        if (companion_) companion_->tick(clock_.now_us(), false);  // follows the card, draws nothing
         const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
         if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
     }

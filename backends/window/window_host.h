@@ -11,6 +11,7 @@
 #include "backends/window/close_request.h"
 #include "backends/window/frame_presenter.h"
 #include "backends/window/real_clock.h"
+#include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "platform/frame.h"
 #include "platform/host.h"
@@ -42,6 +43,9 @@ public:
 
     // Empty when the window is up, else why it is not.
     const std::string& error() const { return error_; }
+    // A second window served beside the panel (null: none); it outlives the host's use of it.
+    void attach(WindowCompanion* companion) { companion_ = companion; }
+    SDL_Window* sdl_window() const { return window_; }
     // Frames shown in full so far (for the benchmarks).
     std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
 
@@ -67,6 +71,7 @@ private:
     SDL_Window* window_ = nullptr;
     unsigned window_id_ = 0;
     std::unique_ptr<FramePresenter> presenter_;
+    WindowCompanion* companion_ = nullptr;
     bool sdl_up_ = false;
 
     std::uint8_t composed_[kScreenWidth * kScreenHeight];  // the frame with the cursor over it

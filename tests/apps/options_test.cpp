@@ -62,6 +62,16 @@ TEST(Options, FaultsSayWhatWasWrong) {
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << *c.args.begin();
 }
 
+TEST(Options, TheArmViewIsOnUnlessTurnedOff) {
+    EXPECT_TRUE(parse({}).options.arm_view);
+    EXPECT_TRUE(parse({"--card", "mem"}).options.arm_view);
+    const OptionsParse off = parse({"--no-arm-view", "--card", "sim"});
+    ASSERT_TRUE(off.ok()) << off.error;
+    EXPECT_FALSE(off.options.arm_view);
+    EXPECT_EQ(off.options.card, CardKind::simulated);
+    EXPECT_NE(usage_text().find("--no-arm-view"), std::string::npos);
+}
+
 TEST(Options, HelpListsEveryCard) {
     for (auto args : {std::initializer_list<const char*>{"--help"}, {"-h"}, {"--card", "mem", "--help"}})
         EXPECT_TRUE(parse(args).options.help);

@@ -21,7 +21,7 @@ if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
       exit 77
     fi
   done
-  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 100 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 100 xvfb-run -a -s "-screen 0 1400x800x24" "$0" "$@"
 fi
 
 BIN=$(readlink -f "$BIN")
@@ -77,12 +77,19 @@ start_face_shown() { local grey=0
 exit_question_shown() { local x y
   for x in 230 410; do for y in $(seq 161 2 181); do is_cyan "$(pixel $x $y)" && return 0; done; done
   return 1; }
+# the arm window beside the panel: its "Centre" button, and slider 0's knob dragged to the end
+arm_shot() { xwd -id "$arm" -silent | /usr/bin/convert xwd:- "$work/arm.png"; }
+arm_pixel() {
+  /usr/bin/convert "$work/arm.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#'
+}
+centre_button_shown() { arm_shot; [ "$(arm_pixel 562 493)" = 787E8C ]; }
 # the arrow cursor with its tip on (470, 266): white inside, black outline
 cursor_shown() { is_white "$(pixel 471 267)" && is_black "$(pixel 470 267)"; }
 # a region of the last shot (frame pixels X Y W H) as the image NAME
 crop() { /usr/bin/convert "$work/shot.png" -crop "$(($4 * SCALE))x$(($5 * SCALE))+$(($2 * SCALE))+$(($3 * SCALE))" "$work/$1.png"; }
 lines_readout() { crop "$1" 546 176 34 22; }
 axis0_readout() { crop "$1" 172 204 34 22; }
+simulator_readout() { crop "$1" 281 204 34 22; }
 same_image() { [ "$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
 is_red() { local r=$((16#${1:0:2})) g=$((16#${1:2:2})); [ $r -ge 200 ] && [ $g -le 120 ]; }
 # lamp L[2] ("Simulator" drives the arm) at (22, 131)
@@ -124,6 +131,17 @@ if [ "$FULL_CHECKS" = 1 ]; then
   xdotool key F1
   sleep 0.3
 
+  arm=$(timeout 10 xdotool search --sync --name ' arm$' 2>/dev/null | head -n1)
+  [ -n "$arm" ] || fail "no arm window appeared"
+  arm_geometry=$(xdotool getwindowgeometry "$arm" | grep -o 'Geometry: [0-9x]*' | cut -d' ' -f2)
+  [ "$arm_geometry" = 640x628 ] || fail "the arm window is $arm_geometry, not 640x628"
+  for _ in $(seq 50); do centre_button_shown && break; sleep 0.1; done
+  centre_button_shown || fail "the arm window shows no Centre button"
+  shot; simulator_readout sim0
+  xdotool mousemove --window "$arm" 307 498 mousedown 1 mousemove --window "$arm" 515 498 mouseup 1
+  simulator_changed() { simulator_readout sim1; ! same_image sim0 sim1; }
+  wait_for 50 simulator_changed || fail "dragging slider 0 did not change the simulator's readout"
+  xdotool windowfocus --sync "$win"
   xdotool key Escape
   wait_for 50 exit_question_shown || fail "Esc did not open the exit question"
   xdotool key n

@@ -1,0 +1,199 @@
+#include "backends/window/arm_window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+namespace armpanel {
+namespace {
+
+bool pad_axis(Uint8 sdl_axis, PadAxis* axis) {
+    switch (sdl_axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX: *axis = PadAxis::left_x; return true;
+    case SDL_CONTROLLER_AXIS_LEFTY: *axis = PadAxis::left_y; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTX: *axis = PadAxis::right_x; return true;
+    case SDL_CONTROLLER_AXIS_RIGHTY: *axis = PadAxis::right_y; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: *axis = PadAxis::left_trigger; return true;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: *axis = PadAxis::right_trigger; return true;
+    default: return false;
+    }
+}
+
+bool pad_button(Uint8 sdl_button, PadButton* button) {
+    switch (sdl_button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::pad_up; return true;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::pad_down; return true;
+    case SDL_CONTROLLER_BUTTON_START: *button = PadButton::start; return true;
+    default: return false;
+    }
+}
+
+// Beside the panel on its right, the pair centred on the desktop when they fit side by side
+// (the panel moves over); else where the desktop puts it.
+void place_beside(SDL_Window* panel, int w, int* x, int* y) {
+    *x = *y = SDL_WINDOWPOS_UNDEFINED;
+    if (!panel) return;
+    int px = 0, py = 0, pw = 0, ph = 0;
+    SDL_GetWindowPosition(panel, &px, &py);
+    SDL_GetWindowSize(panel, &pw, &ph);
+    SDL_Rect desk{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(panel), &desk) != 0) return;
+    const int both = pw + kArmWindowGap + w;
+    if (both > desk.w) return;
+    if (px + both > desk.x + desk.w || px < desk.x) {
+        px = desk.x + (desk.w - both) / 2;
+        SDL_SetWindowPosition(panel, px, py);
+    }
+    *x = px + pw + kArmWindowGap;
+    *y = py;
+}
+
+}  // namespace
+
+ArmWindow::ArmWindow(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
+    : model_(card, table, sequence) {}
+
+ArmWindow::~ArmWindow() {
+    if (pad_) SDL_GameControllerClose(pad_);
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool ArmWindow::open(SDL_Window* panel) {
+    int x = 0, y = 0;
+    place_beside(panel, kArmWindowWidth, &x, &y);
+    window_ = SDL_CreateWindow(kArmWindowTitle, x, y, kArmWindowWidth, kArmWindowHeight, SDL_WINDOW_RESIZABLE);
+    if (!window_) {
+        error_ = std::string("cannot open the arm window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(window_, kArmWindowMinWidth, kArmWindowMinHeight);
+    window_id_ = SDL_GetWindowID(window_);
+    shown_ = true;
+    // a gamepad is welcome but not needed; those plugged in now arrive as device-added events
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        SDL_Log("armpanel: no gamepad support: %s", SDL_GetError());
+    return true;
+}
+
+void ArmWindow::open_pad(int device_index) {
+    if (pad_ || !SDL_IsGameController(device_index)) return;
+    pad_ = SDL_GameControllerOpen(device_index);
+    if (!pad_) return;
+    pad_id_ = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad_));
+    model_.set_pad_connected(true);
+}
+
+bool ArmWindow::handle_pad_event(const SDL_Event& e, std::int64_t now_us) {
+    TeachDevice& teach = model_.teach();
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        open_pad(e.cdevice.which);
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (!pad_ || e.cdevice.which != pad_id_) return true;
+        SDL_GameControllerClose(pad_);
+        pad_ = nullptr;
+        pad_id_ = -1;
+        teach.release_pad(now_us);
+        model_.set_pad_connected(false);
+        for (int i = 0; i < SDL_NumJoysticks() && !pad_; ++i) open_pad(i);  // another one still plugged in
+        return true;
+    case SDL_CONTROLLERAXISMOTION: {
+        PadAxis axis{};
+        if (e.caxis.which == pad_id_ && pad_axis(e.caxis.axis, &axis)) teach.set_pad_axis(axis, e.caxis.value, now_us);
+        return true;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        PadButton button{};
+        if (e.cbutton.which == pad_id_ && pad_button(e.cbutton.button, &button))
+            teach.set_pad_button(button, e.type == SDL_CONTROLLERBUTTONDOWN, now_us);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
+    if (handle_pad_event(e, now_us)) return true;
+    if (!window_) return false;
+    switch (e.type) {
+    case SDL_MOUSEMOTION:
+        if (e.motion.windowID != window_id_) return false;
+        model_.mouse_move(e.motion.x, e.motion.y, now_us);
+        return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.windowID != window_id_) return false;
+        if (e.button.button != SDL_BUTTON_LEFT) return true;
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            SDL_CaptureMouse(SDL_TRUE);  // a drag goes on outside the window
+            model_.mouse_down(e.button.x, e.button.y, e.button.clicks, now_us);
+        } else {
+            SDL_CaptureMouse(SDL_FALSE);
+            model_.mouse_up(now_us);
+        }
+        return true;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.windowID != window_id_) return false;
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        if (notches != 0) model_.wheel(x, y, notches, now_us);
+        return true;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.windowID != window_id_) return false;
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            SDL_HideWindow(window_);
+            shown_ = false;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            model_.resize(w, h);
+        }
+        stale_ = true;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+        return false;  // keys typed over the arm window go to the program as well
+    default:
+        return false;
+    }
+}
+
+void ArmWindow::tick(std::int64_t now_us, bool may_draw) {
+    if (now_us - last_follow_us_ >= kArmFollowUs) {
+        last_follow_us_ = now_us;
+        model_.advance(now_us);
+    }
+    if (!may_draw || !shown_ || !window_ || now_us - last_draw_us_ < kArmFramePeriodUs) return;
+    if (!stale_ && !model_.needs_redraw()) return;
+    last_draw_us_ = now_us;
+    present();
+}
+
+// Only the rows that changed go to the surface and the screen, unless the window needs all.
+void ArmWindow::present() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return;
+    if (surface->w != model_.width() || surface->h != model_.height()) model_.resize(surface->w, surface->h);
+    const Canvas& canvas = model_.draw();
+    const int w = std::min(surface->w, canvas.width);
+    const int top = stale_ ? 0 : model_.drawn_top();
+    const int bottom = std::min(stale_ ? canvas.height : model_.drawn_bottom(), surface->h);
+    if (bottom <= top) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, canvas.pixels.data() + std::size_t(top) * canvas.width,
+                      canvas.width * 4, surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect rows{0, top, w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
+    stale_ = false;
+}
+
+}  // namespace armpanel
