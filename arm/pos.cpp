@@ -30,7 +30,7 @@ unsigned char ReadChannel(unsigned char code, unsigned offset) {
 }  // namespace
 
 void pos::Send() {
-    for (int i = 0; i < kAxes; ++i) {
+    for (unsigned i = 0; i < kAxes; ++i) {
         delay(kCardWaitMs);
         pokeb(Seg, W + i, static_cast<char>(a[i]));
     }

@@ -55,7 +55,8 @@ void Image::Carica(const char* name) {
     a = NextByte(f);
     Skip(f, kPixelGap);
     const int bytes = RowPixels(l) * a / 2;
-    n = new (std::nothrow) unsigned char[bytes];
+    const auto size = static_cast<std::size_t>(bytes);
+    n = new (std::nothrow) unsigned char[size];
     if (n)
         for (int i = 0; i < bytes; i++) n[i] = static_cast<unsigned char>(NextByte(f));
     std::fclose(f);
@@ -69,7 +70,7 @@ void Image::Show(int x, int y, int di, Palette col) {
     const int r = RowPixels(l);
     const std::int64_t left = x, top = y;
     std::uint8_t map[kPaletteSize];
-    for (int v = 0; v < kPaletteSize; v++) map[v] = static_cast<std::uint8_t>(col.col[v]);
+    for (std::size_t v = 0; v < kPaletteSize; v++) map[v] = static_cast<std::uint8_t>(col.col[v]);
     // the file's rows run from the bottom of the picture up
     const unsigned char* row = n;
     for (int k = 0; k < a; k++, row += r / 2) {

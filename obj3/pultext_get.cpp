@@ -55,7 +55,7 @@ struct Entry {
         b.Text::Show(0, 0);
         const Place now = Measure(b);
         char head[kTextCapacity + 1];
-        copy_bounded(head, k, b.s);
+        copy_bounded(head, static_cast<std::size_t>(k), b.s);
         const int w = textwidth(head);
         const int h = textheight(head);
         setcolor(kTextCursorColour);
@@ -69,7 +69,7 @@ struct Entry {
     bool Type(int key, bool insert, int nc) {
         if (insert || k == n) {
             if (n >= nc) return false;
-            std::memmove(b.s + k + 1, b.s + k, n - k + 1);
+            std::memmove(b.s + k + 1, b.s + k, static_cast<std::size_t>(n - k + 1));
             b.s[k] = static_cast<char>(key);
             n++;
             k++;
@@ -82,7 +82,7 @@ struct Entry {
 
     // Removes the character at position at.
     void Remove(int at) {
-        std::memmove(b.s + at, b.s + at + 1, n - at);
+        std::memmove(b.s + at, b.s + at + 1, static_cast<std::size_t>(n - at));
         n--;
     }
 };

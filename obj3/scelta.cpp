@@ -29,8 +29,8 @@ int Scelta(int num, Button* p, int modo) {
             return i;
         } else {
             if (modo == 0) return -1;
-            const double t = (clock() - p[i].b) / kTicksPerSecond;
-            if (t < kFirstRepeat + p[i].ni * kRepeatEvery) return -1;
+            const double t = static_cast<double>(clock() - p[i].b) / kTicksPerSecond;
+            if (t < kFirstRepeat + static_cast<double>(p[i].ni) * kRepeatEvery) return -1;
             p[i].ni++;
             return i;
         }

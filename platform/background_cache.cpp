@@ -7,7 +7,7 @@ namespace armpanel {
 
 ShownColours shown_colours() {
     ShownColours c;
-    for (int k = 0; k < kColours; ++k) c[k] = frame_colour(k);
+    for (int k = 0; k < kColours; ++k) c[static_cast<std::size_t>(k)] = frame_colour(k);
     return c;
 }
 

@@ -114,15 +114,15 @@ using Bits = std::array<std::uint8_t, kGlyphSize>;
 
 constexpr Bits pack(const Art& art) {
     Bits rows{};
-    for (int r = 0; r < kGlyphSize; ++r)
-        for (int c = 0; c < kGlyphSize; ++c)
-            if (art[r][c] == '#') rows[r] |= static_cast<std::uint8_t>(0x80 >> c);
+    for (std::size_t r = 0; r < kGlyphSize; ++r)
+        for (std::size_t c = 0; c < kGlyphSize; ++c)
+            if (art[r][c] == '#') rows[r] |= static_cast<std::uint8_t>(0x80u >> c);
     return rows;
 }
 
 constexpr std::array<Bits, kGlyphCount> kGlyphs = [] {
     std::array<Bits, kGlyphCount> all{};
-    for (int i = 0; i < kGlyphCount; ++i) all[i] = pack(kArt[i]);
+    for (std::size_t i = 0; i < kGlyphCount; ++i) all[i] = pack(kArt[i]);
     return all;
 }();
 

@@ -123,9 +123,9 @@ bool identify(int fd, FileIdentity& file) {
 
 // The top-left cols x rows of the frame.
 MappedPicture shown_part(int cols, int rows) {
-    MappedPicture picture{cols, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(cols) * rows)};
+    MappedPicture picture{cols, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(cols * rows))};
     for (int y = 0; y < rows; ++y)
-        std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y) * cols, frame_pixels() + y * kScreenWidth,
+        std::memcpy(picture.pixels.data() + static_cast<std::size_t>(y * cols), frame_pixels() + y * kScreenWidth,
                     static_cast<std::size_t>(cols));
     return picture;
 }
@@ -133,7 +133,7 @@ MappedPicture shown_part(int cols, int rows) {
 // The picture over the top-left of the frame, a row at a time.
 void draw(const MappedPicture& picture) {
     for (int y = 0; y < picture.rows; ++y)
-        std::memcpy(frame_pixels_mut() + y * kScreenWidth, picture.pixels.data() + static_cast<std::size_t>(y) * picture.cols,
+        std::memcpy(frame_pixels_mut() + y * kScreenWidth, picture.pixels.data() + static_cast<std::size_t>(y * picture.cols),
                     static_cast<std::size_t>(picture.cols));
     frame_touch();
 }

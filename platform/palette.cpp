@@ -28,7 +28,7 @@ constexpr Rgb6 standard_colour(int v) {
 
 constexpr std::array<Rgb6, kHardwareColours> kStandardSet = [] {
     std::array<Rgb6, kHardwareColours> set{};
-    for (int n = 0; n < kHardwareColours; ++n) set[n] = standard_colour(n);
+    for (int n = 0; n < kHardwareColours; ++n) set[static_cast<std::size_t>(n)] = standard_colour(n);
     return set;
 }();
 
@@ -51,13 +51,13 @@ Rgb frame_colour(int colour) {
 
 void setpalette(int colournum, int colour) {
     if (colournum < 0 || colournum >= kColours) return;
-    registers[colournum] = static_cast<std::uint8_t>(colour & kIntensityMax);
+    registers[static_cast<std::size_t>(colournum)] = static_cast<std::uint8_t>(colour & kIntensityMax);
     frame_touch();
 }
 
 void setrgbpalette(int colournum, int red, int green, int blue) {
     if (colournum < 0 || colournum >= kHardwareColours) return;
-    hardware[colournum] = {static_cast<std::uint8_t>(red & kIntensityMax), static_cast<std::uint8_t>(green & kIntensityMax),
+    hardware[static_cast<std::size_t>(colournum)] = {static_cast<std::uint8_t>(red & kIntensityMax), static_cast<std::uint8_t>(green & kIntensityMax),
                            static_cast<std::uint8_t>(blue & kIntensityMax)};
     frame_touch();
 }

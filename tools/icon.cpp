@@ -23,7 +23,7 @@ bool write_icon(const char* path) {
     RgbImage icon;
     icon.width = icon.height = kArtIconSide;
     for (int y = 0; y < kArtIconSide; y++)
-        for (int x = 0; x < kArtIconSide; x++) icon.pixels.push_back(frame.pixels[y * frame.width + x]);
+        for (int x = 0; x < kArtIconSide; x++) icon.pixels.push_back(frame.pixels[static_cast<std::size_t>(y * frame.width + x)]);
     return write_png(path, icon);
 }
 

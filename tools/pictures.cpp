@@ -262,7 +262,7 @@ std::vector<std::uint8_t> art_bmp_bytes(const ArtPicture& picture) {
         std::vector<std::uint8_t> row(row_bytes, 0);
         for (int x = 0; x < side; x++) {
             const int v = art_picture_index(picture.rows[y][x]);
-            row[x / 2] |= static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : v);
+            row[static_cast<std::size_t>(x / 2)] |= static_cast<std::uint8_t>(x % 2 == 0 ? v << 4 : v);
         }
         out.insert(out.end(), row.begin(), row.end());
     }

@@ -72,7 +72,7 @@ void ArmView::set_path(const SequencePath& path) {
     path_tips_.clear();
     for (const auto& line : path_.lines) {
         double axes[kArmAxes];
-        for (int i = 0; i < kArmAxes; ++i) axes[i] = line[i];
+        for (std::size_t i = 0; i < kArmAxes; ++i) axes[i] = line[i];
         path_tips_.push_back(arm_frame(axes, table_).tip);
     }
     changed_ = true;
@@ -114,7 +114,7 @@ void ArmView::add_path(Scene& scene) const {
         scene.add_marker(path_tips_[i], kPathMarker, {kPath});
     }
     if (path_.current >= 0 && path_.current < static_cast<int>(path_tips_.size()))
-        scene.add_marker(path_tips_[path_.current], kCurrentMarker, {kCurrentLine}, true);
+        scene.add_marker(path_tips_[static_cast<std::size_t>(path_.current)], kCurrentMarker, {kCurrentLine}, true);
 }
 
 void ArmView::draw(Canvas& canvas) {

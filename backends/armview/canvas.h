@@ -16,7 +16,7 @@ struct Canvas {
     std::vector<std::uint32_t> pixels;
 
     void resize(int w, int h);
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 
 constexpr std::uint32_t rgb(int r, int g, int b) {

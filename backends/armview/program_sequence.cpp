@@ -13,7 +13,8 @@ SequencePath program_sequence() {
     path.current = lis;
     const int lines = std::clamp(nli, 0, kSequenceLines);
     path.lines.resize(static_cast<std::size_t>(lines));
-    for (int i = 0; i < lines; ++i) std::copy(std::begin(rec[i].a), std::end(rec[i].a), path.lines[i].begin());
+    for (int i = 0; i < lines; ++i)
+        std::copy(std::begin(rec[i].a), std::end(rec[i].a), path.lines[static_cast<std::size_t>(i)].begin());
     return path;
 }
 

@@ -86,7 +86,7 @@ void HeadlessHost::start(const ScriptStep& s) {
         break;
     case StepKind::wait:
         break;
-    case StepKind::sim:
+    case StepKind::simulator:
         if (card_) card_->set_simulator(s.axes);
         break;
     case StepKind::arm:

@@ -20,7 +20,7 @@ RgbImage frame_image() {
 
 bool write_png(const std::string& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width) * image.height)
+        image.pixels.size() != static_cast<std::size_t>(image.width * image.height))
         return false;
     png_image png{};
     png.version = PNG_IMAGE_VERSION;

@@ -189,9 +189,9 @@ std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>&
         return "";
     }
     if (cmd == "sim" || cmd == "arm") {
-        ScriptStep s = step(cmd == "sim" ? StepKind::sim : StepKind::arm);
+        ScriptStep s = step(cmd == "sim" ? StepKind::simulator : StepKind::arm);
         if (w.size() != 1 + kScriptAxes) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
-        for (int i = 0; i < kScriptAxes; ++i) {
+        for (std::size_t i = 0; i < kScriptAxes; ++i) {
             auto v = integer(w[1 + i], 0, 255);
             if (!v) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
             s.axes[i] = static_cast<std::uint8_t>(*v);

@@ -26,7 +26,7 @@ constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
 
-enum class StepKind { key, move, buttons, wait, sim, arm, speed, shot, fault, teach, pad, armshot };
+enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot };
 
 struct ScriptStep {
     StepKind kind;

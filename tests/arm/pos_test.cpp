@@ -61,7 +61,7 @@ TEST_F(PosTest, SendWritesTheSixAxesInOrderAndNothingElse) {
     pos p{{10, 20, 30, 40, 250, 0}, 77};
     p.Send();
     ASSERT_EQ(card.log.size(), 6u);
-    for (int i = 0; i < kAxes; ++i) {
+    for (unsigned i = 0; i < kAxes; ++i) {
         const Access& a = card.log[i];
         EXPECT_EQ(a.op, 'W');
         EXPECT_EQ(a.segment, 0xD000u);
@@ -92,7 +92,7 @@ TEST_F(PosTest, ReadsSelectTriggerAndKeepTheSecondOfTwoReads) {
         (p.*c.op)();
         ASSERT_EQ(card.log.size(), 24u);
         for (int i = 0; i < kAxes; ++i) {
-            const Access* a = &card.log[4 * i];
+            const Access* a = &card.log[4 * static_cast<std::size_t>(i)];
             const Access expected[] = {
                 {0, 'W', 0xD000, 0xE6, c.codes[i]},
                 {0, 'W', 0xD000, 0xE7, 0},

@@ -12,7 +12,7 @@ constexpr std::int64_t kSecond = 1'000'000;
 
 std::array<int, kTeachChannels> on_card(const SimulatedCard& card) {
     std::array<int, kTeachChannels> v{};
-    for (int i = 0; i < kTeachChannels; ++i) v[i] = card.simulator(i);
+    for (int i = 0; i < kTeachChannels; ++i) v[static_cast<std::size_t>(i)] = card.simulator(i);
     return v;
 }
 

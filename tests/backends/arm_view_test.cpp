@@ -13,7 +13,7 @@ constexpr std::int64_t kMs = 1000;
 
 // Puts the outputs on the card as the program does, at time t.
 void command(SimulatedCard& card, const std::uint8_t (&axes)[kCardAxes], std::int64_t t) {
-    for (int i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, axes[i], t);
+    for (unsigned i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, axes[i], t);
 }
 
 SequencePath taught_path() {

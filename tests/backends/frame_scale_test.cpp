@@ -31,7 +31,7 @@ TEST_F(SmallPicture, WholeFactorsRepeatEachPixel) {
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 3 && x < 7 && y >= 2 && y < 4;
             const std::uint32_t want = inside ? red(10 * (x < 5 ? 5 : 6)) : 0;
-            EXPECT_EQ(out[y * 10 + x], want) << x << "," << y;
+            EXPECT_EQ(out[static_cast<std::size_t>(y * 10 + x)], want) << x << "," << y;
         }
 }
 

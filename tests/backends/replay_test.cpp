@@ -35,7 +35,7 @@ std::string read_all(const std::string& path) {
 int card_loop() {
     for (;;) {
         delay(1);
-        pokeb(0xD000, 0xE0, 0x80);
+        pokeb(0xD000, 0xE0, static_cast<char>(0x80));
         delay(1);
         peekb(0xD000, 0x11);
         kbhit();

@@ -17,9 +17,9 @@ std::string describe(const ScriptStep& s) {
     case StepKind::buttons:
         return "buttons +" + std::to_string(s.press) + " -" + std::to_string(s.release) + " " + std::to_string(s.us);
     case StepKind::wait: return "wait " + std::to_string(s.us);
-    case StepKind::sim:
+    case StepKind::simulator:
     case StepKind::arm:
-        d = s.kind == StepKind::sim ? "sim" : "arm";
+        d = s.kind == StepKind::simulator ? "sim" : "arm";
         for (std::uint8_t a : s.axes) d.append(" ").append(std::to_string(a));
         return d;
     case StepKind::speed: return s.instant ? "speed instant" : "speed " + std::to_string(s.speed);

@@ -23,7 +23,7 @@ std::vector<Expected> ExchangeOf(const pos& sent) {
         e.insert(e.end(), {{'W', 0xE6, i}, {'W', 0xE7, 0}, {'R', 0x10, -1}, {'R', 0x10, -1}});
     for (int i = 0; i < kAxes; ++i)
         e.insert(e.end(), {{'W', 0xE6, 0x10 * i}, {'W', 0xE7, 0}, {'R', 0x11, -1}, {'R', 0x11, -1}});
-    for (int i = 0; i < kAxes; ++i) e.push_back({'W', 0xE0u + i, sent.a[i]});
+    for (unsigned i = 0; i < kAxes; ++i) e.push_back({'W', 0xE0u + i, sent.a[i]});
     return e;
 }
 

@@ -28,7 +28,7 @@ std::vector<unsigned char> Bmp(const Grid& rows, int pad = 0xE) {
     f[28] = 4;
     for (int k = a - 1; k >= 0; k--)
         for (int p = 0; p < r; p += 2) {
-            auto value = [&](int q) { return q < l ? std::stoi(rows[k].substr(q, 1), nullptr, 16) : pad; };
+            auto value = [&](int q) { return q < l ? std::stoi(rows[static_cast<std::size_t>(k)].substr(static_cast<std::size_t>(q), 1), nullptr, 16) : pad; };
             f.push_back(static_cast<unsigned char>(value(p) << 4 | value(p + 1)));
         }
     return f;
@@ -130,7 +130,7 @@ TEST_F(ImageTest, PictureCutAtTheEdgeShowsTheRestUnchanged) {
                 for (int x = 0; x < kScreenWidth; x++) {
                     const int wx = x - p.first + kFree, wy = y - p.second + kFree;
                     const bool inside = wx >= 0 && wx < kScreenWidth && wy >= 0 && wy < kScreenHeight;
-                    ASSERT_EQ(pixel_at(x, y), inside ? whole[wy * kScreenWidth + wx] : kGround)
+                    ASSERT_EQ(pixel_at(x, y), inside ? whole[pixel_index(wx, wy)] : kGround)
                         << "di " << di << " at " << p.first << "," << p.second << ", pixel " << x << "," << y;
                 }
         }

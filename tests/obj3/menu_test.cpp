@@ -158,7 +158,7 @@ TEST_F(MenuTest, SwitchingTitlesPutsBackTheScreenUnderTheFirstDropDown) {
     int wrong = 0;
     for (int y = 25; y < kScreenHeight; ++y)
         for (int x = 0; x < kScreenWidth; ++x)
-            if (!(x >= x2 && y <= y2) && now[y * kScreenWidth + x] != before[y * kScreenWidth + x]) ++wrong;
+            if (!(x >= x2 && y <= y2) && now[pixel_index(x, y)] != before[pixel_index(x, y)]) ++wrong;
     EXPECT_EQ(wrong, 0) << "pixels of the first drop-down left behind";
 
     // Leaving the menu from there puts the whole screen back.

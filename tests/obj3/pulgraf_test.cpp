@@ -15,7 +15,7 @@ protected:
     // A w x h picture in one colour, held in memory as Carica would leave it.
     Image Picture(int w, int h) {
         const int r = (w + 7) / 8 * 8;
-        pixels.assign(r * h / 2, kInk << 4 | kInk);
+        pixels.assign(static_cast<std::size_t>(r * h / 2), kInk << 4 | kInk);
         Image i;
         i.l = w;
         i.a = h;

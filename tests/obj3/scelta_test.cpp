@@ -7,7 +7,7 @@
 namespace armpanel {
 namespace {
 
-constexpr int kLeft = 1, kRight = 2, kMiddle = 4;
+constexpr unsigned kLeft = 1, kRight = 2, kMiddle = 4;
 constexpr int kRow = 4;
 
 void Place(PulText& b, int x1, int y1, int x2, int y2) {
@@ -131,7 +131,7 @@ TYPED_TEST(SceltaTest, RepeatsAfterHalfASecondThenEveryThreeHundredthsOnePerCall
             past_the_table = got == 1;
             break;
         }
-        if (got == 1) repeats[held]++;
+        if (got == 1) repeats[static_cast<std::size_t>(held)]++;
         else EXPECT_EQ(got, -1);
         this->advance_ms(1);
     }
@@ -157,7 +157,7 @@ TYPED_TEST(SceltaTest, OverlappingButtonsPressTheLowerIndex) {
 }
 
 TYPED_TEST(SceltaTest, RightAndMiddleButtonsPressNothing) {
-    for (int button : {kRight, kMiddle, kRight | kMiddle}) {
+    for (unsigned button : {kRight, kMiddle, kRight | kMiddle}) {
         this->mouse_at(this->centre(2), 110, button);
         const Frame before = frame_copy();
         EXPECT_EQ(this->poll(1), -1);

@@ -57,8 +57,9 @@ protected:
 
     static std::set<Pixel> changed(const Frame& a, const Frame& b) {
         std::set<Pixel> out;
-        for (int i = 0; i < kScreenWidth * kScreenHeight; i++)
-            if (a[i] != b[i]) out.insert({i % kScreenWidth, i / kScreenWidth});
+        for (int y = 0; y < kScreenHeight; y++)
+            for (int x = 0; x < kScreenWidth; x++)
+                if (a[pixel_index(x, y)] != b[pixel_index(x, y)]) out.insert({x, y});
         return out;
     }
 

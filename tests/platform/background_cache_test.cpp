@@ -13,7 +13,7 @@ constexpr FileIdentity kFile{7, 1234, 5678, kLongAgo};
 
 ShownColours standard() {
     ShownColours c{};
-    for (int k = 0; k < kColours; ++k) c[k] = {static_cast<std::uint8_t>(k * 16), 0, 0};
+    for (std::size_t k = 0; k < c.size(); ++k) c[k] = {static_cast<std::uint8_t>(k * 16), 0, 0};
     return c;
 }
 
@@ -35,7 +35,7 @@ TEST(BackgroundCache, AnyChangeOfTheFileOrTheColoursFindsNothing) {
                           {"colour 15 shows otherwise", kFile, 15}};
     for (const Case& c : cases) {
         ShownColours colours = standard();
-        if (c.colour_changed >= 0) colours[c.colour_changed].b = 1;
+        if (c.colour_changed >= 0) colours[static_cast<std::size_t>(c.colour_changed)].b = 1;
         EXPECT_EQ(cache.find(c.file, colours), nullptr) << c.what;
     }
 }

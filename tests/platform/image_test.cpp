@@ -133,11 +133,11 @@ TEST_F(Image, RandomBlocksPutInEveryOperationMatchPixelByPixel) {
         for (int y = 0; y < kScreenHeight; ++y)
             for (int x = 0; x < kScreenWidth; ++x) {
                 const int bx = x - px, by = y - py, sx = x1 + bx, sy = y1 + by;
-                const int screen = before[y * kScreenWidth + x];
+                const int screen = before[pixel_index(x, y)];
                 int expected = screen;
                 if (bx >= 0 && bx < w && by >= 0 && by < h) {
                     const bool shown = sx >= 0 && sx < kScreenWidth && sy >= 0 && sy < kScreenHeight;
-                    const int b = shown ? before[sy * kScreenWidth + sx] : 0;
+                    const int b = shown ? before[pixel_index(sx, sy)] : 0;
                     expected = op == XOR_PUT ? screen ^ b : op == OR_PUT ? screen | b : op == AND_PUT ? screen & b
                              : op == NOT_PUT ? 15 - b : b;
                 }

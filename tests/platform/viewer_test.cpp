@@ -26,11 +26,11 @@ struct Picture {
 };
 
 ColorMapObject* make_map(const std::vector<Rgb>& colours) {
-    int size = 2;
-    while (size < static_cast<int>(colours.size())) size *= 2;
+    std::size_t size = 2;
+    while (size < colours.size()) size *= 2;
     std::vector<GifColorType> entries(size, GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i) entries[i] = {colours[i].r, colours[i].g, colours[i].b};
-    return GifMakeMapObject(size, entries.data());
+    return GifMakeMapObject(static_cast<int>(size), entries.data());
 }
 
 // Rows in the order the file stores them: four passes when interlaced.
@@ -53,9 +53,9 @@ void write_gif(const std::string& name, const Picture& p) {
     ColorMapObject* black = make_map({{0, 0, 0}});
     ASSERT_EQ(EGifPutScreenDesc(gif, p.width, p.height, 8, 0, p.local_map ? black : picture_map), GIF_OK);
     ASSERT_EQ(EGifPutImageDesc(gif, 0, 0, p.width, p.height, p.interlaced, p.local_map ? picture_map : nullptr), GIF_OK);
-    std::vector<GifPixelType> row(p.width);
+    std::vector<GifPixelType> row(static_cast<std::size_t>(p.width));
     for (int y : stored_rows(p.height, p.interlaced)) {
-        for (int x = 0; x < p.width; ++x) row[x] = p.pixels[y * p.width + x];
+        for (int x = 0; x < p.width; ++x) row[static_cast<std::size_t>(x)] = p.pixels[static_cast<std::size_t>(y * p.width + x)];
         ASSERT_EQ(EGifPutLine(gif, row.data(), p.width), GIF_OK);
     }
     ASSERT_EQ(EGifCloseFile(gif, &error), GIF_OK);
@@ -188,8 +188,8 @@ constexpr int kGlobalMapAt = 13;                  // the global colour map follo
 
 // The same picture with its sixteen colours in reverse order: same size, other pixels.
 std::string reversed_colours(std::string gif) {
-    for (int i = 0; i < 8; ++i)
-        for (int c = 0; c < 3; ++c) std::swap(gif[kGlobalMapAt + 3 * i + c], gif[kGlobalMapAt + 3 * (15 - i) + c]);
+    for (std::size_t i = 0; i < 8; ++i)
+        for (std::size_t c = 0; c < 3; ++c) std::swap(gif[kGlobalMapAt + 3 * i + c], gif[kGlobalMapAt + 3 * (15 - i) + c]);
     return gif;
 }
 

@@ -260,7 +260,7 @@ protected:
 
     std::string context() const {
         std::ostringstream o;
-        o << "seed " << seed_ << ", " << now_us() / 1'000'000.0 << " s virtual; last inputs:\n";
+        o << "seed " << seed_ << ", " << static_cast<double>(now_us()) / 1'000'000.0 << " s virtual; last inputs:\n";
         for (const std::string& c : recent_) o << "---\n" << c;
         return o.str();
     }
@@ -330,7 +330,7 @@ protected:
             broken_ = true;
             const std::string file = temp_path("long-run-fresh.png");
             write_png(file, frame_image());
-            const long i = differ - shown.begin();
+            const auto i = static_cast<std::size_t>(differ - shown.begin());
             ADD_FAILURE() << "screen differs from a fresh drawing (" << file << ") at (" << i % kScreenWidth << ", "
                           << i / kScreenWidth << "): shown " << +shown[i] << ", fresh " << +fresh[i] << "\n"
                           << context();

@@ -153,8 +153,8 @@ TEST_P(Buttons, ClickCarriesOutItsAction) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Buttons, ::testing::ValuesIn(kButtons),
-                         [](const auto& info) {
-                             return std::string(info.param.mode == 0 ? "Control_" : "Edit_") + info.param.name;
+                         [](const auto& test) {
+                             return std::string(test.param.mode == 0 ? "Control_" : "Edit_") + test.param.name;
                          });
 
 }  // namespace

@@ -62,12 +62,14 @@ void AddLamp(std::vector<Tabled>& out, std::string name, int x, int y, bool lit)
                    x, y, lit ? 12 : 8});
 }
 
+// The columns of the three lamp groups.
+constexpr int kLampColumns[3] = {22, 234, 445};
+
 // The lamps L[0..8] with the ones that should be lit.
 void AddLamps(std::vector<Tabled>& out, std::vector<int> lit) {
     for (int k = 0; k < 9; k++) {
-        const int xs[3] = {22, 234, 445};
         const bool on = std::find(lit.begin(), lit.end(), k) != lit.end();
-        AddLamp(out, "L[" + std::to_string(k) + "]", xs[k / 3], 91 + 20 * (k % 3), on);
+        AddLamp(out, "L[" + std::to_string(k) + "]", kLampColumns[k / 3], 91 + 20 * (k % 3), on);
     }
 }
 
@@ -157,7 +159,7 @@ protected:
         std::vector<bool> covered(bg.size(), false);
         for (const Box& b : boxes)
             for (int y = b.y1; y <= b.y2; y++)
-                for (int x = b.x1; x <= b.x2; x++) covered[y * kScreenWidth + x] = true;
+                for (int x = b.x1; x <= b.x2; x++) covered[pixel_index(x, y)] = true;
         int wrong = 0, first = -1;
         for (std::size_t i = 0; i < bg.size(); i++)
             if (!covered[i] && frame_pixels()[i] != bg[i]) {
@@ -262,7 +264,7 @@ TEST_F(Disegna_, ChangeOfScreenRedrawsBackgroundWidgetsAndLamps) {
     std::vector<Tabled> widgets = EditWidgets();
     for (int k = 0; k < 9; k++) {
         const bool on = k == 2 || k == 7 || k == 8;
-        EXPECT_EQ(Lit(std::array{22, 234, 445}[k / 3], 91 + 20 * (k % 3)), on) << "edit screen L[" << k << "]";
+        EXPECT_EQ(Lit(kLampColumns[k / 3], 91 + 20 * (k % 3)), on) << "edit screen L[" << k << "]";
     }
     EXPECT_TRUE(Lit(23, 230)) << "row lamp of line 0";
     ExpectBackgroundAround(Boxes(widgets, true), "edit2.gif");
@@ -272,7 +274,7 @@ TEST_F(Disegna_, ChangeOfScreenRedrawsBackgroundWidgetsAndLamps) {
     widgets = ControlWidgets();
     for (int k = 0; k < 9; k++) {
         const bool on = k == 1 || k == 5 || k == 6 || k == 8;
-        EXPECT_EQ(Lit(std::array{22, 234, 445}[k / 3], 91 + 20 * (k % 3)), on) << "control screen L[" << k << "]";
+        EXPECT_EQ(Lit(kLampColumns[k / 3], 91 + 20 * (k % 3)), on) << "control screen L[" << k << "]";
     }
     EXPECT_FALSE(Lit(470, 232));
     ExpectBackgroundAround(Boxes(widgets, false), "pannell2.gif");

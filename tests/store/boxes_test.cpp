@@ -68,7 +68,7 @@ TEST_F(Boxes, ShowTheTextsOfTheirCode) {
         EXPECT_EQ(caption_pixels(shown), expected) << kind << c.code;
         for (int y = 167; y <= 187; ++y)  // the title bar
             for (int x = 227; x <= 413; ++x)
-                ASSERT_EQ(shown[y * kScreenWidth + x], window[y * kScreenWidth + x])
+                ASSERT_EQ(shown[pixel_index(x, y)], window[pixel_index(x, y)])
                     << kind << c.code << " title at " << x << "," << y;
     }
 }

@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(FileSave, KeepsThePermissionBitsOfTheFileReplaced) {
-    for (mode_t mode : {0600, 0640, 0755, 0604}) {
+    for (mode_t mode : {0600u, 0640u, 0755u, 0604u}) {
         put_file("SEQ.men", file_of({kA}));
         ::chmod("SEQ.men", mode);
         EXPECT_TRUE(save()) << std::oct << mode;

@@ -121,7 +121,7 @@ TEST_F(SequenceFile, ReadsHandEditedLines) {
         set_sequence({kC, kC, kC, kC});
         ASSERT_FALSE(stops_on([] { Leggi("HAND.men", 0); })) << c.what;
         ASSERT_EQ(nli, static_cast<int>(c.expected.size())) << c.what;
-        for (int i = 0; i < nli; ++i) EXPECT_EQ(rec[i], c.expected[i]) << c.what << ", line " << i;
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(rec[i], c.expected[i]) << c.what << ", line " << i;
     }
 }
 

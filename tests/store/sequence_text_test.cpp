@@ -31,7 +31,7 @@ TEST(SequenceText, ReadsTheSameInAnyPieces) {
     };
     for (const std::string& text : texts) {
         const SequenceText whole = parse_in_pieces(text, text.size() + 1);
-        for (std::size_t piece : {1, 2, 3, 7}) {
+        for (std::size_t piece : {1u, 2u, 3u, 7u}) {
             const SequenceText t = parse_in_pieces(text, piece);
             EXPECT_EQ(t.has_count, whole.has_count) << text << " in pieces of " << piece;
             EXPECT_EQ(t.count, whole.count) << text;

@@ -96,7 +96,7 @@ protected:
     static Frame box_area(const Frame& f) {
         Frame out;
         for (int y = 160; y <= 323; ++y)
-            for (int x = 220; x <= 423; ++x) out.push_back(f[y * kScreenWidth + x]);
+            for (int x = 220; x <= 423; ++x) out.push_back(f[pixel_index(x, y)]);
         return out;
     }
 

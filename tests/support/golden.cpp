@@ -53,8 +53,8 @@ void expect_image_matches(const std::string& reference_dir, const std::string& n
         for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
             if (actual.pixels[i] == reference.pixels[i]) continue;
             if (differing++ == 0) {
-                first_x = static_cast<int>(i % actual.width);
-                first_y = static_cast<int>(i / actual.width);
+                first_x = static_cast<int>(i % static_cast<std::size_t>(actual.width));
+                first_y = static_cast<int>(i / static_cast<std::size_t>(actual.width));
             }
         }
         if (differing == 0) {

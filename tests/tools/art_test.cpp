@@ -66,7 +66,7 @@ TEST(Art, CommittedAssetsAreExactlyWhatTheGeneratorMakes) {
 }
 
 TEST(Art, PicturesAreStandardSixteenColourBmpFiles) {
-    auto u32 = [](const std::vector<unsigned char>& b, int at) {
+    auto u32 = [](const std::vector<unsigned char>& b, std::size_t at) {
         return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | unsigned(b[at + 3]) << 24;
     };
     for (int i = 0; i < 11; i++) {
@@ -183,7 +183,8 @@ TEST_P(Backgrounds, LeaveEveryWidgetOnAPlainFaceAndShowAsDrawn) {
     ASSERT_EQ(g.colours.size(), static_cast<std::size_t>(kColours));
     for (int i = 0; i < kColours; i++) {
         const Rgb c = frame_colour(i);
-        EXPECT_EQ((Rgb{g.colours[i].Red, g.colours[i].Green, g.colours[i].Blue}), c) << "colour " << i;
+        const GifColorType& e = g.colours[static_cast<std::size_t>(i)];
+        EXPECT_EQ((Rgb{e.Red, e.Green, e.Blue}), c) << "colour " << i;
     }
     int driver = VGA, gmode = VGAHI;
     initgraph(&driver, &gmode, "");
@@ -191,10 +192,10 @@ TEST_P(Backgrounds, LeaveEveryWidgetOnAPlainFaceAndShowAsDrawn) {
     EXPECT_TRUE(std::equal(g.pixels.begin(), g.pixels.end(), frame_pixels())) << file << " shows differently";
 
     for (const ScreenRect& w : widget_rects(mode)) {
-        const int ground = g.pixels[(w.y1 - kMargin) * kScreenWidth + w.x1 - kMargin];
+        const int ground = g.pixels[pixel_index(w.x1 - kMargin, w.y1 - kMargin)];
         int stray = 0;
         for (int y = w.y1 - kMargin; y <= w.y2 + kMargin; y++)
-            for (int x = w.x1 - kMargin; x <= w.x2 + kMargin; x++) stray += g.pixels[y * kScreenWidth + x] != ground;
+            for (int x = w.x1 - kMargin; x <= w.x2 + kMargin; x++) stray += g.pixels[pixel_index(x, y)] != ground;
         EXPECT_EQ(stray, 0) << file << ": " << stray << " pixels of art within " << kMargin << " of ("
                             << w.x1 << "," << w.y1 << ")-(" << w.x2 << "," << w.y2 << ")";
     }
@@ -202,7 +203,7 @@ TEST_P(Backgrounds, LeaveEveryWidgetOnAPlainFaceAndShowAsDrawn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothScreens, Backgrounds, ::testing::Values(0, 1),
-                         [](const auto& info) { return info.param == 0 ? "Control" : "Edit"; });
+                         [](const auto& test) { return test.param == 0 ? "Control" : "Edit"; });
 
 }  // namespace
 }  // namespace armpanel

@@ -267,7 +267,7 @@ TEST(SeqPlot, EachLineIsHeldForItsDwell) {
     const RgbImage image = plot_sequence(p, 640, 200, "");
     auto blue_at = [&](int x) {
         for (int y = 0; y < image.height; ++y)
-            if (image.pixels[y * image.width + x] == Rgb{0, 0, 170}) return y;
+            if (image.pixels[static_cast<std::size_t>(y * image.width + x)] == Rgb{0, 0, 170}) return y;
         return -1;
     };
     // the plot area runs from x = 56 to 624: 568 pixels for 2.5 s
