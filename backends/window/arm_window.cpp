@@ -69,7 +69,9 @@ bool ArmWindow::open(SDL_Window* panel) {
     SDL_SetWindowMinimumSize(window_, kArmWindowMinWidth, kArmWindowMinHeight);
     window_id_ = SDL_GetWindowID(window_);
     shown_ = true;
-    // a gamepad is welcome but not needed; those plugged in now arrive as device-added events
+    // a gamepad is welcome but not needed; those plugged in now arrive as device-added events.
+    // It teaches whichever window has the focus, or none.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         SDL_Log("armpanel: no gamepad support: %s", SDL_GetError());
     return true;
