@@ -47,7 +47,7 @@ struct Shared {
     std::atomic<std::int64_t> passes, pass_sum_ns, pass_max_ns;
     std::atomic<std::int64_t> waits, short_waits, long_waits, wait_min_ns, wait_max_ns;
     std::atomic<std::int64_t> gap_max_ns;  // the longest time between two waits of a pass
-    std::atomic<std::int64_t> presents;
+    std::atomic<std::int64_t> presents, stretched_waits;
 };
 Shared* shared = nullptr;
 std::int64_t fork_ns = 0;
@@ -105,6 +105,7 @@ private:
         const auto n = static_cast<std::int64_t>(inner_.presents());
         if (n > 0 && shared->first_present_ns == 0) shared->first_present_ns = RealClock::monotonic_ns() - fork_ns;
         shared->presents = n;
+        shared->stretched_waits = static_cast<std::int64_t>(inner_.stretched_waits());
     }
     // The simulator's channels sweep, so the readouts keep changing.
     void move_simulator() {
@@ -189,12 +190,13 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     shared = new (mem) Shared{};
     PointerMover mover(server.display().c_str());
     ChildCpu cpu{};
-    std::int64_t presents0 = 0;
+    std::int64_t presents0 = 0, stretched0 = 0;
     for (auto _ : state) {
         fork_ns = RealClock::monotonic_ns();
         cpu = measure_child_cpu(body, kSettleS, kMeasureS, [&](double s) {
             if (!shared->measuring) {
                 presents0 = shared->presents;
+                stretched0 = shared->stretched_waits;
                 shared->measuring = true;
             }
             if (pointer_moves)
@@ -222,6 +224,7 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
         state.counters["gap_max_ms"] = shared->gap_max_ns / 1e6;
         state.counters["short_waits"] = static_cast<double>(shared->short_waits);
         state.counters["long_waits_pct"] = 100.0 * shared->long_waits / shared->waits;
+        state.counters["stretched_by_host"] = static_cast<double>(shared->stretched_waits - stretched0);
     }
     ::munmap(mem, sizeof(Shared));
 }

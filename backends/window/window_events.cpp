@@ -38,7 +38,7 @@ void WindowHost::poll(Poll what) {
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
     if (!paced && !found && idle) {
         present_if_due(std::numeric_limits<std::int64_t>::max());
-        found = wait_for_events(presenter_ && !presenter_->up_to_date() ? 0 : kIdleWaitMs);
+        found = wait_for_events(idle_wait_ms());
     }
     if (keyboard) {
         last_keyboard_poll_us_ = clock_.now_us();

@@ -46,6 +46,7 @@ void WindowHost::delay_ms(unsigned ms) {
         if (companion_) companion_->tick(clock_.now_us(), false);  // follows the card, draws nothing
         const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
         if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
+        if (RealClock::monotonic_ns() > end_ns) ++stretched_waits_;
     }
     clock_.wait_until_ns(end_ns);
     last_delay_end_us_ = clock_.now_us();

@@ -48,6 +48,8 @@ public:
     SDL_Window* sdl_window() const { return window_; }
     // Frames shown in full so far (for the benchmarks).
     std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
+    // Card waits that the host's own work in them made longer than asked (for the benchmarks).
+    std::uint64_t stretched_waits() const { return stretched_waits_; }
 
     std::int64_t now_us() override;
     void delay_ms(unsigned ms) override;
@@ -60,6 +62,8 @@ private:
     bool open_window(int scale);
     void close_window();
     void present_if_due(std::int64_t budget_ns);
+    bool picture_changed() const;
+    int idle_wait_ms() const;
     // events
     bool pump_events();
     bool wait_for_events(int ms);
@@ -86,6 +90,7 @@ private:
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;
+    std::uint64_t stretched_waits_ = 0;
 };
 
 }  // namespace armpanel

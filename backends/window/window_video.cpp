@@ -45,15 +45,28 @@ void WindowHost::close_window() {
 
 // Presents at most every kFramePeriodUs, and only what changed; a present cut short by its
 // budget goes on at the next chance.
+bool WindowHost::picture_changed() const {
+    return !composed_valid_ || frame_generation() != composed_generation_ || !same_cursor(mouse_cursor(), composed_cursor_);
+}
+
+// How long an idle poll may sleep: not past the moment a waiting change is due on the screen.
+int WindowHost::idle_wait_ms() const {
+    if (!presenter_) return kIdleWaitMs;
+    if (!presenter_->up_to_date()) return 0;
+    if (!picture_changed()) return kIdleWaitMs;
+    const std::int64_t due_us = last_present_us_ + kFramePeriodUs - clock_.now_us();
+    return static_cast<int>(std::clamp<std::int64_t>((due_us + 999) / 1000, 0, kIdleWaitMs));
+}
+
 void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (!presenter_) return;
     const std::int64_t now = clock_.now_us();
-    const MouseCursorView cursor = mouse_cursor();
-    const std::uint64_t generation = frame_generation();
-    const bool changed = !composed_valid_ || generation != composed_generation_ || !same_cursor(cursor, composed_cursor_);
+    const bool changed = picture_changed();
     if (!changed && presenter_->up_to_date()) return;
     if (presenter_->up_to_date() && now - last_present_us_ < kFramePeriodUs) return;
     if (changed) {
+        const MouseCursorView cursor = mouse_cursor();
+        const std::uint64_t generation = frame_generation();
         std::memcpy(composed_, frame_pixels(), sizeof composed_);
         compose_cursor(composed_, kScreenWidth, kScreenHeight, cursor);
         composed_generation_ = generation;
