@@ -25,6 +25,7 @@
 #include "bench/child_cpu.h"
 #include "bench/xvfb_server.h"
 #include "core/core.h"
+#include "state/state.h"
 #include "platform/card.h"
 #include "platform/keyboard.h"
 
@@ -48,6 +49,7 @@ struct Shared {
     std::atomic<std::int64_t> waits, short_waits, long_waits, wait_min_ns, wait_max_ns;
     std::atomic<std::int64_t> gap_max_ns;  // the longest time between two waits of a pass
     std::atomic<std::int64_t> presents, stretched_waits;
+    std::atomic<std::int64_t> jogs, last_jog_ns;  // changes of axis 0 of the panel pose
 };
 Shared* shared = nullptr;
 std::int64_t fork_ns = 0;
@@ -101,7 +103,15 @@ public:
     }
 
 private:
+    void note_jogs() {
+        if (pan.a[0] == last_axis0_) return;
+        last_axis0_ = pan.a[0];
+        if (!shared->measuring) return;
+        ++shared->jogs;
+        shared->last_jog_ns = RealClock::monotonic_ns();
+    }
     void note_presents() {
+        note_jogs();
         const auto n = static_cast<std::int64_t>(inner_.presents());
         if (n > 0 && shared->first_present_ns == 0) shared->first_present_ns = RealClock::monotonic_ns() - fork_ns;
         shared->presents = n;
@@ -124,6 +134,7 @@ private:
     bool delayed_ = false;
     std::int64_t pass_start_ns_ = 0;
     std::int64_t wait_end_ns_ = 0;
+    unsigned char last_axis0_ = 128;
     std::int64_t last_step_us_ = 0;
 };
 
@@ -229,6 +240,44 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     ::munmap(mem, sizeof(Shared));
 }
 
+// Ten clicks 20 ms apart on axis 0's up arrow (xdotool): how many jogs, and how long after the
+// last release the last one came.
+void BM_WindowClickBurst(benchmark::State& state) {
+    static XvfbServer server;
+    if (server.display().empty()) {
+        state.SkipWithError("Xvfb could not be started");
+        return;
+    }
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::unsetenv("SDL_VIDEODRIVER");
+    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    shared = new (mem) Shared{};
+    std::int64_t released_ns = 0;
+    bool clicked = false;
+    ChildCpu cpu{};
+    for (auto _ : state) {
+        fork_ns = RealClock::monotonic_ns();
+        cpu = measure_child_cpu(control_screen, kSettleS, 2.0, [&](double) {
+            shared->measuring = true;
+            if (!clicked) {
+                clicked = true;
+                // axis 0's up arrow, frame (218, 214), in the window at twice the size
+                clicked = std::system("xdotool search --sync --name '^armpanel$' mousemove --window %1 436 428 "
+                                      "sleep 0.2 click --repeat 10 --delay 20 1") == 0;
+                released_ns = RealClock::monotonic_ns();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+    }
+    if (!cpu.ok || !clicked) {
+        state.SkipWithError(!cpu.ok ? cpu.error.c_str() : "xdotool could not click");
+        return;
+    }
+    state.counters["jogs"] = static_cast<double>(shared->jogs);
+    state.counters["last_jog_after_release_ms"] = (shared->last_jog_ns - released_ns) / 1e6;
+    ::munmap(mem, sizeof(Shared));
+}
+
 void BM_WindowControlScreenStill(benchmark::State& state) { run(state, control_screen, false); }
 void BM_WindowControlScreenPointerMoving(benchmark::State& state) { run(state, control_screen, true); }
 void BM_WindowEditScreenStill(benchmark::State& state) { run(state, edit_screen, false); }
@@ -238,6 +287,7 @@ void BM_WindowEditScreenArmViewStill(benchmark::State& state) { run(state, edit_
 // the arm follows the sweeping simulator: the arm view is drawn again and again
 void BM_WindowControlScreenArmViewMoving(benchmark::State& state) { run(state, arm_following_simulator, false); }
 
+BENCHMARK(BM_WindowClickBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowControlScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowControlScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowEditScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
