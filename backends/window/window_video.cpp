@@ -25,6 +25,8 @@ bool WindowHost::open_window(int scale) {
     }
     window_id_ = SDL_GetWindowID(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
+    // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
+    if (!SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
     if (!SDL_GetWindowSurface(window_)) {
         error_ = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
