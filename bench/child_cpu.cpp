@@ -81,7 +81,7 @@ ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s,
         if (cpu1 < 0)
             result.error = "the program ended while it was measured";
         else
-            result = {true, "", static_cast<double>(cpu1 - cpu0) / wall_ns * 100.0, rss_kb / 1024.0,
+            result = {true, "", static_cast<double>(cpu1 - cpu0) / wall_ns * 100.0, static_cast<double>(rss_kb) / 1024.0,
                       static_cast<int>(threads)};
     }
     ::kill(pid, SIGKILL);

@@ -54,6 +54,9 @@ struct Shared {
 Shared* shared = nullptr;
 std::int64_t fork_ns = 0;
 
+double ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
+double num(std::int64_t n) { return static_cast<double>(n); }
+
 void store_max(std::atomic<std::int64_t>& a, std::int64_t v) { a.store(std::max(a.load(), v)); }
 
 // Stands between the program and the window host and times what it sees.
@@ -123,7 +126,7 @@ private:
         if (now - last_step_us_ < kSimulatorStepUs) return;
         last_step_us_ = now;
         std::uint8_t ch[kCardAxes];
-        for (int a = 0; a < kCardAxes; ++a) ch[a] = static_cast<std::uint8_t>(128 + 100 * std::sin(now / 1e6 + a));
+        for (int a = 0; a < kCardAxes; ++a) ch[a] = static_cast<std::uint8_t>(128 + 100 * std::sin(static_cast<double>(now) / 1e6 + a));
         card_.advance(now);
         card_.set_simulator(ch);
     }
@@ -189,17 +192,24 @@ private:
     Display* dpy_;
 };
 
-void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
+// The private X server for the child, and fresh measurements shared with it; null without a server.
+const char* start_measuring(benchmark::State& state) {
     static XvfbServer server;
     if (server.display().empty()) {
         state.SkipWithError("Xvfb could not be started");
-        return;
+        return nullptr;
     }
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::unsetenv("SDL_VIDEODRIVER");
-    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    static void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     shared = new (mem) Shared{};
-    PointerMover mover(server.display().c_str());
+    return server.display().c_str();
+}
+
+void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
+    const char* display = start_measuring(state);
+    if (!display) return;
+    PointerMover mover(display);
     ChildCpu cpu{};
     std::int64_t presents0 = 0, stretched0 = 0;
     for (auto _ : state) {
@@ -223,35 +233,26 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     state.counters["core_pct"] = cpu.core_percent;
     state.counters["rss_mb"] = cpu.resident_mb;
     state.counters["threads"] = cpu.threads;
-    state.counters["first_frame_ms"] = shared->first_present_ns / 1e6;
-    state.counters["presents_per_s"] = (shared->presents - presents0) / kMeasureS;
+    state.counters["first_frame_ms"] = ms(shared->first_present_ns);
+    state.counters["presents_per_s"] = num(shared->presents - presents0) / kMeasureS;
     if (shared->passes > 0) {
-        state.counters["pass_mean_ms"] = shared->pass_sum_ns / 1e6 / shared->passes;
-        state.counters["pass_max_ms"] = shared->pass_max_ns / 1e6;
+        state.counters["pass_mean_ms"] = ms(shared->pass_sum_ns) / num(shared->passes);
+        state.counters["pass_max_ms"] = ms(shared->pass_max_ns);
     }
     if (shared->waits > 0) {
-        state.counters["wait_min_ms"] = shared->wait_min_ns / 1e6;
-        state.counters["wait_max_ms"] = shared->wait_max_ns / 1e6;
-        state.counters["gap_max_ms"] = shared->gap_max_ns / 1e6;
-        state.counters["short_waits"] = static_cast<double>(shared->short_waits);
-        state.counters["long_waits_pct"] = 100.0 * shared->long_waits / shared->waits;
-        state.counters["stretched_by_host"] = static_cast<double>(shared->stretched_waits - stretched0);
+        state.counters["wait_min_ms"] = ms(shared->wait_min_ns);
+        state.counters["wait_max_ms"] = ms(shared->wait_max_ns);
+        state.counters["gap_max_ms"] = ms(shared->gap_max_ns);
+        state.counters["short_waits"] = num(shared->short_waits);
+        state.counters["long_waits_pct"] = 100.0 * num(shared->long_waits) / num(shared->waits);
+        state.counters["stretched_by_host"] = num(shared->stretched_waits - stretched0);
     }
-    ::munmap(mem, sizeof(Shared));
 }
 
 // Ten clicks 20 ms apart on axis 0's up arrow (xdotool): how many jogs, and how long after the
 // last release the last one came.
 void BM_WindowClickBurst(benchmark::State& state) {
-    static XvfbServer server;
-    if (server.display().empty()) {
-        state.SkipWithError("Xvfb could not be started");
-        return;
-    }
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    shared = new (mem) Shared{};
+    if (!start_measuring(state)) return;
     std::int64_t released_ns = 0;
     bool clicked = false;
     ChildCpu cpu{};
@@ -273,9 +274,8 @@ void BM_WindowClickBurst(benchmark::State& state) {
         state.SkipWithError(!cpu.ok ? cpu.error.c_str() : "xdotool could not click");
         return;
     }
-    state.counters["jogs"] = static_cast<double>(shared->jogs);
-    state.counters["last_jog_after_release_ms"] = (shared->last_jog_ns - released_ns) / 1e6;
-    ::munmap(mem, sizeof(Shared));
+    state.counters["jogs"] = num(shared->jogs);
+    state.counters["last_jog_after_release_ms"] = ms(shared->last_jog_ns - released_ns);
 }
 
 void BM_WindowControlScreenStill(benchmark::State& state) { run(state, control_screen, false); }

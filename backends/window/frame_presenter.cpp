@@ -13,7 +13,7 @@ constexpr std::uint8_t kNotShown = 0xFF;  // no colour number: the pixel is draw
 }
 
 FramePresenter::FramePresenter(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height), shown_(static_cast<std::size_t>(width) * height, kNotShown) {}
+    : window_(window), width_(width), height_(height), shown_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNotShown) {}
 
 FramePresenter::~FramePresenter() {
     if (shadow_) SDL_FreeSurface(shadow_);
@@ -32,7 +32,7 @@ std::int64_t FramePresenter::estimate_ns(std::int64_t pixels) const {
 // Running means: small presents time the fixed part, large ones the part per pixel.
 void FramePresenter::learn_cost(std::int64_t took_ns, std::int64_t pixels) {
     if (pixels <= kSmallPresentPixels) {
-        fixed_ns_ += (std::max<std::int64_t>(0, took_ns - static_cast<std::int64_t>(pixel_ns_ * pixels)) - fixed_ns_) / 8;
+        fixed_ns_ += (std::max<std::int64_t>(0, took_ns - static_cast<std::int64_t>(pixel_ns_ * static_cast<double>(pixels))) - fixed_ns_) / 8;
     } else {
         const double per = std::max(0.0, static_cast<double>(took_ns - fixed_ns_) / static_cast<double>(pixels));
         pixel_ns_ += (per - pixel_ns_) / 8;
@@ -93,7 +93,7 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
         for (int row = band; row < band_end; ++row) {
             const std::uint8_t* now = picture.pixels + row * width_;
             const std::uint8_t* was = shown_.data() + row * width_;
-            if (std::memcmp(now, was, width_) == 0) continue;
+            if (std::memcmp(now, was, static_cast<std::size_t>(width_)) == 0) continue;
             int a = 0, b = width_;
             while (now[a] == was[a]) ++a;
             while (now[b - 1] == was[b - 1]) --b;
@@ -109,7 +109,8 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
                 break;
             }
             drawn_px += row_px;
-            std::memcpy(shown_.data() + row * width_ + col0, picture.pixels + row * width_ + col0, col1 - col0);
+            std::memcpy(shown_.data() + row * width_ + col0, picture.pixels + row * width_ + col0,
+                        static_cast<std::size_t>(col1 - col0));
         }
         if (row == band) break;
         const Box drawn = scale_rows(picture, col0, col1, band, row, place, layout, out, surface->pitch);
