@@ -57,6 +57,7 @@ TEST_F(WindowTest, PanelLook) {
     EXPECT_EQ(pixel_at(301, 221), 0);   // shadow
     // "Save" is 32 wide: centred on column 200 of the title bar, label row (87 + 107) / 2 + 1 = 98
     EXPECT_EQ(of_colour(15, 110, 90, 290, 105), ink("Save", 200 - 33 / 2, 94));
+    w.Chiudi();
 }
 
 TEST_F(WindowTest, TitleIsCutToNineteenCharacters) {
@@ -81,6 +82,7 @@ TEST_F(WindowTest, ClearEmptiesTheWorkAreaAndChangesTheTitle) {
     EXPECT_EQ(of_colour(15, 110, 90, 290, 105), ink("New", 200 - 25 / 2, 94));
     // the panel outside the work area is as it was
     for (const Pixel& p : changed(fresh, frame_copy())) EXPECT_TRUE(p.first >= 107 && p.first <= 293 && p.second >= 87 && p.second <= 213);
+    w.Chiudi();
 }
 
 TEST_F(WindowTest, WithNothingSavedClosingLeavesThePanel) {

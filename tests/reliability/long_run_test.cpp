@@ -358,6 +358,7 @@ protected:
 
         try {
             flags_at_load();
+            pictures_at_load();
             CaricaBmp();
             M.Attiva();
             Reset();

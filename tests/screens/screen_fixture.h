@@ -47,8 +47,7 @@ protected:
         for (const auto& f : fs::directory_iterator(fs::path(ARMPANEL_SOURCE_DIR) / "assets"))
             fs::copy_file(f.path(), work_ / f.path().filename());
         fs::current_path(work_);
-        for (Image& im : frec) im = Image{};  // not loaded yet, as at program start
-        for (Image& im : rr) im = Image{};
+        pictures_at_load();
         state_at_start();
     }
 

@@ -70,6 +70,7 @@ TEST_F(Boxes, ShowTheTextsOfTheirCode) {
             for (int x = 227; x <= 413; ++x)
                 ASSERT_EQ(shown[pixel_index(x, y)], window[pixel_index(x, y)])
                     << kind << c.code << " title at " << x << "," << y;
+        w.Chiudi();
     }
 }
 
