@@ -26,6 +26,19 @@ void compose_cursor(std::uint8_t* pixels, int width, int height, const MouseCurs
     }
 }
 
+RowSpan RowSpan::join(const RowSpan& o) const {
+    if (empty()) return o;
+    if (o.empty()) return *this;
+    return RowSpan{std::min(first, o.first), std::max(end, o.end)};
+}
+
+RowSpan cursor_rows(const MouseCursorView& cursor, int height) {
+    if (!cursor.visible) return RowSpan{0, 0};
+    const int top = cursor.y - cursor.hot_y;
+    const RowSpan r{std::clamp(top, 0, height), std::clamp(top + kCursorSize, 0, height)};
+    return r.empty() ? RowSpan{0, 0} : r;
+}
+
 bool same_cursor(const MouseCursorView& a, const MouseCursorView& b) {
     if (a.visible != b.visible) return false;
     if (!a.visible) return true;

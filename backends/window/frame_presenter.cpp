@@ -51,7 +51,7 @@ SDL_Surface* FramePresenter::target(int w, int h) {
     return shadow_;
 }
 
-bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
+bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, RowSpan changed) {
     const std::int64_t start = RealClock::monotonic_ns();
     error_.clear();
     int w = 0, h = 0;
@@ -68,6 +68,7 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
         return false;
     }
     if (w != surface_w_ || h != surface_h_ || !std::equal(colours_, colours_ + kColours, picture.colours)) invalid_ = true;
+    if (invalid_ || !up_to_date_) changed = RowSpan{0, height_};
     std::vector<SDL_Rect> rects;
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (invalid_) {
@@ -86,11 +87,12 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
     const std::int64_t window_px_per_px = std::max<std::int64_t>(1, std::int64_t{place.w} * place.h / (std::int64_t{width_} * height_));
     std::int64_t drawn_px = 0;
     bool done = true;
-    for (int band = 0; band < height_ && done; band += kBandRows) {
+    for (int band = changed.first / kBandRows * kBandRows; band < std::min(height_, changed.end) && done;
+         band += kBandRows) {
         const int band_end = std::min(height_, band + kBandRows);
-        // the columns that differ anywhere in the band
-        int col0 = width_, col1 = 0;
-        for (int row = band; row < band_end; ++row) {
+        // the rows and columns that differ anywhere in the band
+        int col0 = width_, col1 = 0, row0 = band_end, row1 = band;
+        for (int row = std::max(band, changed.first); row < std::min(band_end, changed.end); ++row) {
             const std::uint8_t* now = picture.pixels + row * width_;
             const std::uint8_t* was = shown_.data() + row * width_;
             if (std::memcmp(now, was, static_cast<std::size_t>(width_)) == 0) continue;
@@ -99,10 +101,12 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
             while (now[b - 1] == was[b - 1]) --b;
             col0 = std::min(col0, a);
             col1 = std::max(col1, b);
+            row0 = std::min(row0, row);
+            row1 = row + 1;
         }
         if (col1 <= col0) continue;
-        int row = band;
-        for (; row < band_end; ++row) {
+        int row = row0;
+        for (; row < row1; ++row) {
             const std::int64_t row_px = std::int64_t{col1 - col0} * window_px_per_px;
             if (drawn_px > 0 && RealClock::monotonic_ns() - start + estimate_ns(row_px) > budget_ns) {
                 done = false;
@@ -112,8 +116,8 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns) {
             std::memcpy(shown_.data() + row * width_ + col0, picture.pixels + row * width_ + col0,
                         static_cast<std::size_t>(col1 - col0));
         }
-        if (row == band) break;
-        const Box drawn = scale_rows(picture, col0, col1, band, row, place, layout, out, surface->pitch);
+        if (row == row0) break;
+        const Box drawn = scale_rows(picture, col0, col1, row0, row, place, layout, out, surface->pitch);
         if (drawn.w > 0 && drawn.h > 0) rects.push_back(SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

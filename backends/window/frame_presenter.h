@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/window/cursor_compose.h"
 #include "backends/window/frame_scale.h"
 #include "backends/window/window_geometry.h"
 
@@ -32,8 +33,10 @@ public:
     // Draw everything anew at the next present (window exposed, resized or restored).
     void invalidate() { invalid_ = true; }
     // Brings the window up to `picture`; stops before a row that would end past budget_ns from
-    // the call, having drawn at least one. True when the window shows all of it.
-    bool present(const Picture& picture, std::int64_t budget_ns);
+    // the call, having drawn at least one. True when the window shows all of it. `changed`: the
+    // only rows looked at, those that may differ from the picture of the last present (all rows
+    // are, when that one was not shown in full).
+    bool present(const Picture& picture, std::int64_t budget_ns, RowSpan changed = {0, 1 << 30});
     // Whether the last present left nothing to draw.
     bool up_to_date() const { return up_to_date_ && !invalid_; }
     // The picture's place in the window, in window pixels.

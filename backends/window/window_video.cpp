@@ -66,10 +66,16 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     const bool changed = picture_changed();
     if (!changed && presenter_->up_to_date()) return;
     if (presenter_->up_to_date() && now - last_present_us_ < kFramePeriodUs) return;
+    RowSpan rows{0, kScreenHeight};
     if (changed) {
         const MouseCursorView cursor = mouse_cursor();
         const std::uint64_t generation = frame_generation();
-        std::memcpy(composed_, frame_pixels(), sizeof composed_);
+        if (composed_valid_ && generation == composed_generation_) {
+            // only the cursor changed: the rows under it, before and after, are composed anew
+            rows = cursor_rows(composed_cursor_, kScreenHeight).join(cursor_rows(cursor, kScreenHeight));
+        }
+        std::memcpy(composed_ + rows.first * kScreenWidth, frame_pixels() + rows.first * kScreenWidth,
+                    static_cast<std::size_t>(rows.end - rows.first) * kScreenWidth);
         compose_cursor(composed_, kScreenWidth, kScreenHeight, cursor);
         composed_generation_ = generation;
         composed_cursor_ = cursor;
@@ -77,7 +83,8 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     }
     Rgb colours[kColours];
     for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
-    if (presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns)) last_present_us_ = now;
+    if (presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows))
+        last_present_us_ = now;
 }
 
 }  // namespace armpanel

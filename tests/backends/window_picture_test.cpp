@@ -85,6 +85,22 @@ TEST(CursorViews, DifferOnlyInWhatShows) {
     EXPECT_TRUE(same_cursor(a, b));
 }
 
+TEST(CursorViews, RowsCoveredAreCutToThePicture) {
+    MouseCursorView v{};
+    v.visible = true;
+    struct Case { int y, hot_y; RowSpan rows; };
+    for (Case c : {Case{100, 0, {100, 116}}, Case{100, 8, {92, 108}}, Case{3, 8, {0, 11}}, Case{475, 0, {475, 480}},
+                   Case{-20, 0, {0, 0}}}) {
+        v.y = c.y;
+        v.hot_y = c.hot_y;
+        EXPECT_EQ(cursor_rows(v, 480), c.rows) << c.y << " " << c.hot_y;
+    }
+    v.visible = false;
+    EXPECT_TRUE(cursor_rows(v, 480).empty());
+    EXPECT_EQ((RowSpan{10, 20}.join(RowSpan{15, 40})), (RowSpan{10, 40}));
+    EXPECT_EQ((RowSpan{0, 0}.join(RowSpan{15, 40})), (RowSpan{15, 40}));
+}
+
 TEST(WindowGeometry, StartingScaleIsTheLargestWholeFactorThatFits) {
     struct Case { int w, h, scale; };
     for (Case c : {Case{1024, 768, 1}, Case{1280, 960, 2}, Case{1279, 960, 1}, Case{1920, 1050, 2},
