@@ -59,6 +59,8 @@ public:
 
     // True when the picture would differ from the one last drawn.
     bool changed() const { return changed_; }
+    // The next draw is needed whatever changed (a new canvas).
+    void invalidate() { changed_ = true; }
     // Draws the view over the whole canvas.
     void draw(Canvas& canvas);
 

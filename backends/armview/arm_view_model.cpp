@@ -28,7 +28,7 @@ void ArmViewModel::resize(int width, int height) {
     canvas_.resize(width, height);
     view_canvas_.resize(width, height - kTeachPanelHeight);
     panel_drawn_ = false;
-    view_.orbit(0, 0);  // marks the view for a redraw
+    view_.invalidate();
 }
 
 TeachPanelLook ArmViewModel::look() const {
