@@ -88,7 +88,8 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
 
 std::string cell(int v, int width) {
     std::string s = std::to_string(v);
-    return std::string(width > static_cast<int>(s.size()) ? width - s.size() : 0, ' ') + s;
+    const std::size_t w = static_cast<std::size_t>(width);
+    return std::string(w > s.size() ? w - s.size() : 0, ' ') + s;
 }
 
 int show(const std::vector<std::string>& args, std::string& out, std::string& err);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "state/state.h"
 #include "platform/open_file.h"
@@ -25,15 +26,25 @@ struct WrittenLine {
 
 class WrittenLines {
 public:
-    explicit WrittenLines(std::FILE* f) : f_(f) {}
+    explicit WrittenLines(std::FILE* f) : f_(f), chunk_(kReadChunkBytes) {}
     bool next(WrittenLine& line) {
         line = WrittenLine{};
         enum { lead, sign, digits, trail, other } at = lead;
-        bool minus = false, any = false;
-        int c;
-        while ((c = std::fgetc(f_)) != EOF && c != '\n') {
+        bool minus = false, any = false, ended = false;
+        while (!ended && (at_ < got_ || refill())) {
+            if (at == other && line.shown.size() == kShownChars) {  // nothing more to learn but its end
+                const void* end = std::memchr(chunk_.data() + at_, '\n', got_ - at_);
+                any = true;
+                at_ = end ? static_cast<std::size_t>(static_cast<const char*>(end) - chunk_.data()) : got_;
+                if (!end) continue;  // the line goes on into the next chunk
+            }
+            const char c = chunk_[at_++];
+            if (c == '\n') {
+                ended = true;
+                break;
+            }
             any = true;
-            if (line.shown.size() < kShownChars) line.shown.push_back(static_cast<char>(c));
+            if (line.shown.size() < kShownChars) line.shown.push_back(c);
             const bool blank = c == ' ' || (c >= '\t' && c <= '\r');
             if ((at == lead || at == trail || at == digits) && blank) {
                 if (at == digits) at = trail;
@@ -42,12 +53,12 @@ public:
                 at = sign;
             } else if ((at == lead || at == sign || at == digits) && c >= '0' && c <= '9') {
                 at = digits;
-                if (!(line.number.empty() && c == '0') && line.number.size() < kShownChars) line.number.push_back(static_cast<char>(c));
+                if (!(line.number.empty() && c == '0') && line.number.size() < kShownChars) line.number.push_back(c);
             } else {
                 at = other;
             }
         }
-        if (!any && c == EOF) return false;
+        if (!any && !ended) return false;
         ++read_;
         if (!line.shown.empty() && line.shown.back() == '\r') line.shown.pop_back();
         line.plain = at == digits || at == trail;
@@ -58,7 +69,15 @@ public:
     long read() const { return read_; }
 
 private:
+    bool refill() {
+        got_ = std::fread(chunk_.data(), 1, chunk_.size(), f_);
+        at_ = 0;
+        return got_ > 0;
+    }
+
     std::FILE* f_;
+    std::vector<char> chunk_;
+    std::size_t at_ = 0, got_ = 0;  // the next character and the end of those read
     long read_ = 0;
 };
 

@@ -23,15 +23,15 @@ struct Canvas {
     RgbImage& image;
     void dot(int x, int y, Rgb c) {
         if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-            image.pixels[static_cast<std::size_t>(y) * image.width + x] = c;
+            image.pixels[static_cast<std::size_t>(y * image.width + x)] = c;
     }
     void box(int x0, int y0, int x1, int y1, Rgb c) {  // corners included, in any order
         for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
             for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) dot(x, y, c);
     }
     int text(int x, int y, const std::string& s, Rgb c) {  // top-left corner; returns the end
-        for (unsigned char ch : s) {
-            const std::uint8_t* rows = glyph(ch);
+        for (const char ch : s) {
+            const std::uint8_t* rows = glyph(static_cast<unsigned char>(ch));
             for (int r = 0; r < kGlyphSize; ++r)
                 for (int b = 0; b < kGlyphSize; ++b)
                     if (rows[r] & (0x80 >> b)) dot(x + b, y + r, c);
@@ -66,28 +66,28 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     RgbImage image;
     image.width = width;
     image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width) * height, kPaper);
+    image.pixels.assign(static_cast<std::size_t>(width * height), kPaper);
     Canvas c{image};
 
     // the title and the legend above the plot, in as many rows as the width needs
-    int x = 8, y = 8;
+    int legend_x = 8, legend_y = 8;
     auto place = [&](int item_width) {
-        if (x > 8 && x + item_width > width - 8) {
-            x = 8;
-            y += kLegendRow;
+        if (legend_x > 8 && legend_x + item_width > width - 8) {
+            legend_x = 8;
+            legend_y += kLegendRow;
         }
-        const int at = x;
-        x += item_width + 2 * kLabelGap;
+        const int at = legend_x;
+        legend_x += item_width + 2 * kLabelGap;
         return at;
     };
-    c.text(place(Canvas::width_of(title)), y, title, kInk);
+    c.text(place(Canvas::width_of(title)), legend_y, title, kInk);
     for (int k = 0; k < kAxes; ++k) {
         const std::string name = "ax" + std::to_string(k);
         const int at = place(20 + Canvas::width_of(name));
-        c.box(at, y + 3, at + 15, y + 4, kAxisColours[k]);
-        c.text(at + 20, y, name, kAxisColours[k]);
+        c.box(at, legend_y + 3, at + 15, legend_y + 4, kAxisColours[k]);
+        c.text(at + 20, legend_y, name, kAxisColours[k]);
     }
-    const int x0 = kLeft, x1 = width - kRight, y0 = y + kLegendRow + 6, y1 = height - kBottom;
+    const int x0 = kLeft, x1 = width - kRight, y0 = legend_y + kLegendRow + 6, y1 = height - kBottom;
 
     std::vector<double> start{0};  // start of each line, and the end of the last
     for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
