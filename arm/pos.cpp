@@ -16,7 +16,7 @@ const unsigned char kLearnCodes[kAxes] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
 namespace {
 
 // Selects a channel, triggers it and keeps the second of two reads (the first is stale).
-unsigned char ReadChannel(unsigned char code, unsigned offset) {
+unsigned char read_channel(unsigned char code, unsigned offset) {
     delay(kCardWaitMs);
     pokeb(Seg, W + kSelectOffset, static_cast<char>(code));
     delay(kCardWaitMs);
@@ -37,11 +37,11 @@ void pos::Send() {
 }
 
 void pos::Feedback() {
-    for (int i = 0; i < kAxes; ++i) a[i] = ReadChannel(kFeedbackCodes[i], R + kFeedbackRead);
+    for (int i = 0; i < kAxes; ++i) a[i] = read_channel(kFeedbackCodes[i], R + kFeedbackRead);
 }
 
 void pos::Learn() {
-    for (int i = 0; i < kAxes; ++i) a[i] = ReadChannel(kLearnCodes[i], R + kSimulatorRead);
+    for (int i = 0; i < kAxes; ++i) a[i] = read_channel(kLearnCodes[i], R + kSimulatorRead);
 }
 
 void pos::Center() {

@@ -7,7 +7,7 @@ namespace armpanel {
 
 namespace {
 
-void ControlScreen() {
+void control_screen() {
     for (int i = 0; i < kAxes; ++i) {
         D[0][i].Aggiorna(pan.a[i]);
         D[1][i].Aggiorna(sim.a[i]);
@@ -20,7 +20,7 @@ void ControlScreen() {
     DA[0].Aggiorna(nli);
 }
 
-void SequenceRow(int r) {
+void sequence_row(int r) {
     const int line = pin + r;
     const bool current = lis - pin == r;
     if (current)
@@ -38,10 +38,10 @@ void SequenceRow(int r) {
     }
 }
 
-void EditScreen() {
+void edit_screen() {
     for (int r = 0; r < kTableRows; ++r) {
         if (pin + r < nli) {
-            SequenceRow(r);
+            sequence_row(r);
         } else {
             LR[r].Spegni();
             for (int c = 0; c < kTableColumns; ++c) D[r][c].Cancella();
@@ -54,9 +54,9 @@ void EditScreen() {
 
 void AggDisplay() {
     if (MOD == 0)
-        ControlScreen();
+        control_screen();
     else
-        EditScreen();
+        edit_screen();
 }
 
 }  // namespace armpanel

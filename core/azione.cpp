@@ -13,7 +13,7 @@ namespace armpanel {
 namespace {
 
 // Keeps the trial pose if it is within reach, else takes it back.
-void Validate() {
+void validate() {
     if (tem.Valid() == 1)
         pan = tem;
     else
@@ -21,28 +21,28 @@ void Validate() {
 }
 
 // One axis by the jog step, held within 0 to 255.
-void Step(int axis, int delta) {
+void step(int axis, int delta) {
     const int v = tem.a[axis] + delta;
     tem.a[axis] = static_cast<unsigned char>(v > kAxisMax ? kAxisMax : v < 0 ? 0 : v);
 }
 
 // The single-axis jogs: odd codes up, even codes down, axis j / 2.
-void Jog(int j) {
-    Step(j / 2, j % 2 ? inc : -inc);
-    Validate();
+void jog(int j) {
+    step(j / 2, j % 2 ? inc : -inc);
+    validate();
 }
 
 // Axes 3 and 4 together or apart.
-void CoupledJog(int j) {
+void coupled_jog(int j) {
     struct Signs { int a3, a4; };
     static constexpr Signs kSigns[] = {{-1, -1}, {+1, +1}, {-1, +1}, {+1, -1}};
     const Signs s = kSigns[j - kActTogetherDown];
-    Step(3, s.a3 * inc);
-    Step(4, s.a4 * inc);
-    Validate();
+    step(3, s.a3 * inc);
+    step(4, s.a4 * inc);
+    validate();
 }
 
-void StartAutomaticRecording() {
+void start_automatic_recording() {
     if (nli >= kSequenceLines) {
         Messaggio(kMsgMemoryFull);
         return;
@@ -57,7 +57,7 @@ void StartAutomaticRecording() {
     }
 }
 
-void RecordLine() {
+void record_line() {
     if (nli >= kSequenceLines) {
         Messaggio(kMsgMemoryFull);
         return;
@@ -69,7 +69,7 @@ void RecordLine() {
     DA[0].Aggiorna(nli);
 }
 
-void AskReset() {
+void ask_reset() {
     if (Domanda(kAskReset) == 1) {
         AUT.Spegni();
         Reset();
@@ -77,43 +77,43 @@ void AskReset() {
     AggDisplay();
 }
 
-void ChooseSource(int j) {
+void choose_source(int j) {
     source_lamp(ACQ).Spegni();
     ACQ = j - kActRecordPanel;
     source_lamp(ACQ).Accendi();
 }
 
-void ShowPause() {
+void show_pause() {
     if (PAU != 0)
         pause_lamp().Accendi();
     else
         pause_lamp().Spegni();
 }
 
-void SwitchScreen(int j) {
+void switch_screen(int j) {
     MOD = j - kActControlScreen;
     if (MOD != 0 && aut != 0) aut = 0;
     if (MOD != 1 && PLA != kPlayStopped) PLA = kPlayStopped;  // the screen is redrawn next: no lamp
     Sfondo();
     Disegna();
     screen_lamp(MOD).Accendi();
-    ShowPause();
+    show_pause();
 }
 
-void TogglePause() {
+void toggle_pause() {
     if (MOD == 0 && aut != 0) {
         aut = 0;
         AUT.Spegni();
     }
-    if (MOD == 1) StopPlayback();
+    if (MOD == 1) stop_playback();
     PAU = 1 - PAU;
     // the arm stays where it now is, whichever way the pause went
     ret.Feedback();
     ret.Send();
-    ShowPause();
+    show_pause();
 }
 
-void ChooseControl(int j) {
+void choose_control(int j) {
     control_lamp(CON).Spegni();
     CON = j - kActOpenLoop;
     control_lamp(CON).Accendi();
@@ -130,7 +130,7 @@ void ChooseControl(int j) {
 
 }  // namespace
 
-void StopPlayback() {
+void stop_playback() {
     if (PLA == kPlayStopped) return;
     play_lamp(PLA).Spegni();
     PLA = kPlayStopped;
@@ -142,34 +142,34 @@ void Azione(int j) {
     if (j == kActMouseShape) {
         M.CM(M.Tm + 1);
     } else if (j >= kActJogFirst && j <= kActJogLast) {
-        Jog(j);
+        jog(j);
     } else if (j >= kActTogetherDown && j <= kActApartUp) {
-        CoupledJog(j);
+        coupled_jog(j);
     } else if (j >= kActEditFirst && j <= kActLast) {
-        AzioneEdit(j);
+        edit_screen_action(j);
     } else {
         switch (j) {
         case kActStepDown: if (inc > kStepMin) D[3][2].Aggiorna(--inc); break;
         case kActStepUp: if (inc < kStepMax) D[3][2].Aggiorna(++inc); break;
         case kActTimeDown: if (tim > 0) D[3][3].Aggiorna(--tim); break;
         case kActTimeUp: if (tim < kLineTimeMax) D[3][3].Aggiorna(++tim); break;
-        case kActStartRecording: if (aut == 0) StartAutomaticRecording(); break;
+        case kActStartRecording: if (aut == 0) start_automatic_recording(); break;
         case kActStopRecording:
             if (aut != 0) {
                 aut = 0;
                 AUT.Spegni();
             }
             break;
-        case kActRecordLine: RecordLine(); break;
-        case kActReset: AskReset(); break;
+        case kActRecordLine: record_line(); break;
+        case kActReset: ask_reset(); break;
         case kActExit: Uscita(); break;
         case kActRecordPanel: case kActRecordSimulator: case kActRecordFeedback:
-            if (j - kActRecordPanel != ACQ) ChooseSource(j);
+            if (j - kActRecordPanel != ACQ) choose_source(j);
             break;
-        case kActControlScreen: case kActEditScreen: if (j - kActControlScreen != MOD) SwitchScreen(j); break;
-        case kActPause: TogglePause(); break;
+        case kActControlScreen: case kActEditScreen: if (j - kActControlScreen != MOD) switch_screen(j); break;
+        case kActPause: toggle_pause(); break;
         case kActOpenLoop: case kActClosedLoop: case kActSimulatorDrives:
-            if (j - kActOpenLoop != CON) ChooseControl(j);
+            if (j - kActOpenLoop != CON) choose_control(j);
             break;
         default: break;  // no such action
         }

@@ -4,8 +4,8 @@
 namespace armpanel {
 
 // Stops a running playback and shows it on the play-mode lamps.
-void StopPlayback();
+void stop_playback();
 // Carries out the edit screen's own actions, kActEditFirst to kActSave.
-void AzioneEdit(int j);
+void edit_screen_action(int j);
 
 }  // namespace armpanel

@@ -16,7 +16,7 @@ namespace {
 constexpr int kLastRow = kWindowRows - 1;  // window rows pin to pin + 7
 
 // Play once, in a loop, or stop.
-void ChoosePlay(int j) {
+void choose_play(int j) {
     if (j - kActPlayOnce == PLA || nli == 0) return;
     play_lamp(PLA).Spegni();
     PLA = j - kActPlayOnce;
@@ -29,7 +29,7 @@ void ChoosePlay(int j) {
 }
 
 // The line moves; true when the move took place.
-bool MoveLine(int j) {
+bool move_line(int j) {
     switch (j) {
     case kActFirstLine:  // first line
         if (lis == 0) return false;
@@ -67,9 +67,9 @@ bool MoveLine(int j) {
 }
 
 // No confirmation; the lines after it close up.
-void DeleteLine() {
+void delete_line() {
     if (nli == 0) return;
-    StopPlayback();
+    stop_playback();
     --nli;
     for (int i = lis; i < nli; ++i) rec[i] = rec[i + 1];
     if (lis >= nli) {
@@ -81,20 +81,20 @@ void DeleteLine() {
 }
 
 // Insert or append through the line editor, unless the store is full.
-void AddLine(int mode) {
+void add_line(int mode) {
     if (nli >= kSequenceLines) {
         Messaggio(kMsgMemoryFull);
         return;
     }
-    StopPlayback();
+    stop_playback();
     Modifica(mode);
 }
 
 // Empties the sequence on yes; the lines and the file name stay.
-void NewSequence() {
+void new_sequence() {
     if (nli == 0) return;
     new_lamp().Accendi();
-    StopPlayback();
+    stop_playback();
     if (Domanda(kAskNew) == 1) {
         pin = 0;
         lis = 0;
@@ -106,29 +106,29 @@ void NewSequence() {
 
 }  // namespace
 
-void AzioneEdit(int j) {
+void edit_screen_action(int j) {
     switch (j) {
-    case kActPlayOnce: case kActPlayLoop: case kActPlayStop: ChoosePlay(j); break;
+    case kActPlayOnce: case kActPlayLoop: case kActPlayStop: choose_play(j); break;
     case kActFirstLine: case kActPageUp: case kActLineUp: case kActLastLine: case kActPageDown: case kActLineDown:
-        if (MoveLine(j)) AggDisplay();
+        if (move_line(j)) AggDisplay();
         break;
     case kActEditLine:
         if (nli != 0) {
-            StopPlayback();
+            stop_playback();
             Modifica(kLineModify);
         }
         break;
-    case kActDeleteLine: DeleteLine(); break;
-    case kActInsertLine: AddLine(kLineInsert); break;
-    case kActAppendLine: AddLine(kLineAppend); break;
+    case kActDeleteLine: delete_line(); break;
+    case kActInsertLine: add_line(kLineInsert); break;
+    case kActAppendLine: add_line(kLineAppend); break;
     case kActEditExit: Uscita(); break;
-    case kActNewSequence: NewSequence(); break;
+    case kActNewSequence: new_sequence(); break;
     case kActLoad:
-        StopPlayback();
+        stop_playback();
         Carica();
         break;
     case kActSave:
-        StopPlayback();
+        stop_playback();
         if (nli == 0)
             Messaggio(kMsgNoLines);
         else

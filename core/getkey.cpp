@@ -16,7 +16,7 @@ struct KeyCode {
 };
 
 template <std::size_t N>
-int Lookup(const KeyCode (&table)[N], int key) {
+int lookup(const KeyCode (&table)[N], int key) {
     for (const KeyCode& k : table)
         if (k.key == key) return k.code;
     return kActNone;
@@ -59,18 +59,18 @@ constexpr KeyCode kEditExtended[] = {
 
 // One key (an extended one with its scan code), then every key typed ahead is dropped.
 template <std::size_t NP, std::size_t NE>
-int ReadKey(const KeyCode (&plain)[NP], const KeyCode (&extended)[NE]) {
+int read_key(const KeyCode (&plain)[NP], const KeyCode (&extended)[NE]) {
     if (!kbhit()) return kActNone;
     const int c = getch();
-    const int code = c == 0 ? Lookup(extended, getch()) : Lookup(plain, c);
+    const int code = c == 0 ? lookup(extended, getch()) : lookup(plain, c);
     while (kbhit()) getch();
     return code;
 }
 
 }  // namespace
 
-int GetKey() { return ReadKey(kControlPlain, kControlExtended); }
+int GetKey() { return read_key(kControlPlain, kControlExtended); }
 
-int GetKey2() { return ReadKey(kEditPlain, kEditExtended); }
+int GetKey2() { return read_key(kEditPlain, kEditExtended); }
 
 }  // namespace armpanel

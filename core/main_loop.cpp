@@ -22,17 +22,17 @@ constexpr int kEditCommandCodes = kActEditLine;          // E[0..4] on the edit 
 constexpr int kEditChoiceCodes = kActNewSequence;        // B[0..5] on the edit screen
 
 // Seconds since t1, as the tick difference over the tick rate.
-double Elapsed() { return static_cast<double>(t2 - t1) / kTicksPerSecond; }
+double elapsed() { return static_cast<double>(t2 - t1) / kTicksPerSecond; }
 
 // Calls Azione for a polled hit, if any.
-void Act(int code, int offset) {
+void act(int code, int offset) {
     if (code != kActNone) Azione(code + offset);
 }
 
 // The k-th sample is due k half seconds after the start, so samples do not drift.
-void AutomaticRecordingStep() {
+void automatic_recording_step() {
     t2 = clock();
-    if (Elapsed() > (nim + 1) * kSamplePeriodS) {
+    if (elapsed() > (nim + 1) * kSamplePeriodS) {
         ++nim;
         const int before = nli;
         Azione(kActRecordLine);
@@ -47,10 +47,10 @@ void AutomaticRecordingStep() {
 }
 
 // Holds the current line for its time, then sends the next one.
-void PlaybackStep() {
+void playback_step() {
     t2 = clock();
     const double dwell = rec[lis].t != 0 ? rec[lis].t : kDefaultDwellS;
-    if (!(Elapsed() > dwell)) return;
+    if (!(elapsed() > dwell)) return;
     t1 = clock();
     if (lis + 1 == nli) {
         if (PLA == kPlayOnce) {
@@ -74,26 +74,26 @@ void PlaybackStep() {
 void MainLoopPass() {
     host().poll(Poll::main_loop_pass);  // a window's close request waits for the main loop
     if (MOD == 0) {
-        Act(GetKey(), 0);
-        Act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);
-        Act(SceltaT(kCommandButtons, E, 0), kControlCommandCodes);
-        Act(SceltaT(kControlChoiceButtons, B, 0), kControlChoiceCodes);
+        act(GetKey(), 0);
+        act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);
+        act(SceltaT(kCommandButtons, E, 0), kControlCommandCodes);
+        act(SceltaT(kControlChoiceButtons, B, 0), kControlChoiceCodes);
     }
     if (MOD == 1) {
-        Act(GetKey2(), 0);
-        Act(SceltaG(kEditPictureButtons, P, 0), kEditPictureCodes);
-        Act(SceltaT(kCommandButtons, E, 0), kEditCommandCodes);
-        Act(SceltaT(kEditChoiceButtons, B, 0), kEditChoiceCodes);
+        act(GetKey2(), 0);
+        act(SceltaG(kEditPictureButtons, P, 0), kEditPictureCodes);
+        act(SceltaT(kCommandButtons, E, 0), kEditCommandCodes);
+        act(SceltaT(kEditChoiceButtons, B, 0), kEditChoiceCodes);
     }
     if (MOD == 0 && PAU == 0) {
         sim.Learn();
         ret.Feedback();
         if (CON == 0 || CON == 1) pan.Send();
         if (CON == 2) sim.Send();
-        if (aut != 0) AutomaticRecordingStep();
+        if (aut != 0) automatic_recording_step();
         AggDisplay();
     }
-    if (MOD == 1 && PAU == 0 && PLA != kPlayStopped) PlaybackStep();
+    if (MOD == 1 && PAU == 0 && PLA != kPlayStopped) playback_step();
     if (PAU != 0 && MOD == 0) AggDisplay();
 }
 

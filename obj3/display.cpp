@@ -27,7 +27,7 @@ constexpr Segment kSegment[kSegments] = {
     {1, kAlt / 2, kLar - 2, kAlt / 2},
 };
 
-bool Lit(int seg, int d) {
+bool segment_lit(int seg, int d) {
     switch (seg) {
     case 0: return d != 1 && d != 4;
     case 1: return d != 5 && d != 6;
@@ -79,7 +79,7 @@ void Display::Show() {
     mo.DC();
     for (int i = count - 1; i >= 0; i--) {
         for (int s = 0; s < kSegments; s++) {
-            setcolor(Lit(s, digit[i]) ? coln : colf[2]);
+            setcolor(segment_lit(s, digit[i]) ? coln : colf[2]);
             const Segment& e = kSegment[s];
             line(xd + e.xd1, yd + e.yd1, xd + e.xd2, yd + e.yd2);
         }

@@ -22,17 +22,17 @@ constexpr int kPixelGap = 95;      // the rest of the headers and the colour tab
 constexpr int kHeaderBytes = kWidthOffset + 1 + kHeightGap + 1 + kPixelGap;  // where the pixels start
 constexpr int kMissingByte = 0xFF; // what a byte past the end of the file reads as
 
-int NextByte(std::FILE* f) {
+int next_byte(std::FILE* f) {
     const int b = std::fgetc(f);
     return b == EOF ? kMissingByte : b;
 }
 
-void Skip(std::FILE* f, int count) {
-    for (int i = 0; i < count; i++) NextByte(f);
+void skip(std::FILE* f, int count) {
+    for (int i = 0; i < count; i++) next_byte(f);
 }
 
 // Row length in pixels: the width rounded up to a multiple of 8.
-int RowPixels(int l) { return (l + 7) / 8 * 8; }
+int row_pixels(int l) { return (l + 7) / 8 * 8; }
 
 }  // namespace
 
@@ -49,16 +49,16 @@ void Image::Carica(const char* name) {
         ::close(fd);
         return;
     }
-    Skip(f, kWidthOffset);
-    l = NextByte(f);
-    Skip(f, kHeightGap);
-    a = NextByte(f);
-    Skip(f, kPixelGap);
-    const int bytes = RowPixels(l) * a / 2;
+    skip(f, kWidthOffset);
+    l = next_byte(f);
+    skip(f, kHeightGap);
+    a = next_byte(f);
+    skip(f, kPixelGap);
+    const int bytes = row_pixels(l) * a / 2;
     const auto size = static_cast<std::size_t>(bytes);
     n = new (std::nothrow) unsigned char[size];
     if (n)
-        for (int i = 0; i < bytes; i++) n[i] = static_cast<unsigned char>(NextByte(f));
+        for (int i = 0; i < bytes; i++) n[i] = static_cast<unsigned char>(next_byte(f));
     std::fclose(f);
 }
 
@@ -67,7 +67,7 @@ void Image::Show(int x, int y, int di, Palette col) {
     if (di < 0 || di > 3) return;
     Mouse m;
     m.DC();
-    const int r = RowPixels(l);
+    const int r = row_pixels(l);
     const std::int64_t left = x, top = y;
     std::uint8_t map[kPaletteSize];
     for (std::size_t v = 0; v < kPaletteSize; v++) map[v] = static_cast<std::uint8_t>(col.col[v]);

@@ -27,19 +27,19 @@ constexpr Palette kTitleColours = kGreyButtonColours;
 constexpr Palette kEntryColours{{7, 7, 7, 7, 15, 0, 1, 1, 7, 4, 12, 15, 9, 3, 1, 1}};
 
 // Widths are measured in the small stroked font, whatever font draws the text.
-int SmallWidth(const char* s) {
+int small_width(const char* s) {
     settextstyle(SMALL_FONT, HORIZ_DIR, 5);
     return textwidth(s);
 }
 
 // Columns a label takes as drawn in the built-in font, its one-pixel shadow included.
-int DrawnWidth(const char* s) {
+int drawn_width(const char* s) {
     settextstyle(DEFAULT_FONT, HORIZ_DIR, 1);
     return textwidth(s) + 1;
 }
 
 // Entries a drop-down shows for a title of `n` entries.
-int Shown(int n) {
+int shown(int n) {
     if (n < 0) return 0;
     return n < kMenuEntriesShown ? n : kMenuEntriesShown;
 }
@@ -69,14 +69,14 @@ struct DropDown {
         Close();
         title = t;
 
-        const int n = Shown(menu.nm[t]);
+        const int n = shown(menu.nm[t]);
         const int x = menu.p[t].x1;
         int lu = 0;
         int drawn = 0;  // right end of the widest label as drawn
         for (int i = 0; i < n; ++i) {
-            const int w = SmallWidth(menu.voc[t][i]);
+            const int w = small_width(menu.voc[t][i]);
             if (w > lu) lu = w;
-            const int r = x + kEntryInset + kLabelInset + DrawnWidth(menu.voc[t][i]) - 1;
+            const int r = x + kEntryInset + kLabelInset + drawn_width(menu.voc[t][i]) - 1;
             if (r > drawn) drawn = r;
         }
         frame.Set(x, kDropTop, x + lu + 30, n * kEntryPitch + 32, 1, kDropShadow, 1, 0, 15, 7, 8);
@@ -104,7 +104,7 @@ struct DropDown {
 void Menu::Show() {
     for (int i = 0; i < nt && i < kMenuTitles; ++i) {
         const int x = i == 0 ? kBarLeft : p[i - 1].x2 + kBarLeft;
-        const int w = SmallWidth(tit[i]);
+        const int w = small_width(tit[i]);
         p[i].SetShow(x, kBarTop, x + w + kTitlePadding, kBarBottom, 1, 0, 1, tit[i], 1, 1, HORIZ_DIR,
                      DEFAULT_FONT, 0, kTitleColours);
     }
@@ -133,7 +133,7 @@ int Menu::Attiva() {
         }
 
         if (drop.title >= 0) {
-            const int j = SceltaT(Shown(nm[drop.title]), drop.entries, 0);
+            const int j = SceltaT(shown(nm[drop.title]), drop.entries, 0);
             if (j >= 0) {
                 int k = j + 1;
                 for (int i = 0; i < drop.title; ++i) k += nm[i];

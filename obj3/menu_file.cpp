@@ -42,7 +42,7 @@ bool LeggiRiga(std::FILE* f, Riga& r) {
 
 // A title or entry line without its line end (CR LF counts as one; a last line without
 // one loses its last character), cut to the characters a line may hold.
-void TestoRiga(const Riga& r, char* out) {
+void line_text(const Riga& r, char* out) {
     int n = r.n;
     if (!r.lf) {
         if (n > 0) --n;
@@ -56,7 +56,7 @@ void TestoRiga(const Riga& r, char* out) {
 
 // The decimal number at the start of a count line, 0 when there is none or it is
 // negative, never above `massimo` + 1 (enough to tell "too many").
-int NumeroRiga(const Riga& r, int massimo) {
+int line_number(const Riga& r, int massimo) {
     const char* c = r.s;
     while (*c == ' ' || *c == '\t') ++c;
     bool meno = false;
@@ -76,7 +76,7 @@ long LeggiConteggio(std::FILE* f, int massimo, bool& fine) {
         fine = true;
         return 0;
     }
-    return NumeroRiga(r, massimo);
+    return line_number(r, massimo);
 }
 
 // Reads the next text line into `out` (null drops it); an empty text at the end of the file.
@@ -87,7 +87,7 @@ void LeggiTesto(std::FILE* f, char* out, bool& fine) {
         if (out) out[0] = '\0';
         return;
     }
-    if (out) TestoRiga(r, out);
+    if (out) line_text(r, out);
 }
 
 }  // namespace

@@ -38,14 +38,14 @@ extern const int cy[kCursorShapes];
 
 class Mouse {
 public:
-    REGS regs;
-    int Xm;
-    int Ym;
-    int Tm;
-    unsigned char Bmouse;
-    unsigned char PSin;
-    unsigned char PCen;
-    unsigned char PDes;
+    REGS regs;             // request and reply of the last driver call
+    int Xm;                // cursor column at the last SM
+    int Ym;                // cursor row at the last SM
+    int Tm;                // cursor shape last chosen, 0 to 10
+    unsigned char Bmouse;  // button bits at the last SM: 1 left, 2 right, 4 middle
+    unsigned char PSin;    // 1 while the left button is down
+    unsigned char PCen;    // the same for the middle button
+    unsigned char PDes;    // the same for the right button
 
     void Mint(int x);
     int Attiva();
@@ -58,9 +58,9 @@ public:
 
 class Finestra {
 public:
-    int colf[4];
-    int x1, y1, x2, y2;
-    int bor, omb, prf;
+    int colf[4];         // border, light bevel (top, left), face, dark bevel (bottom, right)
+    int x1, y1, x2, y2;  // corners, both included
+    int bor, omb, prf;   // border outlines, shadow offset, bevel depth (0: none of each)
 
     void Set(int _x1, int _y1, int _x2, int _y2, int _bor, int _omb, int _prf,
              int _c0, int _c1, int _c2, int _c3);
@@ -73,9 +73,9 @@ public:
 class Text {
 public:
     char s[kTextCapacity + 1];
-    int xt, yt;
-    int j, g, d, c;
-    int colt[4];
+    int xt, yt;      // anchor: the label is centred vertically on yt
+    int j, g, d, c;  // placement on xt (0 left edge, 1 centred, 2 right edge), size, direction, font
+    int colt[4];     // text colour, shadow colour, shadow offset right, shadow offset down
 
     void Set(int _xt, int _yt, const char* _s, int _j, int _g, int _d, int _c,
              int _c0, int _c1, int _c2, int _c3);
@@ -89,10 +89,10 @@ void outtextxyo(int x, int y, const char* str, int sx, int sy, int c1, int c2);
 
 class PulText : public Finestra, public Text {
 public:
-    int p;
-    long b;
-    int ni;
-    int colf1[4], colf2[4], colt1[4], colt2[4];
+    int p;     // 0 released, otherwise pressed
+    long b;    // clock tick of the last press seen by the polling
+    int ni;    // repeats delivered since that press; -1 after a release
+    int colf1[4], colf2[4], colt1[4], colt2[4];  // frame and label colours, released and pressed
 
     void Set(int _x1, int _y1, int _x2, int _y2, int _bor, int _omb, int _prf,
              const char* _s, int _j, int _g, int _d, int _c, int _p, Palette _colp);
@@ -107,8 +107,8 @@ class Image {
 public:
     int a;  // height
     int l;  // width
-    char ti[kImageNameCapacity + 1];
-    unsigned char* n;
+    char ti[kImageNameCapacity + 1];  // the file it was loaded from
+    unsigned char* n;                 // the pixel bytes, two to a byte; null while none is loaded
 
     void Carica(const char* name);
     void Show(int x, int y, int di, Palette col);
@@ -116,12 +116,12 @@ public:
 
 class PulGraf : public Finestra {
 public:
-    int j, d, p;
-    int colf1[4], colf2[4];
-    long b;
-    int ni;
-    Image imp;
-    Palette coli;
+    int j, d, p;             // placement (0 left, 1 centred, 2 right), orientation 0 to 3, pressed
+    int colf1[4], colf2[4];  // frame colours, released and pressed
+    long b;                  // clock tick of the last press seen by the polling
+    int ni;                  // repeats delivered since that press; -1 after a release
+    Image imp;               // a copy sharing the caller's pixel bytes
+    Palette coli;            // picture colour n is drawn in screen colour coli.col[n]
 
     void Set(int _x1, int _y1, int _x2, int _y2, int _bor, int _omb, int _prf,
              int _j, int _d, int _p, Palette _colp, Palette _coli, Image _imp);
@@ -136,7 +136,11 @@ int SceltaG(int num, PulGraf* p, int modo);
 
 class Display : public Finestra {
 public:
-    int m, c, g, coln, sta;
+    int m;     // the value shown
+    int c;     // digits, 1 to 10
+    int g;     // spacing: digit cells are 2 * g + 2 pixels apart
+    int coln;  // colour of the lit segments
+    int sta;   // 1 while the screen shows m in coln; 0: the next Aggiorna redraws
 
     void Set(int _x1, int _y1, int _x2, int _y2, int _bor, int _omb, int _prf,
              int _c0, int _c1, int _c2, int _c3, int _m, int _c, int _g, int _coln);
@@ -150,7 +154,10 @@ public:
 
 class Led {
 public:
-    int xL, yL, rL, cL, sL;
+    int xL, yL;  // centre
+    int rL;      // radius
+    int cL;      // colour when on
+    int sL;      // 0 off, otherwise on
 
     void Set(int _xL, int _yL, int _rL, int _cL, int _sL);
     void SetShow(int _xL, int _yL, int _rL, int _cL, int _sL);
@@ -164,7 +171,7 @@ void InitColori();
 class Window {
 public:
     int x1, x2, y1, y2;
-    void* bk1;
+    void* bk1;  // the screen saved under the panel and its shadow; null when none was saved
     char title[kWindowTitleCapacity + 1];
 
     void Apri(int _x1, int _y1, int _x2, int _y2, const char* _title);
@@ -176,11 +183,11 @@ void barra(int x1, int y1, int x2, int y2, int c1, int c2, int c3, int q);
 
 class Menu {
 public:
-    PulText p[kMenuTitles];
-    int nt;
-    int nm[kMenuEntries];
-    char tit[kMenuTitles][kMenuTextCapacity + 1];
-    char voc[kMenuTitles][kMenuEntries][kMenuTextCapacity + 1];
+    PulText p[kMenuTitles];  // the title buttons
+    int nt;                  // titles, 1 to 5
+    int nm[kMenuEntries];    // entries of each title
+    char tit[kMenuTitles][kMenuTextCapacity + 1];                // title texts
+    char voc[kMenuTitles][kMenuEntries][kMenuTextCapacity + 1];  // entry texts
 
     void Carica(const char* nomefile);
     void Show();

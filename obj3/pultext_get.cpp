@@ -19,7 +19,7 @@ struct Place {
 };
 
 // The label's text as drawn now, in its own text style.
-Place Measure(const Text& t) {
+Place measure(const Text& t) {
     settextstyle(t.c, t.d, t.g);
     const int lar = textwidth(t.s) - t.g / 2 + 1;
     const int alt = textheight(t.s);
@@ -29,7 +29,7 @@ Place Measure(const Text& t) {
     return {x, t.yt - (3 * alt) / 4, textwidth(t.s), alt};
 }
 
-bool Accepted(int mode, int key, bool has_stop) {
+bool accepted(int mode, int key, bool has_stop) {
     const bool digit = key >= '0' && key <= '9';
     switch (mode) {
     case 0: return key >= 32 && key <= 254;
@@ -53,7 +53,7 @@ struct Entry {
         setfillstyle(1, b.colf1[2]);
         bar(last.x - 2, last.y, last.x + last.w, last.y + (5 * last.h) / 4);
         b.Text::Show(0, 0);
-        const Place now = Measure(b);
+        const Place now = measure(b);
         char head[kTextCapacity + 1];
         copy_bounded(head, static_cast<std::size_t>(k), b.s);
         const int w = textwidth(head);
@@ -97,7 +97,7 @@ void PulText::Get(int mode, int nc) {
     Entry e{*this, 0, 0, {}, false};
     e.n = e.k = static_cast<int>(std::strlen(s));
     bool insert = (bioskey(2) & kInsertStateBit) != 0;
-    e.last = Measure(*this);
+    e.last = measure(*this);
     bool was_down = false;
     e.Redraw();
     for (;;) {
@@ -129,7 +129,7 @@ void PulText::Get(int mode, int nc) {
             case kKeyDel.scan: if (e.k < e.n) { e.Remove(e.k); redraw = true; } break;
             default: break;
             }
-        } else if (Accepted(mode, key, e.has_stop)) {
+        } else if (accepted(mode, key, e.has_stop)) {
             redraw = e.Type(key, insert, nc);
         }
         if (redraw) e.Redraw();

@@ -10,18 +10,18 @@ constexpr float kFirstRepeat = 0.5f;   // seconds held before the first repeat
 constexpr float kRepeatEvery = 0.03f;  // seconds between later repeats
 
 template <class Button>
-bool On(const Button& b, const Mouse& m) {
+bool mouse_on(const Button& b, const Mouse& m) {
     return b.x1 <= m.Xm && m.Xm <= b.x2 && b.y1 <= m.Ym && m.Ym <= b.y2;
 }
 
 template <class Button>
-int Scelta(int num, Button* p, int modo) {
+int poll_row(int num, Button* p, int modo) {
     Mouse m;
     int i = 0;
     while (i < num && p[i].p != 1) i++;
     if (i < num) {
         m.SM();
-        if (!On(p[i], m)) {
+        if (!mouse_on(p[i], m)) {
             p[i].Aggiorna(0);
         } else if (!m.PSin) {
             p[i].ni = -1;
@@ -37,7 +37,7 @@ int Scelta(int num, Button* p, int modo) {
     }
     m.SM();
     for (int k = 0; k < num; k++) {
-        if (!On(p[k], m)) continue;
+        if (!mouse_on(p[k], m)) continue;
         if (m.PSin) {
             p[k].Aggiorna(1);
             p[k].ni = 0;
@@ -50,8 +50,8 @@ int Scelta(int num, Button* p, int modo) {
 
 }  // namespace
 
-int SceltaT(int num, PulText* p, int modo) { return Scelta(num, p, modo); }
+int SceltaT(int num, PulText* p, int modo) { return poll_row(num, p, modo); }
 
-int SceltaG(int num, PulGraf* p, int modo) { return Scelta(num, p, modo); }
+int SceltaG(int num, PulGraf* p, int modo) { return poll_row(num, p, modo); }
 
 }  // namespace armpanel

@@ -13,7 +13,7 @@ namespace {
 constexpr int kTitleInset = 7;    // title bar and work-area outline start inside the panel
 constexpr int kTitleBottom = 27;  // title bar's bottom row below y1
 
-void TitleBar(const Window& w) {
+void title_bar(const Window& w) {
     Palette colp;
     colp.Set(0, 15, 3, 8, 15, 0, 1, 1, 0, 8, 7, 15, 0, 15, 1, 1);
     PulText t;
@@ -38,7 +38,7 @@ void Window::Apri(int _x1, int _y1, int _x2, int _y2, const char* _title) {
     outer.SetShow(x1, y1, x2, y2, 1, kWindowShadow, 1, 0, 15, 7, 8);
     Finestra inner;
     inner.SetShow(x1 + 2, y1 + 2, x2 - 2, y2 - 2, 4, 0, 1, 3, 8, 7, 15);
-    TitleBar(*this);
+    title_bar(*this);
     setcolor(0);
     rectangle(x1 + kTitleInset, y1 + kTitleInset, x2 - kTitleInset, y2 - kTitleInset);
     m.AC();
@@ -49,7 +49,7 @@ void Window::Clear(const char* _title) {
     m.DC();
     copy_bounded(title, kWindowTitleCapacity, _title);
     barra(x1 + kTitleInset, y1 + kTitleInset, x2 - kTitleInset, y2 - kTitleInset, 0, 7, 0, 1);
-    TitleBar(*this);
+    title_bar(*this);
     m.AC();
 }
 

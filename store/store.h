@@ -41,6 +41,8 @@ void Salva();
 void Carica();
 int Domanda(int code);
 void Messaggio(int code);
+// The line editor on the current line (kLineModify), a new one before it (kLineInsert) or a
+// new last line (kLineAppend).
 void Modifica(int code);
 
 }  // namespace armpanel

@@ -243,8 +243,8 @@ TEST_P(EditTable, ShowsEightLinesFromTheFirstOfTheWindow) {
 INSTANTIATE_TEST_SUITE_P(Windows, EditTable,
                          ::testing::Values(TableCase{0, 0, 0}, TableCase{3, 0, 1}, TableCase{20, 8, 11},
                                            TableCase{500, 492, 499}),
-                         [](const auto& info) {
-                             const TableCase& c = info.param;
+                         [](const auto& test) {
+                             const TableCase& c = test.param;
                              return "Lines" + std::to_string(c.nli) + "_From" + std::to_string(c.pin) + "_Current" +
                                     std::to_string(c.lis);
                          });
