@@ -18,7 +18,7 @@ void BM_ControlPassWaits(benchmark::State& state) {
     for (auto _ : state) {
         const std::int64_t start = RealClock::monotonic_ns();
         for (int i = 0; i < kWaitsPerPass; ++i) clock.delay_ms(1);
-        const double ms = (RealClock::monotonic_ns() - start) / 1e6;
+        const double ms = static_cast<double>(RealClock::monotonic_ns() - start) / 1e6;
         sum_ms += ms;
         max_ms = std::max(max_ms, ms);
     }

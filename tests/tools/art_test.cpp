@@ -67,7 +67,7 @@ TEST(Art, CommittedAssetsAreExactlyWhatTheGeneratorMakes) {
 
 TEST(Art, PicturesAreStandardSixteenColourBmpFiles) {
     auto u32 = [](const std::vector<unsigned char>& b, std::size_t at) {
-        return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | unsigned(b[at + 3]) << 24;
+        return unsigned{b[at]} | unsigned{b[at + 1]} << 8 | unsigned{b[at + 2]} << 16 | unsigned{b[at + 3]} << 24;
     };
     for (int i = 0; i < 11; i++) {
         const auto b = bytes_of(kAssets / kAssetFiles[i]);
