@@ -35,7 +35,11 @@ void SequenceParser::feed(const char* data, std::size_t size) {
             if (*p == '+' || *p == '-') minus_ = *p++ == '-';
             at_ = At::sign;
             break;
-        case At::sign: at_ = digit(*p) ? At::digits : At::rest; break;
+        case At::sign:
+            digits_ = digit(*p);
+            at_ = digits_ ? At::digits : At::rest;
+            if (!digits_ && line_ == 0) done_ = true;  // no count: the rest of the file cannot matter
+            break;
         case At::digits:
             for (; p < end && digit(*p); ++p) value_ = value_ * 10u + static_cast<std::uint32_t>(*p - '0');
             if (p < end) at_ = At::rest;
@@ -57,7 +61,7 @@ void SequenceParser::end_line() {
     const std::uint32_t v = minus_ ? 0u - value_ : value_;
     if (line_ == 0) {
         const int n = static_cast<std::int16_t>(v & 0xFFFFu);
-        out_.has_count = true;
+        out_.has_count = digits_;
         out_.count = n < 0 ? 0 : n;
     } else {
         const long i = line_ - 1;
@@ -74,6 +78,7 @@ void SequenceParser::end_line() {
     at_ = At::lead;
     minus_ = false;
     open_ = false;
+    digits_ = false;
     value_ = 0;
     if (!out_.cut_short()) done_ = true;
 }

@@ -16,7 +16,7 @@ constexpr std::size_t kReadChunkBytes = 64 * 1024;  // what one read takes from 
 
 // What a sequence file holds, as far as a sequence can use it.
 struct SequenceText {
-    bool has_count = false;  // the file has a first line
+    bool has_count = false;  // the file's first line holds a number (junk is no count: nothing to load)
     int count = 0;           // the number it gives: low 16 bits as signed, a negative one reads as 0
     int whole = 0;           // whole poses read: the count's, cut at kReadPoses or where the file ends
     pos poses[kReadPoses]{}; // the first `whole` of them
@@ -43,6 +43,7 @@ private:
     At at_ = At::lead;
     bool minus_ = false;
     bool open_ = false;        // characters since the last line end
+    bool digits_ = false;      // the current line has shown a digit
     std::uint32_t value_ = 0;  // modulo 2^32: the low bits kept are those of the number written
     long line_ = 0;            // lines ended so far
     bool done_ = false;

@@ -127,8 +127,9 @@ TEST_F(HostileFiles, AFileOfOneHugeLineIsReadWithoutHoldingIt) {
     }
     fs::resize_file("SPARSE.men", std::uintmax_t{8} << 30);
     set_sequence({kA, kB});
-    EXPECT_TRUE(completes("", [] { EXPECT_TRUE(Leggi("SPARSE.men", 1)); }));
+    EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_FALSE(Leggi("SPARSE.men", 0)); }));  // "File is incomplete"
     EXPECT_EQ(nli, 2);
+    EXPECT_EQ(rec[0], kA);
     EXPECT_EQ(rec[1], kB);
 }
 

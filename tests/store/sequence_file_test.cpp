@@ -179,6 +179,9 @@ TEST_F(SequenceFile, AFileWithNoWholePoseChangesNothing) {
         {"an empty file", ""},
         {"a count and nothing after it", " 2 \r\n"},
         {"the first pose cut short", file_of({kA, kB}).substr(0, 30)},
+        {"a first line without a number", "abc\r\n" + file_of({kA}).substr(5)},
+        {"a blank first line", "\r\n" + file_of({kA}).substr(5)},
+        {"zero bytes", std::string(4096, '\0')},
     };
     const Frame incomplete = message_box(kMsgIncomplete);
     for (const Case& c : cases)

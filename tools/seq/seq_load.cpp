@@ -125,7 +125,12 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
     std::vector<Problem>& problems = loaded.problems;
     WrittenLines lines(f);
     WrittenLine line;
-    if (lines.next(line)) value_problem(1, line, "the count", file.count, "0-500", problems);
+    if (lines.next(line)) {
+        if (file.has_count)
+            value_problem(1, line, "the count", file.count, "0-500", problems);
+        else  // the program keeps its sequence and says the file is incomplete
+            problems.push_back({1, "the count: " + quoted(line.shown) + " is not a number; the program loads nothing"});
+    }
     for (int i = 0; i < whole; ++i)
         for (int k = 0; k < kLineValues && lines.next(line); ++k) {
             const pos& p = file.poses[i];
@@ -144,10 +149,10 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
     const std::string loads = "; the program loads " + std::to_string(whole);
     if (total == 0) {
         problems.push_back({1, "the file is empty: no count, no poses"});
-    } else if (held > kSequenceLines || beyond) {
+    } else if (file.has_count && (held > kSequenceLines || beyond)) {
         problems.push_back({1, "the file holds more than " + std::to_string(kSequenceLines) + " poses" + loads});
     }
-    if (total > 0 && held <= kSequenceLines && !beyond && (held != file.count || spare != 0)) {
+    if (file.has_count && total > 0 && held <= kSequenceLines && !beyond && (held != file.count || spare != 0)) {
         std::string text = "the count says " + std::to_string(file.count) + " poses, the file holds " + std::to_string(held);
         if (spare) text += " and " + std::to_string(spare) + (spare == 1 ? " more line" : " more lines");
         problems.push_back({1, text + loads});
