@@ -12,15 +12,14 @@
 
 namespace armpanel {
 
-namespace {
-
-// A base name one could type: 1 to 8 letters and digits, up to the first ".".
-bool typeable(const char* name) {
+bool typeable_name(const char* name) {
     int n = 0;
     for (; name[n] && name[n] != '.'; ++n)
         if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
     return n > 0;
 }
+
+namespace {
 
 // One entry of the list: the name shown (and typed into NomeS), and the file it stands for.
 struct Listed {
@@ -41,7 +40,7 @@ int elenco(Listed files[kListedFiles]) {
     int nut = 0;
     char previous[kListedNameCapacity + 1] = "";  // the search sorts names ignoring case
     for (int done = findfirst("*.men", &f, 0); !done && nut < kListedFiles; done = findnext(&f)) {
-        if (!typeable(f.ff_name)) continue;
+        if (!typeable_name(f.ff_name)) continue;
         Listed& e = files[nut];
         base_of(f.ff_name, e.shown);
         std::snprintf(e.file, sizeof e.file, "%s", f.ff_disk_name);

@@ -39,6 +39,9 @@ bool Scrivi(const char* nomefile);
 bool Leggi(const char* nomefile, int app);
 void Salva();
 void Carica();
+// A file name whose base, up to the first ".", one could type: 1 to 8 letters and digits. The
+// load dialog lists only these.
+bool typeable_name(const char* name);
 int Domanda(int code);
 void Messaggio(int code);
 // The line editor on the current line (kLineModify), a new one before it (kLineInsert) or a

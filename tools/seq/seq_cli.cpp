@@ -1,11 +1,13 @@
 #include "tools/seq/seq_cli.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "store/file_save.h"
 #include "store/sequence_text.h"
+#include "store/store.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"
@@ -185,6 +187,12 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
                    std::to_string(poses[i].a[3]) + ", " + std::to_string(poses[i].a[4]) +
                    ") break the reach rule (kept)\n";
     const std::string to = p.get("-o");
+    const std::string base = to.substr(to.find_last_of('/') + 1);
+    const std::size_t dot = base.find('.');
+    std::string ext = dot == std::string::npos ? "" : base.substr(dot);
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (!typeable_name(base.c_str()) || ext != ".men")
+        err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
     if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())))) {
         err += std::string(kTool) + ": cannot write " + to + "\n";
         return 1;

@@ -175,10 +175,22 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
         EXPECT_EQ(bytes_of("OUT.men"), want) << csv;
         std::filesystem::remove("OUT.men");
     }
+    // names the program's load dialog would never list are written, with a note
+    const std::string note =
+        "armpanel-seq: note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
+    for (const auto& [name, noted] : {std::pair{"PICK2.men", false}, {"pick.MEN", false}, {"sub/A.men", false},
+                                      {"pick_and_place.men", true}, {"NINECHARS.men", true}, {"a.b.men", true},
+                                      {"pick.csv", true}, {"pick", true}}) {
+        std::filesystem::create_directories("sub");
+        const Outcome r = seq({"import", "in.csv", "-o", name});
+        EXPECT_EQ(r.status, 0) << name;
+        EXPECT_EQ(r.err, noted ? note : "") << name;
+        EXPECT_EQ(bytes_of(name), want) << name;
+    }
     write("in.csv", "ax0,ax1,ax2,ax3,ax4,ax5,time\n1,2,3,40,40,6,7\n");  // out of reach: kept, and said
-    const Outcome r = seq({"import", "in.csv", "-o", "OUT.men"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "armpanel-seq: in.csv: pose 0: axes 3 and 4 (40, 40) break the reach rule (kept)\n");
+    const Outcome kept = seq({"import", "in.csv", "-o", "OUT.men"});
+    EXPECT_EQ(kept.status, 0);
+    EXPECT_EQ(kept.err, "armpanel-seq: in.csv: pose 0: axes 3 and 4 (40, 40) break the reach rule (kept)\n");
     EXPECT_EQ(bytes_of("OUT.men"), men({1, 1, 2, 3, 40, 40, 0, 6, 7}));
 }
 
