@@ -1,6 +1,7 @@
 // armpanel in a window, on the card chosen by --card (the simulated one unless told otherwise).
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "apps/options/options.h"
@@ -80,7 +81,9 @@ int main(int argc, char** argv) {
     armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);
     if (!card) return 1;
-    // static: the program ends through std::exit, which runs their destructors
+    // static: the program ends through std::exit, which runs their destructors (the arm window's
+    // after the host's, which closes it before SDL goes)
+    static std::optional<armpanel::ArmWindow> arm;
     static armpanel::WindowHost window(scale_from_environment());
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
@@ -89,12 +92,11 @@ int main(int argc, char** argv) {
     // the arm view watches and teaches the simulated arm only
     auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
     if (parsed.options.card == armpanel::CardKind::simulated && simulated && parsed.options.arm_view) {
-        static armpanel::ArmWindow arm(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr),
-                                       &armpanel::program_sequence);
-        if (arm.open(window.sdl_window()))
-            window.attach(&arm);
+        arm.emplace(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr), &armpanel::program_sequence);
+        if (arm->open(window.sdl_window()))
+            window.attach(&*arm);
         else
-            std::fprintf(stderr, "armpanel: %s; going on without it\n", arm.error().c_str());
+            std::fprintf(stderr, "armpanel: %s; going on without it\n", arm->error().c_str());
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);

@@ -153,10 +153,10 @@ void run_program(int first_scan, bool arm_view) {
     std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
     static SimulatedCard card;
     card.set_speed(100.0);
+    static ArmWindow arm(card, default_joint_table(), &program_sequence);  // before the host: closed by it
     static WindowHost window(kScale);
     if (!window.error().empty()) std::_Exit(2);
     if (arm_view) {
-        static ArmWindow arm(card, default_joint_table(), &program_sequence);
         if (!arm.open(window.sdl_window())) std::_Exit(2);
         window.attach(&arm);
     }

@@ -53,9 +53,15 @@ void place_beside(SDL_Window* panel, int w, int* x, int* y) {
 ArmWindow::ArmWindow(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
     : model_(card, table, sequence) {}
 
-ArmWindow::~ArmWindow() {
+ArmWindow::~ArmWindow() { close(); }
+
+void ArmWindow::close() {
     if (pad_) SDL_GameControllerClose(pad_);
     if (window_) SDL_DestroyWindow(window_);
+    pad_ = nullptr;
+    pad_id_ = -1;
+    window_ = nullptr;
+    shown_ = false;
 }
 
 bool ArmWindow::open(SDL_Window* panel) {

@@ -30,6 +30,7 @@ public:
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
     void tick(std::int64_t now_us, bool may_draw) override;
+    void close() override;
 
     ArmViewModel& model() { return model_; }
 

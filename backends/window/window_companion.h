@@ -14,6 +14,8 @@ public:
     // True when the event was the companion's (the panel then ignores it).
     virtual bool handle_event(const SDL_Event& e, std::int64_t now_us) = 0;
     virtual void tick(std::int64_t now_us, bool may_draw) = 0;
+    // SDL is about to shut down: let go of every window and device.
+    virtual void close() = 0;
 };
 
 }  // namespace armpanel

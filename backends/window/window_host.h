@@ -43,7 +43,7 @@ public:
 
     // Empty when the window is up, else why it is not.
     const std::string& error() const { return error_; }
-    // A second window served beside the panel (null: none); it outlives the host's use of it.
+    // A second window served beside the panel (null: none), until the host closes SDL.
     void attach(WindowCompanion* companion) { companion_ = companion; }
     SDL_Window* sdl_window() const { return window_; }
     // Frames shown in full so far (for the benchmarks).

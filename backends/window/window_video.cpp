@@ -38,6 +38,8 @@ bool WindowHost::open_window(int scale) {
 }
 
 void WindowHost::close_window() {
+    if (companion_) companion_->close();  // its window and devices go before SDL does
+    companion_ = nullptr;
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
