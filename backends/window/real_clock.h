@@ -7,7 +7,9 @@ namespace armpanel {
 constexpr std::int64_t kSpinMarginMinNs = 2'000;     // wake at least this long before a target
 constexpr std::int64_t kSpinMarginMaxNs = 200'000;   // and never more, whatever the wake-ups did
 constexpr std::int64_t kLatenessStartNs = 20'000;    // wake-up lateness assumed before any is seen
-constexpr std::int64_t kLatenessStepNs = 500;        // the estimate moves this much a sleep toward the median
+// The estimate follows the wake-up lateness that one sleep in four stays under: it moves up this
+// much after a later wake-up and three times as much down after an earlier one.
+constexpr std::int64_t kLatenessStepNs = 250;
 
 class RealClock {
 public:
@@ -24,8 +26,8 @@ public:
 
 private:
     std::int64_t origin_ns_;
-    // The median of how late the sleeps wake up (a rare very late one does not move it far):
-    // sleeps end that much early, so about half of them spin a little and half end a little late.
+    // How late the sleeps wake up, low in its spread (a rare very late one does not move it far):
+    // sleeps end that much early, so one in four spins a little and the rest end a little late.
     std::int64_t lateness_ns_ = kLatenessStartNs;
 };
 

@@ -28,7 +28,7 @@ constexpr int kIdleWaitMs = 5;                    // longest wait for input on a
 // A poll this soon after a delay comes from a loop paced by the card: it waits for nothing.
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
-constexpr std::int64_t kPumpPeriodUs = 4'000;
+constexpr std::int64_t kPumpPeriodUs = 8'000;
 // A card wait keeps this much of its time for its own ending; it presents only with more left.
 constexpr std::int64_t kWaitReserveNs = 250'000;
 constexpr std::int64_t kLeastPresentNs = 100'000;
