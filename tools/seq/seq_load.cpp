@@ -22,6 +22,7 @@ struct WrittenLine {
     std::string shown;
     bool plain = false;
     std::string number;
+    bool number_cut = false;  // it has more digits than `number` keeps
 };
 
 class WrittenLines {
@@ -38,6 +39,18 @@ public:
                 at_ = end ? static_cast<std::size_t>(static_cast<const char*>(end) - chunk_.data()) : got_;
                 if (!end) continue;  // the line goes on into the next chunk
             }
+            if (at == digits && line.shown.size() == kShownChars) {  // a long run of digits
+                const char* p = chunk_.data() + at_;
+                const char* const end = chunk_.data() + got_;
+                if (line.number.size() == kShownChars) {  // no more of them are kept
+                    while (p < end && static_cast<unsigned char>(*p - '0') < 10) ++p;
+                    line.number_cut = line.number_cut || p != chunk_.data() + at_;
+                }
+                else if (line.number.empty())  // leading zeros
+                    while (p < end && *p == '0') ++p;
+                at_ = static_cast<std::size_t>(p - chunk_.data());
+                if (at_ == got_) continue;
+            }
             const char c = chunk_[at_++];
             if (c == '\n') {
                 ended = true;
@@ -53,7 +66,9 @@ public:
                 at = sign;
             } else if ((at == lead || at == sign || at == digits) && c >= '0' && c <= '9') {
                 at = digits;
-                if (!(line.number.empty() && c == '0') && line.number.size() < kShownChars) line.number.push_back(c);
+                if (line.number.empty() && c == '0') continue;  // a leading zero
+                if (line.number.size() < kShownChars) line.number.push_back(c);
+                else line.number_cut = true;
             } else {
                 at = other;
             }
@@ -96,8 +111,9 @@ void value_problem(long number, const WrittenLine& line, const std::string& what
                    const char* range, std::vector<Problem>& out) {
     if (!line.plain)
         out.push_back({number, what + ": " + quoted(line.shown) + " is not a number, reads as " + std::to_string(reads)});
-    else if (line.number != std::to_string(reads))
-        out.push_back({number, what + ": " + line.number + " is outside " + range + ", reads as " + std::to_string(reads)});
+    else if (line.number_cut || line.number != std::to_string(reads))
+        out.push_back({number, what + ": " + line.number + (line.number_cut ? "..." : "") + " is outside " + range +
+                                   ", reads as " + std::to_string(reads)});
 }
 
 }  // namespace

@@ -74,6 +74,9 @@ TEST_F(Seq, CheckNamesEachProblemWithItsLine) {
         {"a long line, cut where it is shown", " 1 \r\n12" + std::string(40, 'x') + "\r\n" + men({128, 128, 128, 128, 0, 128, 5}),
          "F.men:2: pose 0 axis 0: \"12xxxxxxxxxxxxxxxxxxxxxx...\" is not a number, reads as 12\n"},
         {"a long number with leading zeros", men({1, 128, 128, 128, 128, 128, 0, 128}) + std::string(40, '0') + "5\r\n", ""},
+        {"a number longer than is shown", " 1 \r\n" + std::string(10, '0') + std::string("1234567890123456789012345678901234567890") + "\r\n" +
+                                              men({128, 128, 128, 128, 0, 128, 5}),
+         "F.men:2: pose 0 axis 0: 123456789012345678901234... is outside 0-255, reads as 210\n"},
         {"the reserved line is never read", men({1, 128, 128, 128, 128, 128, 77, 128, 5}), ""},
         {"a count that is not a number", "x\r\n",
          "F.men:1: the count: \"x\" is not a number; the program loads nothing\n"},
