@@ -30,7 +30,7 @@ void RealClock::wait_until_ns(std::int64_t target) {
             // interrupted by a signal: sleep again to the same deadline
         }
         const std::int64_t late = monotonic_ns() - wake;
-        lateness_ns_ = std::clamp(lateness_ns_ + (late > lateness_ns_ ? kLatenessStepNs : -3 * kLatenessStepNs),
+        lateness_ns_ = std::clamp(lateness_ns_ + (late > lateness_ns_ ? kLatenessStepNs : -kLatenessStepsDown * kLatenessStepNs),
                                   kSpinMarginMinNs, kSpinMarginMaxNs);
     }
     while (monotonic_ns() < target) {

@@ -7,9 +7,10 @@ namespace armpanel {
 constexpr std::int64_t kSpinMarginMinNs = 2'000;     // wake at least this long before a target
 constexpr std::int64_t kSpinMarginMaxNs = 200'000;   // and never more, whatever the wake-ups did
 constexpr std::int64_t kLatenessStartNs = 20'000;    // wake-up lateness assumed before any is seen
-// The estimate follows the wake-up lateness that one sleep in four stays under: it moves up this
-// much after a later wake-up and three times as much down after an earlier one.
+// The estimate follows the wake-up lateness that one sleep in ten stays under: it moves up this
+// much after a later wake-up and kLatenessStepsDown times as much down after an earlier one.
 constexpr std::int64_t kLatenessStepNs = 250;
+constexpr std::int64_t kLatenessStepsDown = 9;
 
 class RealClock {
 public:
@@ -27,7 +28,7 @@ public:
 private:
     std::int64_t origin_ns_;
     // How late the sleeps wake up, low in its spread (a rare very late one does not move it far):
-    // sleeps end that much early, so one in four spins a little and the rest end a little late.
+    // sleeps end that much early, so one in ten spins a little and the rest end a little late.
     std::int64_t lateness_ns_ = kLatenessStartNs;
 };
 
