@@ -6,6 +6,7 @@
 
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
+#include "backends/window/x11_connection.h"
 #include "platform/keyboard.h"
 
 namespace armpanel {
@@ -31,7 +32,11 @@ void WindowHost::poll(Poll what) {
     const std::int64_t now = clock_.now_us();
     // A loop paced by the card was served during its waits: it only takes what they fetched.
     const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
-    const bool pump_due = what == Poll::keyboard_empty || now - last_pump_us_ >= kPumpPeriodUs;
+    // Events are fetched now and then, and at a keyboard poll whenever the X connection has input
+    // (what the X library already holds waits for the next fetch).
+    const bool pump_due = now - last_pump_us_ >= kPumpPeriodUs ||
+                          (what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs &&
+                           (x11_fd_ < 0 || wait_readable(x11_fd_, 0)));
     bool found = !paced && pump_due && pump_events();
     const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
@@ -71,11 +76,12 @@ bool WindowHost::pump_events() {
     return any;
 }
 
-// Sleeps ms, then handles all that came. A plain sleep rather than SDL's wait on the event
-// queue: that wait wakes itself with events sent to the window, one of which can reach it after
-// it is gone and end the program with an X error as it closes.
+// Waits up to ms for input on the X connection (or sleeps, elsewhere), then handles all that
+// came. Not SDL's own wait on the event queue: that wait wakes itself with events sent to the
+// window, one of which can reach it after it is gone and end the program with an X error.
 bool WindowHost::wait_for_events(int ms) {
     if (ms <= 0) return false;
+    if (x11_fd_ >= 0) return wait_readable(x11_fd_, ms) && pump_events();  // wakes as input comes
     SDL_Delay(static_cast<Uint32>(ms));
     return pump_events();
 }

@@ -29,6 +29,7 @@ constexpr int kIdleWaitMs = 5;                    // longest wait for input on a
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
 constexpr std::int64_t kPumpPeriodUs = 8'000;
+constexpr std::int64_t kFreshPumpUs = 1'000;  // a keyboard poll fetches unless events were fetched this recently
 // A card wait keeps this much of its time for its own ending; it presents only with more left.
 constexpr std::int64_t kWaitReserveNs = 250'000;
 constexpr std::int64_t kLeastPresentNs = 100'000;
@@ -74,6 +75,7 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     unsigned window_id_ = 0;
+    int x11_fd_ = -1;  // the window's X connection, or -1
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
     bool sdl_up_ = false;

@@ -1,0 +1,28 @@
+// Apart from the rest: SDL's window-system header brings Xlib's names with it.
+#include "backends/window/x11_connection.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <poll.h>
+
+namespace armpanel {
+
+int x11_connection_fd(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        return ConnectionNumber(info.info.x11.display);
+#else
+    (void)window;
+#endif
+    return -1;
+}
+
+bool wait_readable(int fd, int ms) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, ms) > 0;
+}
+
+}  // namespace armpanel
