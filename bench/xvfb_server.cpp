@@ -1,5 +1,7 @@
 #include "bench/xvfb_server.h"
 
+#include <X11/Xlib.h>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -9,9 +11,21 @@
 
 namespace armpanel {
 
+namespace {
+constexpr int kTries = 5;  // a server whose display cannot be opened is replaced this often
+}
+
 XvfbServer::XvfbServer() {
+    for (int i = 0; i < kTries && !start(); ++i) stop();
+}
+
+XvfbServer::~XvfbServer() { stop(); }
+
+// Starts a server and checks that its display opens (a display another server also answers to
+// may not).
+bool XvfbServer::start() {
     int fds[2];
-    if (::pipe(fds) != 0) return;
+    if (::pipe(fds) != 0) return false;
     pid_ = ::fork();
     if (pid_ == 0) {
         ::close(fds[0]);
@@ -25,20 +39,27 @@ XvfbServer::XvfbServer() {
     ::close(fds[1]);
     if (pid_ < 0) {
         ::close(fds[0]);
-        return;
+        return false;
     }
     // Xvfb writes its display number once it accepts connections.
     char text[32] = {};
     const ssize_t n = ::read(fds[0], text, sizeof text - 1);
     ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::to_string(std::stoi(text));
+    if (n <= 0) return false;
+    display_ = ":" + std::to_string(std::stoi(text));
+    Display* d = XOpenDisplay(display_.c_str());
+    if (!d) return false;
+    XCloseDisplay(d);
+    return true;
 }
 
-XvfbServer::~XvfbServer() {
+void XvfbServer::stop() {
+    display_.clear();
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;
     ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
 }  // namespace armpanel

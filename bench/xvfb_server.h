@@ -19,6 +19,9 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    bool start();  // one try
+    void stop();
+
     pid_t pid_ = -1;
     std::string display_;
 };
