@@ -131,6 +131,17 @@ if [ "$FULL_CHECKS" = 1 ]; then
   xdotool key F1
   sleep 0.3
 
+  # Forced below 640 x 480 (no window manager keeps the minimum here), the whole frame is shown
+  # reduced: the blue title bar along the top, the Exit button's grey face near the bottom right.
+  xdotool windowsize "$win" 320 240
+  window_pixel() { /usr/bin/convert "$work/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#'; }
+  is_blue() { local r=$((16#${1:0:2})) b=$((16#${1:4:2})); [ $r -le 80 ] && [ $b -ge 120 ]; }
+  reduced_frame_shown() { is_blue "$(window_pixel 20 6)" && is_light_grey "$(window_pixel 263 221)"; }
+  wait_for 50 reduced_frame_shown || fail "a window of 320 x 240 does not show the whole frame reduced"
+  xdotool windowsize "$win" 640 480
+  sleep 0.5
+
   arm=$(timeout 10 xdotool search --sync --name ' arm$' 2>/dev/null | head -n1)
   [ -n "$arm" ] || fail "no arm window appeared"
   arm_geometry=$(xdotool getwindowgeometry "$arm" | grep -o 'Geometry: [0-9x]*' | cut -d' ' -f2)
