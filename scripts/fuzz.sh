@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 usage="usage: scripts/fuzz.sh SECONDS|--runs N [NAME...]"
 processes=${FUZZ_PROCESSES:-1}
 if [ "${1:-}" = --runs ]; then
-  limit="-runs=$(( ${2:?$usage} / processes ))"
+  limit="-runs=$(( (${2:?$usage} + processes - 1) / processes ))"  # rounded up: at least N in all
   shift 2
 else
   limit="-max_total_time=${1:?$usage}"
