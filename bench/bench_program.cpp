@@ -32,14 +32,7 @@ BenchProgram::BenchProgram(Host& host, CardWindow& card, const std::string& tag)
     set_card(&card);
     CON = ACQ = MOD = PAU = nim = 0;
     PLA = 2;
-    CaricaBmp();
-    M.Attiva();
-    Reset();
-    int driver = VGA, mode = VGAHI;
-    initgraph(&driver, &mode, "");
-    M.AC();
-    Sfondo();
-    Disegna();
+    StartUp();
 }
 
 BenchProgram::~BenchProgram() {

@@ -3,6 +3,8 @@
 
 namespace armpanel {
 
+// Start-up: pictures, mouse, state, graphics mode, the control screen drawn.
+void StartUp();
 // Start-up, then the main loop; never returns.
 int main();
 // One pass of the main loop (the loop is `for (;;) MainLoopPass();`).

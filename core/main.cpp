@@ -8,7 +8,7 @@
 
 namespace armpanel {
 
-int main() {
+void StartUp() {
     CaricaBmp();
     // the display driver is part of the program: nothing to register
     if (M.Attiva() == 0) {
@@ -22,6 +22,10 @@ int main() {
     M.AC();
     Sfondo();
     Disegna();
+}
+
+int main() {
+    StartUp();
     for (;;) MainLoopPass();
 }
 

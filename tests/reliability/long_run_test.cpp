@@ -340,7 +340,7 @@ protected:
         put_back(kept);
     }
 
-    // Start-up as the program's own main does it, then its loop one pass at a time, fed with
+    // The program's own start-up, then its loop one pass at a time, fed with
     // random input for run_us of virtual time.
     void run_for(std::int64_t run_us) {
         bool ran_out = false;   // the last input was handed over
@@ -359,14 +359,7 @@ protected:
         try {
             flags_at_load();
             pictures_at_load();
-            CaricaBmp();
-            M.Attiva();
-            Reset();
-            int driver = VGA, mode = VGAHI;
-            initgraph(&driver, &mode, "");
-            M.AC();
-            Sfondo();
-            Disegna();
+            StartUp();
             load_script(control_chunk());
             while (now_us() < run_us && !broken_) {
                 MainLoopPass();
