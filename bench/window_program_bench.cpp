@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include <sys/mman.h>
@@ -40,6 +43,7 @@ constexpr int kF3Scan = 61;        // the key stroke that hands the arm to the s
 constexpr std::int64_t kSimulatorStepUs = 100'000;  // the simulator's channels move this often
 constexpr double kPointerStepS = 0.005;              // the pointer moves 200 times a second
 constexpr std::int64_t kLongWaitNs = 100'000;        // a wait this much over its time counts as stretched
+constexpr int kMostJogs = 1024;                      // jog times kept for the click trials
 
 // What the child measures, in memory shared with the parent.
 struct Shared {
@@ -50,6 +54,7 @@ struct Shared {
     std::atomic<std::int64_t> gap_max_ns;  // the longest time between two waits of a pass
     std::atomic<std::int64_t> presents, stretched_waits;
     std::atomic<std::int64_t> jogs, last_jog_ns;  // changes of axis 0 of the panel pose
+    std::atomic<std::int64_t> jog_ns[kMostJogs];  // when each of the first jogs came
 };
 Shared* shared = nullptr;
 std::int64_t fork_ns = 0;
@@ -110,8 +115,10 @@ private:
         if (pan.a[0] == last_axis0_) return;
         last_axis0_ = pan.a[0];
         if (!shared->measuring) return;
-        ++shared->jogs;
-        shared->last_jog_ns = RealClock::monotonic_ns();
+        const std::int64_t now = RealClock::monotonic_ns();
+        const std::int64_t n = shared->jogs++;
+        if (n < kMostJogs) shared->jog_ns[n] = now;
+        shared->last_jog_ns = now;
     }
     void note_presents() {
         note_jogs();
@@ -252,33 +259,117 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     }
 }
 
-// Ten clicks 20 ms apart on axis 0's up arrow (xdotool): how many jogs, and how long after the
-// last release the last one came.
-void BM_WindowClickBurst(benchmark::State& state) {
-    if (!start_measuring(state)) return;
-    std::int64_t released_ns = 0;
-    bool clicked = false;
+// Clicks on axis 0's arrows (up and down in turn, so the axis never reaches its end) through the
+// X server's test extension, in three kinds, each tried at phases spread over the pass: how many jogs each gives and how long after its last release
+// the last jog came, as the worst and the mean over its trials.
+struct ClickKind {
+    const char* name;
+    int clicks;
+    int gap_ms;   // from one release to the next press
+    int hold_ms;  // from a press to its release
+};
+constexpr ClickKind kClickKinds[] = {
+    {"burst", 10, 20, 0},  // ten quick clicks 20 ms apart
+    {"quick", 1, 0, 0},    // one click, press and release at once
+    {"held", 1, 0, 100},   // one click held as a hand holds it
+};
+constexpr int kKinds = static_cast<int>(std::size(kClickKinds));
+constexpr int kTrialsPerKind = 12;
+constexpr double kTrialSpacingS = 0.5;  // 9.2 passes: the next trial falls at another phase
+constexpr int kDownArrowLeftPx = 120;   // axis 0's down arrow from its up arrow, in the window
+constexpr int kSettleMotionMs = 60;     // the pointer's move is read before the first press
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Clicks as a kind asks at the pointer's place; returns when the last release was sent.
+std::int64_t click(Display* dpy, const ClickKind& kind) {
+    std::int64_t released = 0;
+    for (int c = 0; c < kind.clicks; ++c) {
+        if (c > 0) sleep_ms(kind.gap_ms);
+        XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+        XFlush(dpy);
+        if (kind.hold_ms > 0) sleep_ms(kind.hold_ms);
+        XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+        XSync(dpy, False);
+        released = RealClock::monotonic_ns();
+    }
+    return released;
+}
+
+void BM_WindowClicks(benchmark::State& state) {
+    const char* display = start_measuring(state);
+    if (!display) return;
+    Display* dpy = XOpenDisplay(display);
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (!dpy || !XTestQueryExtension(dpy, &ev, &err, &major, &minor)) {
+        if (dpy) XCloseDisplay(dpy);
+        state.SkipWithError("no X test extension to click with");
+        return;
+    }
+    constexpr int kTrials = kKinds * kTrialsPerKind;
+    std::int64_t start_ns[kTrials + 1] = {};
+    std::int64_t released_ns[kTrials] = {};
+    int done = 0;
+    bool placed = false;
+    int up_x = 0, up_y = 0;  // axis 0's up arrow on the X screen
     ChildCpu cpu{};
     for (auto _ : state) {
         fork_ns = RealClock::monotonic_ns();
-        cpu = measure_child_cpu(control_screen, kSettleS, 2.0, [&](double) {
-            shared->measuring = true;
-            if (!clicked) {
-                clicked = true;
+        cpu = measure_child_cpu(control_screen, kSettleS, kTrials * kTrialSpacingS + 1.0, [&](double s) {
+            if (!placed) {
                 // axis 0's up arrow, frame (218, 214), in the window at twice the size
-                clicked = std::system("xdotool search --sync --name '^armpanel$' mousemove --window %1 436 428 "
-                                      "sleep 0.2 click --repeat 10 --delay 20 1") == 0;
-                released_ns = RealClock::monotonic_ns();
+                placed = std::system("xdotool search --sync --name '^armpanel$' mousemove --window %1 436 428") == 0;
+                if (!placed) return;
+                Window root = 0, child = 0;
+                int wx = 0, wy = 0;
+                unsigned mask = 0;
+                XQueryPointer(dpy, DefaultRootWindow(dpy), &root, &child, &up_x, &up_y, &wx, &wy, &mask);
+                shared->measuring = true;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (done < kTrials && s >= done * kTrialSpacingS) {
+                const bool up = (done / kKinds) % 2 == 0;
+                XTestFakeMotionEvent(dpy, -1, up ? up_x : up_x - kDownArrowLeftPx, up_y, CurrentTime);
+                XFlush(dpy);
+                sleep_ms(kSettleMotionMs);
+                start_ns[done] = RealClock::monotonic_ns();
+                released_ns[done] = click(dpy, kClickKinds[done % kKinds]);
+                ++done;
+                start_ns[done] = RealClock::monotonic_ns() + 1'000'000'000;
+            }
+            sleep_ms(2);
         });
     }
-    if (!cpu.ok || !clicked) {
-        state.SkipWithError(!cpu.ok ? cpu.error.c_str() : "xdotool could not click");
+    XCloseDisplay(dpy);
+    if (!cpu.ok || done < kTrials) {
+        state.SkipWithError(!cpu.ok ? cpu.error.c_str() : "the trials did not all run");
         return;
     }
-    state.counters["jogs"] = num(shared->jogs);
-    state.counters["last_jog_after_release_ms"] = ms(shared->last_jog_ns - released_ns);
+    const std::int64_t jogs = std::min<std::int64_t>(shared->jogs, kMostJogs);
+    for (int k = 0; k < kKinds; ++k) {
+        double jog_sum = 0, late_sum = 0, late_max = 0;
+        int missed = 0;
+        for (int t = k; t < kTrials; t += kKinds) {
+            const std::int64_t until = t + 1 < kTrials ? start_ns[t + 1] : start_ns[kTrials];
+            std::int64_t last = 0;
+            for (std::int64_t j = 0; j < jogs; ++j) {
+                if (shared->jog_ns[j] < start_ns[t] || shared->jog_ns[j] >= until) continue;
+                ++jog_sum;
+                last = shared->jog_ns[j];
+            }
+            if (last == 0) {
+                ++missed;
+                continue;
+            }
+            late_sum += ms(last - released_ns[t]);
+            late_max = std::max(late_max, ms(last - released_ns[t]));
+        }
+        const std::string name = kClickKinds[k].name;
+        state.counters[name + "_jogs"] = jog_sum / kTrialsPerKind;
+        state.counters[name + "_missed"] = missed;
+        state.counters[name + "_late_max_ms"] = late_max;
+        if (missed < kTrialsPerKind) state.counters[name + "_late_mean_ms"] = late_sum / (kTrialsPerKind - missed);
+    }
+    if (shared->passes > 0) state.counters["pass_mean_ms"] = ms(shared->pass_sum_ns) / num(shared->passes);
 }
 
 void BM_WindowControlScreenStill(benchmark::State& state) { run(state, control_screen, false); }
@@ -290,7 +381,7 @@ void BM_WindowEditScreenArmViewStill(benchmark::State& state) { run(state, edit_
 // the arm follows the sweeping simulator: the arm view is drawn again and again
 void BM_WindowControlScreenArmViewMoving(benchmark::State& state) { run(state, arm_following_simulator, false); }
 
-BENCHMARK(BM_WindowClickBurst)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_WindowClicks)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowControlScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowControlScreenPointerMoving)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_WindowEditScreenStill)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

@@ -30,14 +30,15 @@ void WindowHost::poll(Poll what) {
         return;
     }
     const std::int64_t now = clock_.now_us();
-    // A loop paced by the card was served during its waits: it only takes what they fetched.
+    // A loop paced by the card was served during its waits: it takes what they fetched, and what
+    // came since then at its keyboard poll, so that a click is not held back a pass.
     const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
     // Events are fetched now and then, and at a keyboard poll whenever the X connection has input
     // (what the X library already holds waits for the next fetch).
-    const bool pump_due = now - last_pump_us_ >= kPumpPeriodUs ||
-                          (what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs &&
-                           (x11_fd_ < 0 || wait_readable(x11_fd_, 0)));
-    bool found = !paced && pump_due && pump_events();
+    const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs &&
+                       (x11_fd_ < 0 || wait_readable(x11_fd_, 0));
+    const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs);
+    bool found = pump_due && pump_events();
     const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);

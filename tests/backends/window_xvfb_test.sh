@@ -122,6 +122,20 @@ if [ "$FULL_CHECKS" = 1 ]; then
   same_image burst0 burst1 && fail "a burst of clicks on axis 0's up arrow jogged nothing"
   same_image burst1 burst2 || fail "axis 0 still jogged 0.3 s after the last click of a burst"
 
+  # One quick click on axis 0's down arrow, then one on its up arrow: one jog each, back where it was.
+  xdotool mousemove --window "$win" "$(wx 158)" "$(wx 214)"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  shot; axis0_readout down1
+  same_image burst2 down1 && fail "a quick click on axis 0's down arrow jogged nothing"
+  xdotool mousemove --window "$win" "$(wx 218)" "$(wx 214)"
+  sleep 0.2
+  xdotool click 1
+  sleep 0.3
+  shot; axis0_readout up1
+  same_image burst2 up1 || fail "a quick click down and one up did not bring axis 0 back: a click was lost or doubled"
+
   # Shift, Ctrl and Alt with F3 leave the arm's driver alone; F3 alone chooses the simulator.
   # (Keys are spaced: a pass of the control screen acts on one key and drops those typed ahead.)
   for combo in shift+F3 ctrl+F3 alt+F3; do xdotool key "$combo"; sleep 0.2; done
