@@ -89,9 +89,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
     }
-    // the arm view watches and teaches the simulated arm only
     auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
-    if (parsed.options.card == armpanel::CardKind::simulated && simulated && parsed.options.arm_view) {
+    if (parsed.options.opens_arm_view() && simulated) {
         arm.emplace(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr), &armpanel::program_sequence);
         if (arm->open(window.sdl_window()))
             window.attach(&*arm);

@@ -19,6 +19,9 @@ struct Options {
     bool help = false;
     bool version = false;
     bool arm_view = true;  // --no-arm-view: no arm window (it opens only on the simulated card)
+
+    // The arm view watches and teaches the simulated arm only, and not when turned off.
+    bool opens_arm_view() const { return arm_view && card == CardKind::simulated; }
 };
 
 struct OptionsParse {

@@ -72,6 +72,27 @@ TEST(Options, TheArmViewIsOnUnlessTurnedOff) {
     EXPECT_NE(usage_text().find("--no-arm-view"), std::string::npos);
 }
 
+TEST(Options, TheArmViewOpensOnTheSimulatedCardOnly) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--card", "sim"}, true},
+        {{"--no-arm-view"}, false},
+        {{"--card", "mem"}, false},
+        {{"--card", "maestro:/dev/ttyACM0"}, false},
+        {{"--card", "ssc32:/dev/ttyUSB0"}, false},
+        {{"--card", "maestro:/dev/ttyACM0", "--card", "sim"}, true},
+    };
+    for (const Case& c : cases) {
+        const OptionsParse p = parse(c.args);
+        ASSERT_TRUE(p.ok()) << p.error;
+        EXPECT_EQ(p.options.opens_arm_view(), c.opens) << (c.args.size() ? *(c.args.end() - 1) : "(none)");
+    }
+}
+
 TEST(Options, HelpListsEveryCard) {
     for (auto args : {std::initializer_list<const char*>{"--help"}, {"-h"}, {"--card", "mem", "--help"}})
         EXPECT_TRUE(parse(args).options.help);

@@ -203,4 +203,14 @@ wait "$pid"
 status=$?
 pid=""
 [ $status -eq 0 ] || fail "armpanel ended with status $status"
+
+if [ "$FULL_CHECKS" = 1 ]; then
+  # --no-arm-view: the panel alone
+  (cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" --no-arm-view >out.txt 2>err.txt) &
+  pid=$!
+  timeout 15 xdotool search --sync --name '^armpanel$' >/dev/null 2>&1 || fail "no window with --no-arm-view"
+  sleep 1
+  [ -z "$(xdotool search --name ' arm$' 2>/dev/null)" ] || fail "--no-arm-view still opened the arm window"
+  kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
+fi
 echo "PASS: armpanel in a window (full checks: $FULL_CHECKS)"
