@@ -53,11 +53,13 @@ struct Shared {
     std::atomic<std::int64_t> waits, short_waits, long_waits, wait_min_ns, wait_max_ns;
     std::atomic<std::int64_t> gap_max_ns;  // the longest time between two waits of a pass
     std::atomic<std::int64_t> presents, stretched_waits;
+    std::atomic<std::int64_t> arm_redraws;  // redraws of the arm window sent out whole
     std::atomic<std::int64_t> jogs, last_jog_ns;  // changes of axis 0 of the panel pose
     std::atomic<std::int64_t> jog_ns[kMostJogs];  // when each of the first jogs came
 };
 Shared* shared = nullptr;
 std::int64_t fork_ns = 0;
+const ArmWindow* arm_window = nullptr;  // in the child, when the arm window is open
 
 double ms(std::int64_t ns) { return static_cast<double>(ns) / 1e6; }
 double num(std::int64_t n) { return static_cast<double>(n); }
@@ -125,6 +127,7 @@ private:
         const auto n = static_cast<std::int64_t>(inner_.presents());
         if (n > 0 && shared->first_present_ns == 0) shared->first_present_ns = RealClock::monotonic_ns() - fork_ns;
         shared->presents = n;
+        if (arm_window) shared->arm_redraws = static_cast<std::int64_t>(arm_window->redraws());
         shared->stretched_waits = static_cast<std::int64_t>(inner_.stretched_waits());
     }
     // The simulator's channels sweep, so the readouts keep changing.
@@ -169,6 +172,7 @@ void run_program(int first_scan, bool arm_view) {
     if (arm_view) {
         if (!arm.open(window.sdl_window())) std::_Exit(2);
         window.attach(&arm);
+        arm_window = &arm;
     }
     static MeasuringHost host(window, card, first_scan);
     set_card(&card);
@@ -221,12 +225,13 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     if (!display) return;
     PointerMover mover(display);
     ChildCpu cpu{};
-    std::int64_t presents0 = 0, stretched0 = 0;
+    std::int64_t presents0 = 0, stretched0 = 0, arm_redraws0 = 0;
     for (auto _ : state) {
         fork_ns = RealClock::monotonic_ns();
         cpu = measure_child_cpu(body, kSettleS, kMeasureS, [&](double s) {
             if (!shared->measuring) {
                 presents0 = shared->presents;
+                arm_redraws0 = shared->arm_redraws;
                 stretched0 = shared->stretched_waits;
                 shared->measuring = true;
             }
@@ -245,9 +250,12 @@ void run(benchmark::State& state, void (*body)(), bool pointer_moves) {
     state.counters["threads"] = cpu.threads;
     state.counters["first_frame_ms"] = ms(shared->first_present_ns);
     state.counters["presents_per_s"] = num(shared->presents - presents0) / kMeasureS;
+    if (shared->arm_redraws > 0) state.counters["arm_redraws_per_s"] = num(shared->arm_redraws - arm_redraws0) / kMeasureS;
     if (shared->passes > 0) {
         state.counters["pass_mean_ms"] = ms(shared->pass_sum_ns) / num(shared->passes);
         state.counters["pass_max_ms"] = ms(shared->pass_max_ns);
+        // a pass's own length: one card wait of 1 ms for each of its card accesses
+        state.counters["waits_per_pass"] = num(shared->waits) / num(shared->passes);
     }
     if (shared->waits > 0) {
         state.counters["wait_min_ms"] = ms(shared->wait_min_ns);

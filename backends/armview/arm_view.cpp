@@ -118,6 +118,11 @@ void ArmView::add_path(Scene& scene) const {
 }
 
 void ArmView::draw(Canvas& canvas) {
+    paint(canvas);
+    mark_drawn();
+}
+
+void ArmView::paint(Canvas& canvas) const {
     const Projection projection(camera_, canvas.width, canvas.height);
     fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
 
@@ -142,7 +147,6 @@ void ArmView::draw(Canvas& canvas) {
     scene.paint(canvas);
 
     draw_text(canvas, 6, 6, "drag: turn   wheel: zoom   double-click: reset", kCaption);
-    changed_ = false;
 }
 
 }  // namespace armpanel

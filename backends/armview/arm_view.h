@@ -63,6 +63,11 @@ public:
     void invalidate() { changed_ = true; }
     // Draws the view over the whole canvas.
     void draw(Canvas& canvas);
+    // Paints the view as it is now into the canvas's band of rows (a redraw done band by band
+    // takes the picture as drawn when it began: see mark_drawn).
+    void paint(Canvas& canvas) const;
+    // What is in the view now is being drawn: changed() turns true again at the next change.
+    void mark_drawn() { changed_ = false; }
 
     const ArmFrame& frame() const { return frame_; }
 

@@ -43,23 +43,49 @@ TeachPanelLook ArmViewModel::look() const {
 bool ArmViewModel::needs_redraw() const { return view_.changed() || !panel_drawn_ || !(look() == drawn_look_); }
 
 const Canvas& ArmViewModel::draw() {
+    begin_draw();
+    draw_rows(0, canvas_.height);
+    return canvas_;
+}
+
+void ArmViewModel::begin_draw() {
     drawn_top_ = canvas_.height;
     drawn_bottom_ = 0;
-    if (view_.changed()) {
+    view_pending_ = view_.changed();
+    if (view_pending_) {
         drawn_top_ = 0;
         drawn_bottom_ = view_canvas_.height;
-        view_.draw(view_canvas_);
-        std::memcpy(canvas_.pixels.data(), view_canvas_.pixels.data(), view_canvas_.pixels.size() * sizeof(std::uint32_t));
+        view_.mark_drawn();
     }
-    const TeachPanelLook now = look();
-    if (!panel_drawn_ || !(now == drawn_look_)) {
-        draw_teach_panel(canvas_, layout(), now);
+    pending_look_ = look();
+    panel_pending_ = !panel_drawn_ || !(pending_look_ == drawn_look_);
+    if (panel_pending_) {
         drawn_top_ = std::min(drawn_top_, view_canvas_.height);
         drawn_bottom_ = canvas_.height;
-        drawn_look_ = now;
+        drawn_look_ = pending_look_;
         panel_drawn_ = true;
     }
-    return canvas_;
+}
+
+void ArmViewModel::draw_rows(int top, int bottom) {
+    top = std::max(top, drawn_top_);
+    bottom = std::min(bottom, drawn_bottom_);
+    const int view_bottom = std::min(bottom, view_canvas_.height);
+    if (view_pending_ && top < view_bottom) {
+        view_canvas_.band_top = top;
+        view_canvas_.band_bottom = view_bottom;
+        view_.paint(view_canvas_);
+        const std::size_t row = static_cast<std::size_t>(view_canvas_.width);
+        std::memcpy(canvas_.pixels.data() + std::size_t(top) * row, view_canvas_.pixels.data() + std::size_t(top) * row,
+                    std::size_t(view_bottom - top) * row * sizeof(std::uint32_t));
+    }
+    if (panel_pending_ && bottom > view_canvas_.height) {
+        canvas_.band_top = std::max(top, view_canvas_.height);
+        canvas_.band_bottom = bottom;
+        draw_teach_panel(canvas_, layout(), pending_look_);
+    }
+    view_canvas_.band_top = canvas_.band_top = 0;
+    view_canvas_.band_bottom = canvas_.band_bottom = INT_MAX;
 }
 
 void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {

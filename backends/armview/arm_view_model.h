@@ -42,6 +42,12 @@ public:
     bool needs_redraw() const;
     // Redraws what changed and returns the whole window's pixels.
     const Canvas& draw();
+    // The same a band at a time: begin_draw takes the picture as it is now and sets the rows to
+    // redraw (drawn_top, drawn_bottom); each draw_rows paints those of its rows. A change after
+    // begin_draw shows in the next redraw.
+    void begin_draw();
+    void draw_rows(int top, int bottom);
+    const Canvas& pixels() const { return canvas_; }
     // The rows the last draw changed: [top, bottom).
     int drawn_top() const { return drawn_top_; }
     int drawn_bottom() const { return drawn_bottom_; }
@@ -61,6 +67,8 @@ private:
     Canvas canvas_, view_canvas_;
     TeachPanelLook drawn_look_{};
     bool panel_drawn_ = false;
+    bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints
+    TeachPanelLook pending_look_{};
     int drawn_top_ = 0, drawn_bottom_ = 0;
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;

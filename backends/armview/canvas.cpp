@@ -23,7 +23,7 @@ std::uint32_t blend(std::uint32_t under, std::uint32_t over, int alpha) {
 void span(Canvas& c, int y, int x0, int x1, std::uint32_t colour, int alpha) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, c.width);
-    if (y < 0 || y >= c.height || x0 >= x1) return;
+    if (y < c.first_row() || y >= c.end_row() || x0 >= x1) return;
     std::uint32_t* row = c.pixels.data() + static_cast<std::size_t>(y * c.width);
     if (alpha >= kOpaque) {
         std::fill(row + x0, row + x1, colour);
@@ -56,12 +56,12 @@ SubPoint sub_point(double x, double y) {
 }
 
 void fill_rect(Canvas& c, int x, int y, int w, int h, std::uint32_t colour, int alpha) {
-    for (int row = std::max(y, 0); row < std::min(y + h, c.height); ++row) span(c, row, x, x + w, colour, alpha);
+    for (int row = std::max(y, c.first_row()); row < std::min(y + h, c.end_row()); ++row) span(c, row, x, x + w, colour, alpha);
 }
 
 void fill_gradient(Canvas& c, int y0, int y1, std::uint32_t top, std::uint32_t bottom) {
     const int n = std::max(y1 - y0, 1);
-    for (int y = std::max(y0, 0); y < std::min(y1, c.height); ++y)
+    for (int y = std::max(y0, c.first_row()); y < std::min(y1, c.end_row()); ++y)
         span(c, y, 0, c.width, blend(top, bottom, (y - y0) * kOpaque / n), kOpaque);
 }
 
@@ -69,8 +69,8 @@ void fill_triangle(Canvas& c, SubPoint a, SubPoint b, SubPoint d, std::uint32_t 
     const SubPoint p[3] = {a, b, d};
     const std::int32_t top = std::min({a.y, b.y, d.y}), bottom = std::max({a.y, b.y, d.y});
     // rows whose centre lies in [top, bottom)
-    const int y_first = std::max(first_pixel_from(top), 0);
-    const int y_end = std::min(first_pixel_from(bottom), c.height);
+    const int y_first = std::max(first_pixel_from(top), c.first_row());
+    const int y_end = std::min(first_pixel_from(bottom), c.end_row());
     for (int y = y_first; y < y_end; ++y) {
         const std::int64_t yc = std::int64_t{y} * kSubPixel + kSubPixel / 2;
         std::int64_t xs[2];
@@ -106,6 +106,8 @@ void draw_line(Canvas& c, double x0, double y0, double x1, double y1, std::uint3
     }
     const int ax = static_cast<int>(std::lround(x0 + t0 * dx)), ay = static_cast<int>(std::lround(y0 + t0 * dy));
     const int bx = static_cast<int>(std::lround(x0 + t1 * dx)), by = static_cast<int>(std::lround(y0 + t1 * dy));
+    // rows ay..by and the pen under them: nothing to do when all of them are outside the band
+    if (std::max(ay, by) + width <= c.first_row() || std::min(ay, by) >= c.end_row()) return;
     // Bresenham; the pen is a width x width square to the lower right of each point
     const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
     const int ex = std::abs(bx - ax), ey = -std::abs(by - ay);

@@ -1,7 +1,9 @@
 // The arm view's pixel buffer (0x00RRGGBB per pixel, row-major) and the painter's operations on it:
 // spans, triangles with sub-pixel corners, lines, rectangles and 8 x 8 text, each optionally
-// blended over what is there. Everything is clipped to the buffer.
+// blended over what is there. Everything is clipped to the buffer and to its band of rows, so
+// that a picture can be painted a band at a time, each band the same as in a whole painting.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +16,12 @@ struct Canvas {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    int band_top = 0;           // the painter changes rows band_top..band_bottom-1 only
+    int band_bottom = INT_MAX;
 
     void resize(int w, int h);
+    int first_row() const { return band_top > 0 ? band_top : 0; }
+    int end_row() const { return band_bottom < height ? band_bottom : height; }
     std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
 };
 

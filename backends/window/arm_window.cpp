@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "backends/window/real_clock.h"
+
 namespace armpanel {
 namespace {
 
@@ -173,35 +175,72 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
     }
 }
 
-void ArmWindow::tick(std::int64_t now_us, bool may_draw) {
-    if (now_us - last_follow_us_ >= kArmFollowUs) {
+void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
+    // the picture holds still while a redraw is under way, so that its bands match
+    if (!redrawing_ && now_us - last_follow_us_ >= kArmFollowUs) {
         last_follow_us_ = now_us;
         model_.advance(now_us);
     }
-    if (!may_draw || !shown_ || !window_ || now_us - last_draw_us_ < kArmFramePeriodUs) return;
-    if (!stale_ && !model_.needs_redraw()) return;
-    last_draw_us_ = now_us;
-    present();
+    if (draw_budget_ns <= 0 || !shown_ || !window_) return;
+    if (!redrawing_) {
+        if (now_us - last_draw_us_ < kArmFramePeriodUs) return;
+        if (!stale_ && !model_.needs_redraw()) return;
+        if (!begin_redraw()) return;
+        last_draw_us_ = now_us;
+    }
+    draw_bands(draw_budget_ns);
 }
 
-// Only the rows that changed go to the surface and the screen, unless the window needs all.
-void ArmWindow::present() {
+// Takes the picture as it is now; the rows that changed go to the screen, or all of them if the
+// window needs all.
+bool ArmWindow::begin_redraw() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    if (surface->w != model_.width() || surface->h != model_.height()) model_.resize(surface->w, surface->h);
+    model_.begin_draw();
+    next_row_ = stale_ ? 0 : model_.drawn_top();
+    end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
+    stale_ = false;
+    redrawing_ = next_row_ < end_row_;
+    return redrawing_;
+}
+
+void ArmWindow::draw_bands(std::int64_t budget_ns) {
+    const std::int64_t start = RealClock::monotonic_ns();
+    while (next_row_ < end_row_) {
+        int rows = end_row_ - next_row_;
+        if (budget_ns != kDrawAnyTime) {
+            const std::int64_t fit = (budget_ns - (RealClock::monotonic_ns() - start)) / row_cost_ns_;
+            if (fit < std::min(rows, kArmLeastBandRows)) return;
+            rows = static_cast<int>(std::min<std::int64_t>(rows, fit));
+        }
+        const std::int64_t band_start = RealClock::monotonic_ns();
+        model_.draw_rows(next_row_, next_row_ + rows);
+        send_rows(next_row_, next_row_ + rows);
+        const std::int64_t cost = (RealClock::monotonic_ns() - band_start) / rows;
+        row_cost_ns_ = cost >= row_cost_ns_ ? cost : row_cost_ns_ - ((row_cost_ns_ - cost) >> kArmRowCostFallShift);
+        row_cost_ns_ = std::clamp<std::int64_t>(row_cost_ns_, 1, kArmRowCostMaxNs);
+        next_row_ += rows;
+    }
+    redrawing_ = false;
+    ++redraws_;
+}
+
+// Rows of the model's pixels to the window surface and the screen.
+void ArmWindow::send_rows(int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
-    if (surface->w != model_.width() || surface->h != model_.height()) model_.resize(surface->w, surface->h);
-    const Canvas& canvas = model_.draw();
+    const Canvas& canvas = model_.pixels();
     const int w = std::min(surface->w, canvas.width);
-    const int top = stale_ ? 0 : model_.drawn_top();
-    const int bottom = std::min(stale_ ? canvas.height : model_.drawn_bottom(), surface->h);
+    bottom = std::min({bottom, surface->h, canvas.height});
     if (bottom <= top) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, canvas.pixels.data() + std::size_t(top) * canvas.width,
+    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, canvas.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width),
                       canvas.width * 4, surface->format->format,
                       static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect rows{0, top, w, bottom - top};
-    SDL_UpdateWindowSurfaceRects(window_, &rows, 1);
-    stale_ = false;
+    const SDL_Rect rect{0, top, w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
 }  // namespace armpanel

@@ -16,6 +16,13 @@ constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm";
 constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
 constexpr int kArmWindowGap = 8;                    // between the panel and the arm window
+// A redraw goes to the window a band of rows at a time, as many as the time given fits by the
+// cost of a row so far: it starts high, rises at once to what a band took, and falls slowly;
+// held under a ceiling, so that one band slowed by the system cannot stop the redraws.
+constexpr std::int64_t kArmRowCostStartNs = 4'000;
+constexpr std::int64_t kArmRowCostMaxNs = 16'000;
+constexpr int kArmRowCostFallShift = 3;  // falls by an eighth of the way to a cheaper band
+constexpr int kArmLeastBandRows = 16;    // a band smaller than this waits for more time
 
 class ArmWindow final : public WindowCompanion {
 public:
@@ -29,15 +36,20 @@ public:
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
-    void tick(std::int64_t now_us, bool may_draw) override;
+    void tick(std::int64_t now_us, std::int64_t draw_budget_ns) override;
     void close() override;
 
     ArmViewModel& model() { return model_; }
+    SDL_Window* sdl_window() const { return window_; }
+    bool redrawing() const { return redrawing_; }  // a redraw has rows still to go
+    std::uint64_t redraws() const { return redraws_; }  // redraws sent out whole
 
 private:
     bool handle_pad_event(const SDL_Event& e, std::int64_t now_us);
     void open_pad(int device_index);
-    void present();
+    bool begin_redraw();
+    void draw_bands(std::int64_t budget_ns);
+    void send_rows(int top, int bottom);
 
     ArmViewModel model_;
     std::string error_;
@@ -49,6 +61,10 @@ private:
     std::int32_t pad_id_ = -1;
     std::int64_t last_follow_us_ = -kArmFollowUs;
     std::int64_t last_draw_us_ = -kArmFramePeriodUs;
+    bool redrawing_ = false;  // a redraw is under way: rows next_row_..end_row_-1 still to go
+    int next_row_ = 0, end_row_ = 0;
+    std::int64_t row_cost_ns_ = kArmRowCostStartNs;
+    std::uint64_t redraws_ = 0;
 };
 
 }  // namespace armpanel

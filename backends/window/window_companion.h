@@ -1,19 +1,24 @@
 // A second window the window host serves beside the panel: it sees every event first, claiming
-// those that are its own, and is given the time at every poll and card wait; it may draw only
-// when told so (never inside a card wait, whose length must hold).
+// those that are its own, and is given the time at every poll and card wait, with the time it
+// may spend drawing (inside a card wait what is left of it, so that the wait keeps its length).
 #pragma once
 #include <cstdint>
+#include <limits>
 
 union SDL_Event;
 
 namespace armpanel {
+
+constexpr std::int64_t kDrawNothing = 0;
+constexpr std::int64_t kDrawAnyTime = std::numeric_limits<std::int64_t>::max();  // no card waits to keep
 
 class WindowCompanion {
 public:
     virtual ~WindowCompanion() = default;
     // True when the event was the companion's (the panel then ignores it).
     virtual bool handle_event(const SDL_Event& e, std::int64_t now_us) = 0;
-    virtual void tick(std::int64_t now_us, bool may_draw) = 0;
+    // Time passes; the companion may draw for up to draw_budget_ns.
+    virtual void tick(std::int64_t now_us, std::int64_t draw_budget_ns) = 0;
     // SDL is about to shut down: let go of every window and device.
     virtual void close() = 0;
 };

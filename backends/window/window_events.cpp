@@ -54,8 +54,8 @@ void WindowHost::poll(Poll what) {
     }
     show_mouse();
     if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
-    // between card waits, never inside one
-    if (companion_) companion_->tick(clock_.now_us(), true);
+    // a loop paced by the card has its companion drawn inside the card waits
+    if (companion_) companion_->tick(clock_.now_us(), paced ? kDrawNothing : kDrawAnyTime);
 }
 
 // The button feed's state into the mouse driver.

@@ -43,9 +43,13 @@ void WindowHost::delay_ms(unsigned ms) {
             pump_events();
             show_mouse();
         }
-        if (companion_) companion_->tick(clock_.now_us(), false);  // follows the card, draws nothing
         const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
         if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
+        if (companion_) {
+            // it follows the card, and draws in what is left of the wait
+            const std::int64_t companion_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
+            companion_->tick(clock_.now_us(), companion_ns >= kLeastPresentNs ? companion_ns : kDrawNothing);
+        }
         if (RealClock::monotonic_ns() > end_ns) ++stretched_waits_;
     }
     clock_.wait_until_ns(end_ns);

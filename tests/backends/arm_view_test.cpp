@@ -57,6 +57,59 @@ TEST(ArmViewPicture, PosesGhostAndPathMatchTheirGoldenImages) {
     }
 }
 
+// A redraw painted a band of rows at a time is the very picture painted whole: the arm with its
+// ghost lagging (blended), its trail and the taught path, and the sliders under the view.
+TEST(ArmViewPicture, ABandAtATimePaintsTheSamePicture) {
+    const std::uint8_t arm[kCardAxes] = {160, 210, 40, 160, 160, 200};
+    const std::uint8_t outputs[kCardAxes] = {90, 200, 60, 128, 128, 40};
+    auto posed = [&](ArmViewModel& model, SimulatedCard& card) {
+        command(card, arm, 0);
+        card.set_arm(arm);
+        model.advance(0);
+        command(card, outputs, 0);
+        for (std::int64_t t = 0; t <= 300 * kMs; t += 10 * kMs) {
+            card.advance(t);
+            model.advance(t);
+        }
+    };
+    SimulatedCard whole_card;
+    ArmViewModel whole(whole_card, default_joint_table(), &taught_path);
+    posed(whole, whole_card);
+    const std::vector<std::uint32_t> want = whole.draw().pixels;
+
+    for (int band : {1, 7, 60, 333, kArmWindowHeight - kTeachPanelHeight, kArmWindowHeight}) {
+        SimulatedCard card;
+        ArmViewModel model(card, default_joint_table(), &taught_path);
+        posed(model, card);
+        model.begin_draw();
+        ASSERT_EQ(model.drawn_top(), 0);
+        ASSERT_EQ(model.drawn_bottom(), kArmWindowHeight);
+        for (int top = 0; top < kArmWindowHeight; top += band) model.draw_rows(top, top + band);
+        EXPECT_TRUE(model.pixels().pixels == want) << "bands of " << band << " rows";
+        EXPECT_FALSE(model.needs_redraw()) << "bands of " << band << " rows";
+    }
+}
+
+TEST(ArmViewPicture, AChangeDuringABandedRedrawShowsInTheNextOne) {
+    SimulatedCard card;
+    ArmViewModel model(card, default_joint_table());
+    model.advance(0);
+    model.draw();
+    model.wheel(10, 10, 1, 0);
+    model.begin_draw();
+    EXPECT_EQ(model.drawn_bottom(), kArmWindowHeight - kTeachPanelHeight) << "the view alone";
+    model.draw_rows(0, 100);
+    model.wheel(10, 10, 1, 0);  // zoomed again half way
+    model.draw_rows(100, kArmWindowHeight);
+    EXPECT_TRUE(model.needs_redraw());
+    SimulatedCard fresh_card;
+    ArmViewModel fresh(fresh_card, default_joint_table());
+    fresh.advance(0);
+    fresh.wheel(10, 10, 1, 0);
+    fresh.wheel(10, 10, 1, 0);
+    EXPECT_TRUE(model.draw().pixels == fresh.draw().pixels) << "the next redraw shows the second zoom in every row";
+}
+
 class ArmViewInput : public ::testing::Test {
 protected:
     SimulatedCard card;

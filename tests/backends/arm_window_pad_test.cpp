@@ -28,7 +28,7 @@ protected:
         SDL_GameControllerUpdate();
         SDL_Event e;
         while (SDL_PollEvent(&e)) window_->handle_event(e, t);
-        window_->tick(t, true);
+        window_->tick(t, kDrawAnyTime);
     }
 
     SimulatedCard card_;

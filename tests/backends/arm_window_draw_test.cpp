@@ -1,0 +1,102 @@
+// The arm window on SDL's dummy video driver: a redraw goes to the window surface a band of rows
+// at a time, as the time given allows, and the picture holds still until the last band is out.
+#include "backends/window/arm_window.h"
+
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+namespace armpanel {
+namespace {
+
+constexpr std::int64_t kMs = 1000;
+constexpr std::int64_t kBandBudgetNs = 200'000;  // about what a card wait has left
+
+class ArmWindowDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
+        ASSERT_TRUE(window_->open(nullptr)) << window_->error();
+        surface_ = SDL_GetWindowSurface(window_->sdl_window());
+        ASSERT_NE(surface_, nullptr) << SDL_GetError();
+        ASSERT_EQ(surface_->format->format, SDL_PIXELFORMAT_RGB888);
+        SDL_FillRect(surface_, nullptr, 0);
+    }
+    void TearDown() override {
+        window_.reset();
+        SDL_Quit();
+    }
+    // The rows top..bottom-1 of the surface against a picture: how many rows differ.
+    int rows_unlike(const Canvas& c, int top, int bottom) const {
+        int unlike = 0;
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface_->pixels) +
+                                                                    std::ptrdiff_t{y} * surface_->pitch);
+            for (int x = 0; x < c.width; ++x) {
+                if ((row[x] & 0xFFFFFFu) != c.at(x, y)) {
+                    ++unlike;
+                    break;
+                }
+            }
+        }
+        return unlike;
+    }
+
+    SimulatedCard card_;
+    std::unique_ptr<ArmWindow> window_;
+    SDL_Surface* surface_ = nullptr;
+};
+
+TEST_F(ArmWindowDraw, ARedrawGoesOutInBandsThatFitTheTimeGiven) {
+    SimulatedCard twin_card;
+    ArmViewModel twin(twin_card, default_joint_table());
+    twin.advance(0);
+    const Canvas& whole = twin.draw();
+    const int h = whole.height;
+
+    window_->tick(0, kDrawNothing);
+    EXPECT_FALSE(window_->redrawing()) << "no time given: nothing begun";
+    window_->tick(0, 1'000);
+    EXPECT_EQ(rows_unlike(whole, 0, h), h) << "too little time for a band: nothing sent";
+
+    // the first band is as many rows as the time given fits at the starting cost of a row; more
+    // bands follow while time is left, each by the cost the last one had
+    window_->tick(0, kBandBudgetNs);
+    ASSERT_TRUE(window_->redrawing()) << "the whole picture in the time of a few rows";
+    int out = 0;
+    while (out < h && rows_unlike(whole, out, out + 1) == 0) ++out;
+    EXPECT_GE(out, kBandBudgetNs / kArmRowCostStartNs - 1) << "the first band is out";
+    EXPECT_EQ(rows_unlike(whole, out, h), h - out) << "the rows below are still to go";
+
+    int ticks = 1;
+    while (window_->redrawing() && ticks < 1000) {
+        window_->tick(0, kBandBudgetNs);
+        ++ticks;
+    }
+    EXPECT_FALSE(window_->redrawing());
+    EXPECT_EQ(rows_unlike(whole, 0, h), 0) << "after " << ticks << " bands the whole picture is out";
+}
+
+TEST_F(ArmWindowDraw, ThePictureHoldsStillUntilTheLastBandIsOut) {
+    window_->tick(0, kDrawAnyTime);  // the first picture, whole
+    ASSERT_FALSE(window_->redrawing());
+    const std::uint8_t out[kCardAxes] = {128, 220, 128, 128, 128, 128};  // the shoulder leans
+    for (unsigned i = 0; i < kCardAxes; ++i) card_.write(kCardSegment, kCardOutputs + i, out[i], 0);
+    card_.advance(100 * kMs);
+    window_->tick(100 * kMs, kDrawNothing);  // the view follows the arm
+    window_->tick(200 * kMs, kBandBudgetNs);  // a redraw begins
+    ASSERT_TRUE(window_->redrawing());
+    const Vec3 tip = window_->model().view().frame().tip;
+
+    card_.advance(300 * kMs);
+    window_->tick(300 * kMs, kDrawNothing);
+    EXPECT_EQ(length(window_->model().view().frame().tip - tip), 0) << "followed the arm half way through a redraw";
+    while (window_->redrawing()) window_->tick(300 * kMs, kDrawAnyTime);
+    window_->tick(400 * kMs, kDrawNothing);
+    EXPECT_GT(length(window_->model().view().frame().tip - tip), 0) << "follows again once the redraw is out";
+}
+
+}  // namespace
+}  // namespace armpanel
