@@ -22,7 +22,7 @@ constexpr int kArmWindowGap = 8;                    // between the panel and the
 constexpr std::int64_t kArmRowCostStartNs = 4'000;
 constexpr std::int64_t kArmRowCostMaxNs = 16'000;
 constexpr int kArmRowCostFallShift = 3;  // falls by an eighth of the way to a cheaper band
-constexpr int kArmLeastBandRows = 16;    // a band smaller than this waits for more time
+constexpr int kArmLeastBandRows = 4;     // a band smaller than this waits for more time
 
 class ArmWindow final : public WindowCompanion {
 public:
