@@ -6,27 +6,23 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/arm_window_fixture.h"
+
 namespace armpanel {
 namespace {
 
 constexpr std::int64_t kMs = 1000;
 constexpr std::int64_t kBandBudgetNs = 200'000;  // about what a card wait has left
 
-class ArmWindowDraw : public ::testing::Test {
+class ArmWindowDraw : public ArmWindowFixture {
 protected:
     void SetUp() override {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
-        ASSERT_TRUE(window_->open(nullptr)) << window_->error();
+        ArmWindowFixture::SetUp();
+        if (HasFatalFailure()) return;
         surface_ = SDL_GetWindowSurface(window_->sdl_window());
         ASSERT_NE(surface_, nullptr) << SDL_GetError();
         ASSERT_EQ(surface_->format->format, SDL_PIXELFORMAT_RGB888);
         SDL_FillRect(surface_, nullptr, 0);
-    }
-    void TearDown() override {
-        window_.reset();
-        SDL_Quit();
     }
     // The rows top..bottom-1 of the surface against a picture: how many rows differ.
     int rows_unlike(const Canvas& c, int top, int bottom) const {
@@ -44,8 +40,6 @@ protected:
         return unlike;
     }
 
-    SimulatedCard card_;
-    std::unique_ptr<ArmWindow> window_;
     SDL_Surface* surface_ = nullptr;
 };
 

@@ -6,23 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/arm_window_fixture.h"
+
 namespace armpanel {
 namespace {
 
 constexpr std::int64_t kMs = 1000;
 
-class ArmWindowPad : public ::testing::Test {
+class ArmWindowPad : public ArmWindowFixture {
 protected:
-    void SetUp() override {
-        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
-        ASSERT_TRUE(window_->open(nullptr)) << window_->error();
-    }
-    void TearDown() override {
-        window_.reset();
-        SDL_Quit();
-    }
     // Hands every waiting event to the arm window, as the window host does, at time t.
     void pump(std::int64_t t) {
         SDL_GameControllerUpdate();
@@ -30,9 +22,6 @@ protected:
         while (SDL_PollEvent(&e)) window_->handle_event(e, t);
         window_->tick(t, kDrawAnyTime);
     }
-
-    SimulatedCard card_;
-    std::unique_ptr<ArmWindow> window_;
 };
 
 TEST_F(ArmWindowPad, APluggedInGamepadDrivesTheChannelsAndLetsGoWhenUnplugged) {
