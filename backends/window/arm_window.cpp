@@ -176,8 +176,14 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
 }
 
 void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
-    // the picture holds still while a redraw is under way, so that its bands match
-    if (!redrawing_ && now_us - last_follow_us_ >= kArmFollowUs) {
+    if (redrawing_ && (!shown_ || !window_)) {
+        redrawing_ = false;  // hidden half way: shown again, it is drawn whole
+        stale_ = true;
+    }
+    // the picture holds still while a redraw is under way, so that its bands match, but never
+    // longer than a frame: the teaching device moves on with it
+    const bool held = redrawing_ && now_us - last_draw_us_ < kArmFramePeriodUs;
+    if (!held && now_us - last_follow_us_ >= kArmFollowUs) {
         last_follow_us_ = now_us;
         model_.advance(now_us);
     }
@@ -235,8 +241,8 @@ void ArmWindow::send_rows(int top, int bottom) {
     bottom = std::min({bottom, surface->h, canvas.height});
     if (bottom <= top) return;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, canvas.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width),
-                      canvas.width * 4, surface->format->format,
+    const std::uint32_t* from = canvas.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
+    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
                       static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     const SDL_Rect rect{0, top, w, bottom - top};
