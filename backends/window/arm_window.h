@@ -37,6 +37,7 @@ public:
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
     void tick(std::int64_t now_us, std::int64_t draw_budget_ns) override;
+    bool reads_devices() const override { return pad_ != nullptr; }
     void close() override;
 
     ArmViewModel& model() { return model_; }

@@ -19,6 +19,8 @@ public:
     virtual bool handle_event(const SDL_Event& e, std::int64_t now_us) = 0;
     // Time passes; the companion may draw for up to draw_budget_ns.
     virtual void tick(std::int64_t now_us, std::int64_t draw_budget_ns) = 0;
+    // True while it reads a device whose input comes only through SDL's fetching (a gamepad).
+    virtual bool reads_devices() const = 0;
     // SDL is about to shut down: let go of every window and device.
     virtual void close() = 0;
 };

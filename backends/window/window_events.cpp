@@ -35,8 +35,7 @@ void WindowHost::poll(Poll what) {
     const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
     // Events are fetched now and then, and at a keyboard poll whenever the X connection has input
     // (what the X library already holds waits for the next fetch).
-    const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs &&
-                       (x11_fd_ < 0 || wait_readable(x11_fd_, 0));
+    const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs && input_waiting(x11_);
     const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs);
     bool found = pump_due && pump_events();
     const bool keyboard = what != Poll::mouse_read;
@@ -82,7 +81,7 @@ bool WindowHost::pump_events() {
 // window, one of which can reach it after it is gone and end the program with an X error.
 bool WindowHost::wait_for_events(int ms) {
     if (ms <= 0) return false;
-    if (x11_fd_ >= 0) return wait_readable(x11_fd_, ms) && pump_events();  // wakes as input comes
+    if (x11_.fd >= 0) return (input_waiting(x11_) || wait_readable(x11_.fd, ms)) && pump_events();  // wakes as input comes
     SDL_Delay(static_cast<Uint32>(ms));
     return pump_events();
 }

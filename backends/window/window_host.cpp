@@ -35,14 +35,23 @@ WindowHost::~WindowHost() { close_window(); }
 
 std::int64_t WindowHost::now_us() { return clock_.now_us(); }
 
+// Every kPumpPeriodUs a card wait looks at the connection, and fetches if input waits (a look
+// costs far less than a fetch); quiet, it fetches only every kQuietPumpPeriodUs.
+void WindowHost::fetch_during_wait() {
+    const std::int64_t now = clock_.now_us();
+    if (now - last_pump_us_ < kPumpPeriodUs || now - last_input_look_us_ < kPumpPeriodUs) return;
+    last_input_look_us_ = now;
+    const bool quiet_long = now - last_pump_us_ >= kQuietPumpPeriodUs;
+    if (!quiet_long && !(companion_ && companion_->reads_devices()) && !input_waiting(x11_)) return;
+    pump_events();
+    show_mouse();
+}
+
 // The wait's own time is used for input and presents while enough of it is left.
 void WindowHost::delay_ms(unsigned ms) {
     const std::int64_t end_ns = RealClock::monotonic_ns() + std::int64_t{ms} * 1'000'000;
     if (window_) {
-        if (clock_.now_us() - last_pump_us_ >= kPumpPeriodUs) {
-            pump_events();
-            show_mouse();
-        }
+        fetch_during_wait();
         const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
         if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
         if (companion_) {

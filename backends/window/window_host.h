@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/window/button_feed.h"
+#include "backends/window/x11_connection.h"
 #include "backends/window/close_request.h"
 #include "backends/window/frame_presenter.h"
 #include "backends/window/real_clock.h"
@@ -30,6 +31,9 @@ constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
 constexpr std::int64_t kPumpPeriodUs = 8'000;
 constexpr std::int64_t kFreshPumpUs = 1'000;  // a keyboard poll fetches unless events were fetched this recently
+// A card wait fetches every kPumpPeriodUs when input waits (or a companion reads a device
+// through SDL), else only this often, for SDL's own upkeep.
+constexpr std::int64_t kQuietPumpPeriodUs = 50'000;
 // A card wait keeps this much of its time for its own ending; it presents only with more left.
 constexpr std::int64_t kWaitReserveNs = 250'000;
 constexpr std::int64_t kLeastPresentNs = 100'000;
@@ -68,6 +72,7 @@ private:
     // events
     bool pump_events();
     bool wait_for_events(int ms);
+    void fetch_during_wait();
     void handle_event(const SDL_Event& e);
     void show_mouse();
 
@@ -75,7 +80,7 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     unsigned window_id_ = 0;
-    int x11_fd_ = -1;  // the window's X connection, or -1
+    X11Connection x11_;  // the window's X connection, if it is on X
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
     bool sdl_up_ = false;
@@ -91,6 +96,7 @@ private:
     unsigned buttons_ = 0;  // as the host's mouse has them now
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
+    std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;
     std::uint64_t stretched_waits_ = 0;
 };

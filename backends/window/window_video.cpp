@@ -25,7 +25,7 @@ bool WindowHost::open_window(int scale) {
         return false;
     }
     window_id_ = SDL_GetWindowID(window_);
-    x11_fd_ = x11_connection_fd(window_);
+    x11_ = x11_connection(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
     if (!SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
@@ -45,7 +45,7 @@ void WindowHost::close_window() {
     presenter_.reset();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    x11_fd_ = -1;
+    x11_ = {};
     if (sdl_up_) SDL_Quit();
     sdl_up_ = false;
 }

@@ -8,21 +8,29 @@
 
 namespace armpanel {
 
-int x11_connection_fd(SDL_Window* window) {
+X11Connection x11_connection(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-        return ConnectionNumber(info.info.x11.display);
+        return {ConnectionNumber(info.info.x11.display), info.info.x11.display};
 #else
     (void)window;
 #endif
-    return -1;
+    return {};
 }
 
 bool wait_readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;
+}
+
+bool input_waiting(const X11Connection& x) {
+    if (x.fd < 0) return true;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (QLength(static_cast<Display*>(x.display)) > 0) return true;
+#endif
+    return wait_readable(x.fd, 0);
 }
 
 }  // namespace armpanel
