@@ -11,8 +11,8 @@ constexpr int kViewWidth = 640;
 constexpr int kViewHeight = 480;
 constexpr std::int64_t kStepUs = 50'000;
 
-void BM_ArmViewRedraw640x480(benchmark::State& state) {
-    ArmView view;
+// The worst view: a bent arm, its ghost, a full trail and a path of 500 lines.
+void busiest_view(ArmView& view) {
     SequencePath path;
     path.shown = true;
     for (int i = 0; i < kPathLines; ++i)
@@ -30,6 +30,11 @@ void BM_ArmViewRedraw640x480(benchmark::State& state) {
         }
         view.update(arm, t);
     }
+}
+
+void BM_ArmViewRedraw640x480(benchmark::State& state) {
+    ArmView view;
+    busiest_view(view);
     Canvas canvas;
     canvas.resize(kViewWidth, kViewHeight);
     for (auto _ : state) {
@@ -39,7 +44,24 @@ void BM_ArmViewRedraw640x480(benchmark::State& state) {
     }
 }
 
+// One band of ROWS rows across the middle of the view, as the arm window paints inside a card wait.
+void BM_ArmViewBand(benchmark::State& state) {
+    ArmView view;
+    busiest_view(view);
+    Canvas canvas;
+    canvas.resize(kViewWidth, kViewHeight);
+    const int rows = static_cast<int>(state.range(0));
+    canvas.band_top = (kViewHeight - rows) / 2;
+    canvas.band_bottom = canvas.band_top + rows;
+    view.prepare(kViewWidth, kViewHeight);  // once a redraw; each band paints what it built
+    for (auto _ : state) {
+        view.paint_prepared(canvas);
+        benchmark::DoNotOptimize(canvas.pixels.data());
+    }
+}
+
 BENCHMARK(BM_ArmViewRedraw640x480)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ArmViewBand)->Arg(1)->Arg(16)->Arg(60)->Arg(240)->Arg(480)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace armpanel

@@ -118,34 +118,34 @@ void ArmView::add_path(Scene& scene) const {
 }
 
 void ArmView::draw(Canvas& canvas) {
-    paint(canvas);
+    prepare(canvas.width, canvas.height);
+    paint_prepared(canvas);
     mark_drawn();
 }
 
-void ArmView::paint(Canvas& canvas) const {
-    const Projection projection(camera_, canvas.width, canvas.height);
-    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
-
-    // the floor and its grid lie under everything else
-    Scene floor(projection);
+void ArmView::prepare(int width, int height) {
+    prepared_.emplace(camera_, width, height);
+    Prepared& p = *prepared_;
     const Vec3 corners[4] = {{-kGridHalfMm, -kGridHalfMm, 0}, {kGridHalfMm, -kGridHalfMm, 0},
                              {kGridHalfMm, kGridHalfMm, 0}, {-kGridHalfMm, kGridHalfMm, 0}};
-    floor.add_polygon(corners, 4, {kFloor});
-    floor.paint(canvas);
+    p.floor.add_polygon(corners, 4, {kFloor});
     for (double g = -kGridHalfMm; g <= kGridHalfMm; g += kGridStepMm) {
         const Style style{g == 0 ? kGridAxis : kGrid};
-        floor.add_line({g, -kGridHalfMm, 0}, {g, kGridHalfMm, 0}, style);
-        floor.add_line({-kGridHalfMm, g, 0}, {kGridHalfMm, g, 0}, style);
+        p.grid.add_line({g, -kGridHalfMm, 0}, {g, kGridHalfMm, 0}, style);
+        p.grid.add_line({-kGridHalfMm, g, 0}, {kGridHalfMm, g, 0}, style);
     }
-    floor.paint(canvas);
+    if (ghost_shown_) add_arm(p.arm, ghost_, kGhost);
+    add_arm(p.arm, frame_, kSolid);
+    add_trail(p.arm);
+    add_path(p.arm);
+    for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
+}
 
-    Scene scene(projection);
-    if (ghost_shown_) add_arm(scene, ghost_, kGhost);
-    add_arm(scene, frame_, kSolid);
-    add_trail(scene);
-    add_path(scene);
-    scene.paint(canvas);
-
+void ArmView::paint_prepared(Canvas& canvas) const {
+    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
+    if (prepared_) {
+        for (const Scene* scene : {&prepared_->floor, &prepared_->grid, &prepared_->arm}) scene->paint_sorted(canvas);
+    }
     draw_text(canvas, 6, 6, "drag: turn   wheel: zoom   double-click: reset", kCaption);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "backends/armview/canvas.h"
@@ -63,9 +64,10 @@ public:
     void invalidate() { changed_ = true; }
     // Draws the view over the whole canvas.
     void draw(Canvas& canvas);
-    // Paints the view as it is now into the canvas's band of rows (a redraw done band by band
-    // takes the picture as drawn when it began: see mark_drawn).
-    void paint(Canvas& canvas) const;
+    // A redraw a band at a time: prepare builds the view as it is now for a canvas of that size,
+    // and paint_prepared paints it into a canvas's band of rows.
+    void prepare(int width, int height);
+    void paint_prepared(Canvas& canvas) const;
     // What is in the view now is being drawn: changed() turns true again at the next change.
     void mark_drawn() { changed_ = false; }
 
@@ -79,6 +81,16 @@ private:
     void add_trail(Scene& scene) const;
     void add_path(Scene& scene) const;
 
+    // The view built for one redraw: the camera's projection and the scenes, sorted.
+    struct Prepared {
+        Prepared(const Camera& camera, int width, int height)
+            : projection(camera, width, height), floor(projection), grid(projection), arm(projection) {}
+        Prepared(const Prepared&) = delete;
+        Prepared& operator=(const Prepared&) = delete;
+        Projection projection;
+        Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
+    };
+
     JointTable table_;
     Camera camera_;
     ArmState arm_{};
@@ -90,6 +102,7 @@ private:
     SequencePath path_;
     std::vector<Vec3> path_tips_;
     bool changed_ = true;
+    std::optional<Prepared> prepared_;
 };
 
 }  // namespace armpanel

@@ -55,6 +55,7 @@ void ArmViewModel::begin_draw() {
     if (view_pending_) {
         drawn_top_ = 0;
         drawn_bottom_ = view_canvas_.height;
+        view_.prepare(view_canvas_.width, view_canvas_.height);
         view_.mark_drawn();
     }
     pending_look_ = look();
@@ -74,7 +75,7 @@ void ArmViewModel::draw_rows(int top, int bottom) {
     if (view_pending_ && top < view_bottom) {
         view_canvas_.band_top = top;
         view_canvas_.band_bottom = view_bottom;
-        view_.paint(view_canvas_);
+        view_.paint_prepared(view_canvas_);
         const std::size_t row = static_cast<std::size_t>(view_canvas_.width);
         std::memcpy(canvas_.pixels.data() + std::size_t(top) * row, view_canvas_.pixels.data() + std::size_t(top) * row,
                     std::size_t(view_bottom - top) * row * sizeof(std::uint32_t));

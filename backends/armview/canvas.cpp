@@ -88,6 +88,8 @@ void fill_triangle(Canvas& c, SubPoint a, SubPoint b, SubPoint d, std::uint32_t 
 }
 
 void draw_line(Canvas& c, double x0, double y0, double x1, double y1, std::uint32_t colour, int width, int alpha) {
+    // wholly above or below the band (a pixel's rounding to spare): nothing to clip
+    if (std::max(y0, y1) + width + 1 <= c.first_row() || std::min(y0, y1) - 1 >= c.end_row()) return;
     // clipped to the canvas widened by the pen (Liang-Barsky)
     const double lo_x = -width, lo_y = -width, hi_x = c.width + width, hi_y = c.height + width;
     double t0 = 0, t1 = 1;

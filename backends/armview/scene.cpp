@@ -119,9 +119,18 @@ void Scene::add_marker(Vec3 at, int size, Style style, bool hollow) {
 }
 
 void Scene::paint(Canvas& canvas) {
+    sort_far_to_near();
+    paint_sorted(canvas);
+    items_.clear();
+}
+
+void Scene::sort_far_to_near() {
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
+}
+
+void Scene::paint_sorted(Canvas& canvas) const {
     for (const Item& it : items_) {
         switch (it.kind) {
         case Kind::face: {
@@ -145,7 +154,6 @@ void Scene::paint(Canvas& canvas) {
         }
         }
     }
-    items_.clear();
 }
 
 }  // namespace armpanel

@@ -55,6 +55,9 @@ public:
     void add_marker(Vec3 at, int size, Style style, bool hollow = false);
     // Paints everything, far to near, then forgets it.
     void paint(Canvas& canvas);
+    // The same in two steps, for a picture painted a band at a time: sorted once, painted per band.
+    void sort_far_to_near();
+    void paint_sorted(Canvas& canvas) const;
 
 private:
     enum class Kind { face, line, marker, hollow_marker };

@@ -216,15 +216,20 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     while (next_row_ < end_row_) {
         int rows = end_row_ - next_row_;
         if (budget_ns != kDrawAnyTime) {
-            const std::int64_t fit = (budget_ns - (RealClock::monotonic_ns() - start)) / row_cost_ns_;
-            if (fit < std::min(rows, kArmLeastBandRows)) return;
+            const std::int64_t left_ns = budget_ns - (RealClock::monotonic_ns() - start);
+            const std::int64_t fit = left_ns / row_cost_ns_;
+            // each band costs a little whatever its size: none smaller than the least, unless
+            // the rows left are fewer, or a slow machine fits no more even at the ceiling
+            const std::int64_t least = std::max<std::int64_t>(
+                1, std::min<std::int64_t>({kArmLeastBandRows, rows, left_ns / kArmRowCostMaxNs}));
+            if (fit < least) return;
             rows = static_cast<int>(std::min<std::int64_t>(rows, fit));
         }
         const std::int64_t band_start = RealClock::monotonic_ns();
         model_.draw_rows(next_row_, next_row_ + rows);
         send_rows(next_row_, next_row_ + rows);
         const std::int64_t cost = (RealClock::monotonic_ns() - band_start) / rows;
-        row_cost_ns_ = cost >= row_cost_ns_ ? cost : row_cost_ns_ - ((row_cost_ns_ - cost) >> kArmRowCostFallShift);
+        row_cost_ns_ += cost >= row_cost_ns_ ? (cost - row_cost_ns_ + 1) / 2 : -((row_cost_ns_ - cost) >> kArmRowCostFallShift);
         row_cost_ns_ = std::clamp<std::int64_t>(row_cost_ns_, 1, kArmRowCostMaxNs);
         next_row_ += rows;
     }

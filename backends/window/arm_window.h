@@ -17,12 +17,12 @@ constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and v
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
 constexpr int kArmWindowGap = 8;                    // between the panel and the arm window
 // A redraw goes to the window a band of rows at a time, as many as the time given fits by the
-// cost of a row so far: it starts high, rises at once to what a band took, and falls slowly;
-// held under a ceiling, so that one band slowed by the system cannot stop the redraws.
+// cost of a row so far: it starts high, rises half way to what a dearer band took and falls
+// slowly; held under a ceiling, so that one band slowed by the system cannot stop the redraws.
 constexpr std::int64_t kArmRowCostStartNs = 4'000;
 constexpr std::int64_t kArmRowCostMaxNs = 16'000;
 constexpr int kArmRowCostFallShift = 3;  // falls by an eighth of the way to a cheaper band
-constexpr int kArmLeastBandRows = 4;     // a band smaller than this waits for more time
+constexpr int kArmLeastBandRows = 32;    // a band smaller than this waits for more time
 
 class ArmWindow final : public WindowCompanion {
 public:
