@@ -180,10 +180,8 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         redrawing_ = false;  // hidden half way: shown again, it is drawn whole
         stale_ = true;
     }
-    // the picture holds still while a redraw is under way, so that its bands match, but never
-    // longer than a frame: the teaching device moves on with it
-    const bool held = redrawing_ && now_us - last_draw_us_ < kArmFramePeriodUs;
-    if (!held && now_us - last_follow_us_ >= kArmFollowUs) {
+    // a redraw under way paints the picture as it began, whatever moves meanwhile
+    if (now_us - last_follow_us_ >= kArmFollowUs) {
         last_follow_us_ = now_us;
         model_.advance(now_us);
     }

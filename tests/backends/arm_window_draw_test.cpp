@@ -1,5 +1,5 @@
 // The arm window on SDL's dummy video driver: a redraw goes to the window surface a band of rows
-// at a time, as the time given allows, and the picture holds still until the last band is out.
+// at a time, as the time given allows, each band of the picture as it was when the redraw began.
 #include "backends/window/arm_window.h"
 
 #include <SDL.h>
@@ -73,60 +73,44 @@ TEST_F(ArmWindowDraw, ARedrawGoesOutInBandsThatFitTheTimeGiven) {
     EXPECT_EQ(rows_unlike(whole, 0, h), 0) << "after " << ticks << " bands the whole picture is out";
 }
 
-// The arm moves while a redraw has begun; what ends the hold is the case's last step (the
-// closed window last: it stays hidden).
-TEST_F(ArmWindowDraw, ThePictureHoldsStillUntilTheLastBandIsOut) {
-    enum class End { last_band, a_frame_later, window_closed };
-    struct Case {
-        const char* name;
-        End end;
-        std::uint8_t shoulder;  // where the arm is sent
-    };
-    const Case cases[] = {
-        {"the last band is out", End::last_band, 220},
-        {"a frame's time has passed with no time to draw", End::a_frame_later, 40},
-        {"the window was closed half way", End::window_closed, 220},
-    };
-    std::int64_t base = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        base += 1000 * kMs;
-        do window_->tick(base, kDrawAnyTime);  // the picture so far, whole
-        while (window_->redrawing());
-        const std::uint8_t out[kCardAxes] = {128, c.shoulder, 128, 128, 128, 128};
-        for (unsigned i = 0; i < kCardAxes; ++i) card_.write(kCardSegment, kCardOutputs + i, out[i], base);
-        card_.advance(base + 100 * kMs);
-        window_->tick(base + 100 * kMs, kDrawNothing);   // the view follows the arm
-        window_->tick(base + 200 * kMs, kBandBudgetNs);  // a redraw begins
-        ASSERT_TRUE(window_->redrawing());
-        const Vec3 tip = window_->model().view().frame().tip;
-
-        std::int64_t t = base + 200 * kMs + kArmFollowUs;
-        card_.advance(t);
-        window_->tick(t, kDrawNothing);
-        EXPECT_EQ(length(window_->model().view().frame().tip - tip), 0) << "followed the arm half way through a redraw";
-        switch (c.end) {
-        case End::last_band:
-            while (window_->redrawing()) window_->tick(t, kDrawAnyTime);
-            t += kArmFollowUs;
-            break;
-        case End::a_frame_later:
-            t = base + 200 * kMs + kArmFramePeriodUs;
-            break;
-        case End::window_closed: {
-            SDL_Event close{};
-            close.type = SDL_WINDOWEVENT;
-            close.window.windowID = SDL_GetWindowID(window_->sdl_window());
-            close.window.event = SDL_WINDOWEVENT_CLOSE;
-            window_->handle_event(close, t);
-            t += kArmFollowUs;
-            break;
-        }
-        }
-        card_.advance(t);
-        window_->tick(t, kDrawNothing);
-        EXPECT_GT(length(window_->model().view().frame().tip - tip), 0) << "follows again";
+// The arm moves on while a redraw is under way: its bands still show the picture as it began
+// (a twin fed the same shows that one whole), and the next redraw the arm where it went.
+TEST_F(ArmWindowDraw, ABandedRedrawShowsThePictureAsItBegan) {
+    SimulatedCard twin_card;
+    ArmViewModel twin(twin_card, default_joint_table());
+    const std::uint8_t out[kCardAxes] = {128, 220, 128, 128, 128, 128};  // the shoulder leans
+    for (unsigned i = 0; i < kCardAxes; ++i) {
+        card_.write(kCardSegment, kCardOutputs + i, out[i], 0);
+        twin_card.write(kCardSegment, kCardOutputs + i, out[i], 0);
     }
+    for (std::int64_t t : {std::int64_t{0}, 100 * kMs}) {
+        card_.advance(t);
+        twin_card.advance(t);
+        window_->tick(t, kDrawNothing);  // the view follows the arm
+        twin.advance(t);
+    }
+    const int h = twin.height();
+    window_->tick(100 * kMs, kBandBudgetNs);  // a redraw begins
+    ASSERT_TRUE(window_->redrawing());
+    const Canvas& began = twin.draw();
+
+    card_.advance(200 * kMs);
+    window_->tick(200 * kMs, kDrawNothing);  // the arm moved on
+    while (window_->redrawing()) window_->tick(200 * kMs, kDrawAnyTime);
+    EXPECT_EQ(rows_unlike(began, 0, h), 0) << "a band showed the arm where it went meanwhile";
+    EXPECT_TRUE(window_->model().needs_redraw());
+}
+
+TEST_F(ArmWindowDraw, ClosedHalfWayTheRedrawIsDropped) {
+    window_->tick(0, kBandBudgetNs);
+    ASSERT_TRUE(window_->redrawing());
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = SDL_GetWindowID(window_->sdl_window());
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    EXPECT_TRUE(window_->handle_event(close, 0));
+    window_->tick(0, kDrawAnyTime);
+    EXPECT_FALSE(window_->redrawing());
 }
 
 }  // namespace
