@@ -33,8 +33,7 @@ void WindowHost::poll(Poll what) {
     // A loop paced by the card was served during its waits: it takes what they fetched, and what
     // came since then at its keyboard poll, so that a click is not held back a pass.
     const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
-    // Events are fetched now and then, and at a keyboard poll whenever the X connection has input
-    // (what the X library already holds waits for the next fetch).
+    // Events are fetched now and then, and at a keyboard poll whenever input waits.
     const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs && input_waiting(x11_);
     const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs);
     bool found = pump_due && pump_events();
@@ -81,7 +80,7 @@ bool WindowHost::pump_events() {
 // window, one of which can reach it after it is gone and end the program with an X error.
 bool WindowHost::wait_for_events(int ms) {
     if (ms <= 0) return false;
-    if (x11_.fd >= 0) return (input_waiting(x11_) || wait_readable(x11_.fd, ms)) && pump_events();  // wakes as input comes
+    if (x11_.fd >= 0) return wait_for_input(x11_, ms) && pump_events();  // wakes as input comes
     SDL_Delay(static_cast<Uint32>(ms));
     return pump_events();
 }

@@ -52,13 +52,14 @@ void WindowHost::delay_ms(unsigned ms) {
     const std::int64_t end_ns = RealClock::monotonic_ns() + std::int64_t{ms} * 1'000'000;
     if (window_) {
         fetch_during_wait();
-        const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
-        if (left_ns >= kLeastPresentNs) present_if_due(left_ns);
-        if (companion_) {
-            // it follows the card, and draws in what is left of the wait
-            const std::int64_t companion_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
-            companion_->tick(clock_.now_us(), companion_ns >= kLeastPresentNs ? companion_ns : kDrawNothing);
-        }
+        // what the wait has left for drawing, its reserve kept; nothing when too little
+        auto drawing_time_ns = [&] {
+            const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
+            return left_ns >= kLeastPresentNs ? left_ns : kDrawNothing;
+        };
+        if (const std::int64_t ns = drawing_time_ns(); ns > 0) present_if_due(ns);
+        // the companion follows the card, and draws in what the present left
+        if (companion_) companion_->tick(clock_.now_us(), drawing_time_ns());
         if (RealClock::monotonic_ns() > end_ns) ++stretched_waits_;
     }
     clock_.wait_until_ns(end_ns);

@@ -8,12 +8,12 @@
 #include <string>
 
 #include "backends/window/button_feed.h"
-#include "backends/window/x11_connection.h"
 #include "backends/window/close_request.h"
 #include "backends/window/frame_presenter.h"
 #include "backends/window/real_clock.h"
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
+#include "backends/window/x11_connection.h"
 #include "platform/frame.h"
 #include "platform/host.h"
 #include "platform/mouse.h"

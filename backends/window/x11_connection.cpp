@@ -25,12 +25,12 @@ bool wait_readable(int fd, int ms) {
     return ::poll(&p, 1, ms) > 0;
 }
 
-bool input_waiting(const X11Connection& x) {
+bool wait_for_input(const X11Connection& x, int ms) {
     if (x.fd < 0) return true;
 #if defined(SDL_VIDEO_DRIVER_X11)
     if (QLength(static_cast<Display*>(x.display)) > 0) return true;
 #endif
-    return wait_readable(x.fd, 0);
+    return wait_readable(x.fd, ms);
 }
 
 }  // namespace armpanel

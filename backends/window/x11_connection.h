@@ -14,8 +14,9 @@ struct X11Connection {
 X11Connection x11_connection(SDL_Window* window);
 // Waits up to ms for the descriptor to become readable; true when it is.
 bool wait_readable(int fd, int ms);
-// True when input waits: events the X library already holds, or bytes on the connection.
-// Without X, always true: only fetching can tell.
-bool input_waiting(const X11Connection& x);
+// Waits up to ms for input: events the X library already holds, or bytes on the connection;
+// true when there is some. Without X, true at once: only fetching can tell.
+bool wait_for_input(const X11Connection& x, int ms);
+inline bool input_waiting(const X11Connection& x) { return wait_for_input(x, 0); }
 
 }  // namespace armpanel
