@@ -13,7 +13,7 @@
 
 namespace armpanel {
 
-constexpr int kTeachChannels = 6;
+constexpr int kTeachChannels = kCardAxes;  // one for each simulator channel
 constexpr int kTeachMax = 255;
 constexpr int kTeachCentre = 128;
 constexpr double kPadFullRate = 128.0;     // channel units per second, stick pushed all the way
