@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

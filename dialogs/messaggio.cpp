@@ -1,6 +1,6 @@
 // The notice box with a single "Continue" button and its fixed, numbered texts.
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

@@ -1,5 +1,5 @@
 // Pieces every dialog of the store draws or reads the same way.
-#include "store/dialog.h"
+#include "dialogs/dialog.h"
 
 #include "platform/keyboard.h"
 

@@ -1,6 +1,6 @@
 // The yes/no question box with its fixed, numbered texts.
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

@@ -7,17 +7,11 @@
 #include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
+#include "store/sequence_name.h"
 
 namespace armpanel {
-
-bool typeable_name(const char* name) {
-    int n = 0;
-    for (; name[n] && name[n] != '.'; ++n)
-        if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
-    return n > 0;
-}
 
 namespace {
 
