@@ -99,7 +99,7 @@ void Disegna() {
 
     M.DC();
     for (int k = 0; k < kLamps; k++) lamp_off(L[k], lamp_centre(k));
-    if (MOD == 0)
+    if (MOD == kControlScreen)
         control_screen(pul, bmp, strs);
     else
         edit_screen(pul, bmp, strp);

@@ -8,7 +8,7 @@ namespace armpanel {
 
 SequencePath program_sequence() {
     SequencePath path;
-    path.shown = MOD == 1;
+    path.shown = MOD == kEditScreen;
     if (!path.shown) return path;
     path.current = lis;
     const int lines = std::clamp(nli, 0, kSequenceLines);
