@@ -1,5 +1,5 @@
 // The desktop icon: a panel with a readout and three lamps, drawn with the program's widgets.
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "obj3/obj3.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"

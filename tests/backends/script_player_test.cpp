@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

@@ -15,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "core/core.h"
 #include "state/state.h"
 #include "platform/frame.h"

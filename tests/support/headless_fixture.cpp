@@ -3,7 +3,7 @@
 #include <random>
 #include <stdexcept>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"

@@ -34,7 +34,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/headless/headless_host.h"
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
 #include "platform/frame.h"

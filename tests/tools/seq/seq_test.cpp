@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "state/state.h"
 #include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
