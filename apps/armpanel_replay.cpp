@@ -2,10 +2,11 @@
 #include <cstdio>
 
 #include "apps/options/options.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 
 int main(int argc, char** argv) {
     armpanel::use_installed_pictures(argv[0]);
-    return armpanel::run_replay(argc, argv, &armpanel::main, stderr);
+    return armpanel::run_replay(argc, argv, &armpanel::main, &armpanel::program_sequence, stderr);
 }

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -87,7 +87,7 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     std::ofstream(script) << "wait 1\nkey F3\nteach 0 200\nwait 1.5\narmshot " << shot << "\n";
     flags_at_load();
     const char* argv[] = {"armpanel-replay", "--card-log", log.c_str(), script.c_str()};
-    EXPECT_EQ(run_replay(4, argv, &main, stderr), 0);
+    EXPECT_EQ(run_replay(4, argv, &main, &program_sequence, stderr), 0);
     std::ifstream in(log);
     std::string line, last_base_write;
     while (std::getline(in, line))

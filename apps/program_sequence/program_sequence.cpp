@@ -1,4 +1,4 @@
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 
 #include <algorithm>
 
