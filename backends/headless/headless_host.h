@@ -36,7 +36,6 @@ public:
     void attach_arm_view(ArmViewModel* view) { arm_view_ = view; }
     // Starts the player on these steps; until a script is loaded the host only keeps time.
     void load(std::vector<ScriptStep> steps);
-    bool script_loaded() const { return loaded_; }
     // Advances virtual time as a delay does.
     void advance_us(std::int64_t us);
     // Screenshots that could not be written (reported on stderr as they happen).
