@@ -3,6 +3,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "backends/headless/headless_host.h"
 #include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/host.h"
@@ -10,6 +11,12 @@
 #include "platform/mouse.h"
 
 namespace armpanel {
+
+HeadlessTest::HeadlessTest() = default;
+HeadlessTest::~HeadlessTest() = default;
+
+std::int64_t HeadlessTest::now_us() const { return host_->now_us(); }
+void HeadlessTest::advance_ms(unsigned ms) { host_->delay_ms(ms); }
 
 void HeadlessTest::SetUp() {
     frame_reset();
