@@ -25,7 +25,7 @@ protected:
         HeadlessTest::SetUp();
         flags_at_load();
         view_ = std::make_unique<ArmViewModel>(card(), default_joint_table(), &program_sequence);
-        host().attach_arm_view(view_.get());
+        attach_arm_view(view_.get());
     }
     // Time of the first write of `value` to axis output `axis`, or -1.
     std::int64_t first_output(int axis, int value) const {

@@ -12,7 +12,6 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless_host.h"
 #include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/clock.h"

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless_host.h"
 #include "picture/png_image.h"
 #include "core/core.h"
 #include "state/state.h"

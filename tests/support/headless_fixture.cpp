@@ -17,6 +17,8 @@ HeadlessTest::~HeadlessTest() = default;
 
 std::int64_t HeadlessTest::now_us() const { return host_->now_us(); }
 void HeadlessTest::advance_ms(unsigned ms) { host_->delay_ms(ms); }
+std::int64_t HeadlessTest::mouse_reads() const { return host_->mouse_reads(); }
+void HeadlessTest::attach_arm_view(ArmViewModel* view) { host_->attach_arm_view(view); }
 
 void HeadlessTest::SetUp() {
     frame_reset();

@@ -44,6 +44,7 @@ namespace armpanel {
 
 // Tests that drive the host itself include backends/headless/headless_host.h.
 class HeadlessHost;
+class ArmViewModel;
 
 class HeadlessTest : public ::testing::Test {
 protected:
@@ -68,6 +69,9 @@ protected:
     void advance_ms(unsigned ms);
 
     HeadlessHost& host() { return *host_; }
+    // The host's mouse reads so far, and an arm view for it to move on (without the host's header).
+    std::int64_t mouse_reads() const;
+    void attach_arm_view(ArmViewModel* view);
     SimulatedCard& card() { return *card_; }
     const std::vector<CardAccess>& card_log() const { return log_->entries(); }
     void clear_card_log() { log_->clear(); }
