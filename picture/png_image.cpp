@@ -41,20 +41,4 @@ bool write_png(const std::string& path, const RgbImage& image) {
     return ok;
 }
 
-bool read_png(const std::string& path, RgbImage& image) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
-    png.format = PNG_FORMAT_RGB;
-    std::vector<Rgb> pixels(static_cast<std::size_t>(png.width) * png.height);
-    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
-        png_image_free(&png);
-        return false;
-    }
-    image.width = static_cast<int>(png.width);
-    image.height = static_cast<int>(png.height);
-    image.pixels = std::move(pixels);
-    return true;
-}
-
 }  // namespace armpanel

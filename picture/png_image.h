@@ -19,7 +19,5 @@ struct RgbImage {
 RgbImage frame_image();
 RgbImage canvas_image(const Canvas& canvas);
 bool write_png(const std::string& path, const RgbImage& image);
-// False if the file is missing or not a readable PNG.
-bool read_png(const std::string& path, RgbImage& image);
 
 }  // namespace armpanel

@@ -13,8 +13,6 @@ int fitting_scale(int desktop_w, int desktop_h) {
     return scale;
 }
 
-Box letterbox(int window_w, int window_h) { return letterbox_picture(window_w, window_h, kScreenWidth, kScreenHeight); }
-
 Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
     if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return Box{0, 0, 0, 0};
     const int whole = std::min(window_w / picture_w, window_h / picture_h);

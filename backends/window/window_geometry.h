@@ -12,11 +12,9 @@ struct Box {
 
 // The largest whole factor at which the frame fits a desktop of this size (at least 1).
 int fitting_scale(int desktop_w, int desktop_h);
-// The picture in the window, centred: the frame at the largest whole factor that fits, so every
-// frame pixel is a square of the same size; in a window smaller than the frame, the largest
-// picture of the frame's proportions.
-Box letterbox(int window_w, int window_h);
-// The same for a picture of any size.
+// A picture in the window, centred: at the largest whole factor that fits, so every picture
+// pixel is a square of the same size; in a window smaller than the picture, the largest
+// rectangle of the picture's proportions.
 Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h);
 // A window point in frame pixels, clamped to the frame.
 void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy);

@@ -1,5 +1,6 @@
 #include "backends/window/cursor_compose.h"
 #include "backends/window/window_geometry.h"
+#include "platform/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,9 @@
 
 namespace armpanel {
 namespace {
+
+// The frame in the window.
+Box letterbox(int window_w, int window_h) { return letterbox_picture(window_w, window_h, kScreenWidth, kScreenHeight); }
 
 // A 4 x 3 picture of known colours; the cursor's block is mostly off it, so the cut matters too.
 class CursorOnSmallFrame : public ::testing::Test {

@@ -97,6 +97,8 @@ void expect_frame_matches_image(const std::string& reference_dir, const std::str
 // The same for any picture, against tests/golden/NAME.png or REFERENCE_DIR/NAME.png.
 void expect_image_matches_golden(const std::string& name, const RgbImage& image);
 void expect_image_matches(const std::string& reference_dir, const std::string& name, const RgbImage& image);
+// Reads a PNG file; false if it is missing or not a readable PNG.
+bool read_png(const std::string& path, RgbImage& image);
 // Where a mismatch with NAME.png leaves the picture.
 std::string golden_actual_path(const std::string& name);
 
