@@ -284,7 +284,7 @@ constexpr ScriptCommand kScriptCommands[] = {
     {"sim", "A0 A1 A2 A3 A4 A5", "0..255", "sets the simulator's six channels", parse_axes},
     {"arm", "A0 A1 A2 A3 A4 A5", "0..255", "puts the simulated arm there at once", parse_axes},
     {"speed", "UNITS|instant", "", "how fast the simulated arm moves, in axis units a second", parse_speed},
-    {"fault", "frozen|noise N|off", "N 0..255", "the card's feedback stops, jitters by up to N units, or is sound again",
+    {"fault", "frozen|noise N|off", "", "the card's feedback stops, jitters by up to N units, or is sound again",
      parse_fault},
     {"shot", "FILE.png", "", "the panel's picture", parse_picture},
     {"teach", "SLIDER VALUE|centre", "0..5, 0..255", "sets a teaching-device slider as a drag would, or presses Centre",
