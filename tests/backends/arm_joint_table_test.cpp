@@ -105,8 +105,9 @@ TEST(JointTable, AFileThatIsNoOrdinaryFileKeepsTheDefaultsAndSaysSo) {
     for (const auto& [path, why] : {std::pair{fifo, std::string(": a FIFO: not read")},
                                     std::pair{big, std::string(": too large (2097164 bytes")}}) {
         JointTable t{};
-        const std::string err = stderr_of([&](std::FILE* f) { t = load_joint_table(path, f); });
-        EXPECT_EQ(err.rfind(path + why, 0), 0u) << err;
+        const std::string& file = path;
+        const std::string err = stderr_of([&](std::FILE* f) { t = load_joint_table(file, f); });
+        EXPECT_EQ(err.rfind(file + why, 0), 0u) << err;
         EXPECT_NE(err.find("the defaults are kept"), std::string::npos) << err;
         EXPECT_EQ(t.row(Joint::base).at_255, default_joint_table().row(Joint::base).at_255);
     }
