@@ -78,9 +78,8 @@ bool find_target(const std::string& name, Target& t, std::string* why) {
     return true;
 }
 
-// The new contents into an open new file, on disk.
-bool fill(int fd, const Target& t, std::string_view bytes, std::string* why) {
-    if (t.exists && ::fchmod(fd, t.st.st_mode & kPermissionBits) != 0) return fail(why, system_reason());
+// The bytes written from the start of the open file and flushed to disk.
+bool write_and_flush(int fd, std::string_view bytes, std::string* why) {
     errno = 0;  // a writer or flush that fails without a reason says so
     if (file_write(fd, bytes.data(), bytes.size()) != static_cast<long>(bytes.size()))
         return fail(why, errno ? system_reason() : "short write");
@@ -88,16 +87,30 @@ bool fill(int fd, const Target& t, std::string_view bytes, std::string* why) {
     return true;
 }
 
+// The new contents into an open new file, with the old file's permission bits.
+bool fill(int fd, const Target& t, std::string_view bytes, std::string* why) {
+    if (t.exists && ::fchmod(fd, t.st.st_mode & kPermissionBits) != 0) return fail(why, system_reason());
+    return write_and_flush(fd, bytes, why);
+}
+
 // A folder the user may not write to: the file itself truncated, written and flushed.
 bool rewrite_in_place(const Target& t, std::string_view bytes, std::string* why) {
     const int fd = ::open(t.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) return fail(why, "cannot rewrite it in place: " + system_reason());
     struct stat st {};
-    errno = 0;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::ftruncate(fd, 0) == 0;
-    ok = ok && file_write(fd, bytes.data(), bytes.size()) == static_cast<long>(bytes.size()) && file_sync(fd) == 0;
-    if (!ok) fail(why, "rewriting it in place failed: " + (errno ? system_reason() : std::string("not an ordinary file")));
-    return (::close(fd) == 0) && ok;
+    std::string reason;
+    bool ok = false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))  // what the name held when looked at before
+        reason = "not an ordinary file";
+    else if (::ftruncate(fd, 0) != 0)
+        reason = system_reason();
+    else
+        ok = write_and_flush(fd, bytes, &reason);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        reason = system_reason();
+    }
+    return ok || fail(why, "rewriting it in place failed: " + reason);
 }
 
 // Names an unnamed file `fresh`, the first free of the fresh names.

@@ -214,6 +214,12 @@ TEST_F(FileSave, AWritableFileInAFolderNotWritableIsRewrittenInPlace) {
         std::string why;
         return !replace_file("ro/NEW.men", bytes, &why) && why == std::strerror(EACCES);
     }));
+    // a rewrite that fails says so
+    file_write = [](int, const void*, std::size_t) -> long { return -1; };
+    EXPECT_TRUE(as_plain_user([&] {
+        std::string why;
+        return !replace_file("ro/SEQ.men", bytes, &why) && why == "rewriting it in place failed: short write";
+    }));
     EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
     ::chmod("ro", 0755);
 }
