@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -72,22 +73,23 @@ LineFile read_line_file(const std::string& path) {
         return file;
     }
     // the file may grow under us: never more than the bound, whatever its size said
-    std::string text(kLineFileMaxBytes + 1, '\0');
-    std::size_t got = 0;
-    while (got < text.size()) {
-        const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::string text;
+    text.reserve(std::min<std::size_t>(static_cast<std::size_t>(st.st_size), kLineFileMaxBytes) + 1);
+    char chunk[kChunk];
+    while (text.size() <= kLineFileMaxBytes) {
+        const ssize_t n = ::read(fd, chunk, kChunk);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             file.error = std::string(std::strerror(errno)) + ": not read";
             break;
         }
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        text.append(chunk, static_cast<std::size_t>(n));
     }
     ::close(fd);
-    if (file.error.empty() && got > kLineFileMaxBytes) file.error = too_large("over " + std::to_string(kLineFileMaxBytes));
+    if (file.error.empty() && text.size() > kLineFileMaxBytes) file.error = too_large("over " + std::to_string(kLineFileMaxBytes));
     if (!file.error.empty()) return file;
-    text.resize(got);
     file.text = std::move(text);
     return file;
 }
