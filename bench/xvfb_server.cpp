@@ -46,7 +46,7 @@ bool XvfbServer::start() {
     const ssize_t n = ::read(fds[0], text, sizeof text - 1);
     ::close(fds[0]);
     if (n <= 0) return false;
-    display_ = std::string(":").append(std::to_string(std::stoi(text)));
+    display_ = ":" + std::to_string(std::stoi(text));
     Display* d = XOpenDisplay(display_.c_str());
     if (!d) return false;
     XCloseDisplay(d);

@@ -150,8 +150,9 @@ TEST(ScriptParser, ARefusedLineIsToldItsCommandsUsage) {
     for (const ScriptCommand& c : script_commands()) {
         const ScriptParse bad = parse_script(std::string(c.name) + " \x01");
         EXPECT_FALSE(bad.ok()) << c.name;
-        if (std::string(c.name) != "key" && std::string(c.name) != "type")
+        if (std::string(c.name) != "key" && std::string(c.name) != "type") {
             EXPECT_EQ(bad.error, script_usage(c)) << c.name;
+        }
     }
 }
 

@@ -326,7 +326,7 @@ TEST_F(MenuTest, MalformedFilesAreCutToTheLimits) {
     // Sixty-character lines: the first twenty characters are kept.
     const std::string sixty(60, 'x');
     const std::string digits = "1234567890123456789012345678901234567890";
-    Load(std::string("1").append(59, ' ') + "\n" + sixty + "\n2\n" + digits + "\n" + sixty);
+    Load("1" + std::string(59, ' ') + "\n" + sixty + "\n2\n" + digits + "\n" + sixty);
     ASSERT_EQ(menu.nt, 1);
     EXPECT_EQ(menu.tit[0], std::string(20, 'x'));
     EXPECT_EQ(menu.nm[0], 2);

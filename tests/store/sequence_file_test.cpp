@@ -219,7 +219,7 @@ TEST_F(SequenceFile, ACountAboveTheRoomLeftIsMemoryFullWhateverFollows) {
         {"0 of 1 into a full sequence", 1, 0, 500, {kMsgMemoryFull}, 500},
     };
     for (const Case& c : cases) {
-        std::string text = std::string(" ").append(std::to_string(c.count)) + " \r\n";
+        std::string text = " " + std::to_string(c.count) + " \r\n";
         for (int i = 0; i < c.whole; ++i) text += file_of({kC}).substr(5);
         put_file("TEN.men", text + " 1 \r\n 2 \r\n");  // and the start of one more
         const int app = c.start < 0 ? 0 : 1;
