@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "arm/pos.h"
+#include "state/pos.h"
 #include "state/state.h"
 
 namespace armpanel {
