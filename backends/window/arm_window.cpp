@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backends/window/real_clock.h"
+#include "backends/window/x11_connection.h"
 
 namespace armpanel {
 namespace {
@@ -46,6 +47,7 @@ void ArmWindow::close() {
     pad_ = nullptr;
     pad_id_ = -1;
     window_ = nullptr;
+    x11_ = {};
     shown_ = false;
 }
 
@@ -62,6 +64,7 @@ bool ArmWindow::open(const Box& place) {
     // a desktop too small for the whole window has it smaller, the view shrunk, the sliders whole
     SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth), std::min(h, kArmWindowMinHeight));
     window_id_ = SDL_GetWindowID(window_);
+    x11_ = x11_connection(window_);
     model_.resize(w, h);
     shown_ = true;
     if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
@@ -128,6 +131,33 @@ bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* o
     return true;
 }
 
+// Where the pointer is in this window's pixels, and whether the left button is still held, asked
+// of the X server itself: under a capture SDL can miss a release and report motion to another
+// window. Without X, as the motion event has them; false when there is nothing to go by.
+bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const {
+    int sx = 0, sy = 0, wx = 0, wy = 0;
+    if (query_pointer(x11_, &sx, &sy, held)) {
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        *x = sx - wx;
+        *y = sy - wy;
+        return true;
+    }
+    if (!motion || !to_own(motion->motion.windowID, motion->motion.x, motion->motion.y, x, y)) return false;
+    *held = (motion->motion.state & SDL_BUTTON_LMASK) != 0;
+    return true;
+}
+
+// The drag follows the pointer to where it is now, and ends when the button is found up.
+void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
+    int x = 0, y = 0;
+    bool held = true;
+    if (!pointer_now(motion, &x, &y, &held)) return;
+    if (held)
+        model_.mouse_move(x, y, now_us);
+    else
+        end_drag(now_us);  // its release went astray
+}
+
 void ArmWindow::end_drag(std::int64_t now_us) {
     dragging_ = false;
     SDL_CaptureMouse(SDL_FALSE);
@@ -136,22 +166,28 @@ void ArmWindow::end_drag(std::int64_t now_us) {
 
 // A press of the left button here starts a drag that has the pointer until the button comes up,
 // wherever it goes. While the pointer is captured SDL reports it to the window holding the
-// keyboard (the panel, often), so a drag's motion, wheel and release are taken from whichever
-// window they come, in this window's pixels.
+// keyboard (the panel, often), and may lose the release: so a drag takes the motion, wheel and
+// release of every window, follows the pointer where the display has it, and ends when the
+// display has the button up.
 bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
     int x = 0, y = 0;
     switch (e.type) {
     case SDL_MOUSEMOTION:
-        if (!dragging_ && e.motion.windowID != window_id_) return false;
-        if (!to_own(e.motion.windowID, e.motion.x, e.motion.y, &x, &y)) return false;
-        model_.mouse_move(x, y, now_us);
-        if (dragging_ && !(e.motion.state & SDL_BUTTON_LMASK)) end_drag(now_us);  // its release went elsewhere
+        if (dragging_) {
+            follow_drag(&e, now_us);
+            return true;
+        }
+        if (e.motion.windowID != window_id_) return false;
+        model_.mouse_move(e.motion.x, e.motion.y, now_us);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (!dragging_ && e.button.windowID != window_id_) return false;
         if (e.button.button != SDL_BUTTON_LEFT) return e.button.windowID == window_id_;
-        if (!to_own(e.button.windowID, e.button.x, e.button.y, &x, &y)) return false;
+        if (!to_own(e.button.windowID, e.button.x, e.button.y, &x, &y)) {
+            if (dragging_ && e.type == SDL_MOUSEBUTTONUP) end_drag(now_us);  // from no window: where, unknown
+            return dragging_;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (dragging_) return true;
             dragging_ = true;
@@ -210,6 +246,7 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
     // a redraw under way paints the picture as it began, whatever moves meanwhile
     if (now_us - last_follow_us_ >= kArmFollowUs) {
         last_follow_us_ = now_us;
+        if (dragging_ && window_) follow_drag(nullptr, now_us);  // also when SDL reports nothing
         model_.advance(now_us);
     }
     if (draw_budget_ns <= 0 || !shown_ || !window_) return;

@@ -7,6 +7,7 @@
 #include "backends/armview/arm_view_model.h"
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
+#include "backends/window/x11_connection.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -54,6 +55,8 @@ private:
     bool handle_pointer_event(const SDL_Event& e, std::int64_t now_us);
     // A point of window `window_id` in this window's pixels; false when that window is unknown.
     bool to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const;
+    bool pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const;
+    void follow_drag(const SDL_Event* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
     void open_pad(int device_index);
     bool begin_redraw();
@@ -64,6 +67,7 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     std::uint32_t window_id_ = 0;
+    X11Connection x11_;  // the window's X connection, if it is on X
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up

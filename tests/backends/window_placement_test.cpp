@@ -50,7 +50,9 @@ TEST(WindowPlacement, ThePairFitsEachDesktopWithoutCoveringThePanelsControls) {
         EXPECT_EQ(p.scale, c.scale);
         EXPECT_EQ(p.panel.w, kScreenWidth * p.scale);
         EXPECT_EQ(p.panel.h, kScreenHeight * p.scale);
-        if (c.asked_scale == 0 || c.where != Where::over_free_columns) EXPECT_TRUE(inside(p.panel, c.desk));
+        if (c.asked_scale == 0 || c.where != Where::over_free_columns) {
+            EXPECT_TRUE(inside(p.panel, c.desk));
+        }
         EXPECT_TRUE(inside(p.companion, c.desk)) << p.companion.x << "," << p.companion.y << " " << p.companion.w
                                                  << "x" << p.companion.h;
         EXPECT_GE(p.companion.h, kArmWindowMinHeight) << "the sliders stay whole";
@@ -68,7 +70,9 @@ TEST(WindowPlacement, ThePairFitsEachDesktopWithoutCoveringThePanelsControls) {
             EXPECT_LT(p.companion.x, p.panel.x + p.panel.w);
             break;
         }
-        if (c.arm.w > 0) EXPECT_EQ(p.companion, c.arm);
+        if (c.arm.w > 0) {
+            EXPECT_EQ(p.companion, c.arm);
+        }
     }
 }
 
