@@ -26,18 +26,8 @@ fi
 BIN=$(readlink -f "$BIN")
 screen_w=${ARMPANEL_XVFB_SCREEN%x*}
 screen_h=${ARMPANEL_XVFB_SCREEN#*x}
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL on $ARMPANEL_XVFB_SCREEN: $*"
-  echo "--- armpanel stderr:"; cat "$work/err.txt" 2>/dev/null
-  exit 1
-}
+fail_where=$ARMPANEL_XVFB_SCREEN
+. "$(dirname "$0")/xvfb_common.sh"
 
 if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && exec "$BIN" >out.txt 2>err.txt) &

@@ -25,20 +25,7 @@ if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
 fi
 
 BIN=$(readlink -f "$BIN")
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  [ -n "${ARMPANEL_XVFB_KEEP_SHOT:-}" ] && cp "$work/shot.png" "$ARMPANEL_XVFB_KEEP_SHOT" 2>/dev/null
-  echo "FAIL: $*"
-  echo "--- armpanel stdout:"; cat "$work/out.txt" 2>/dev/null; echo
-  echo "--- armpanel stderr:"; cat "$work/err.txt" 2>/dev/null
-  exit 1
-}
+. "$(dirname "$0")/xvfb_common.sh"
 
 if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" >out.txt 2>err.txt) &
