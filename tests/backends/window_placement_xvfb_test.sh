@@ -28,6 +28,7 @@ screen_w=${ARMPANEL_XVFB_SCREEN%x*}
 screen_h=${ARMPANEL_XVFB_SCREEN#*x}
 fail_where=$ARMPANEL_XVFB_SCREEN
 . "$(dirname "$0")/xvfb_common.sh"
+begin_test
 
 if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && exec "$BIN" >out.txt 2>err.txt) &

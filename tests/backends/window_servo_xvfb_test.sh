@@ -9,19 +9,12 @@ set -u
 BIN=${1:?path of armpanel}
 SERVE=${2:?path of armpanel-serve-maestro}
 
-if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
-  for tool in xvfb-run xdotool xwd timeout /usr/bin/convert /usr/bin/compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 60 xvfb-run -a -s "-screen 0 1400x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/xvfb_common.sh"
+in_xvfb 1400x800 60 "$0" "$@"
 
 BIN=$(readlink -f "$BIN")
 SERVE=$(readlink -f "$SERVE")
-. "$(dirname "$0")/xvfb_common.sh"
+begin_test
 
 # the emulated controller, served while fd 5 stays open
 coproc SERVER { "$SERVE"; }

@@ -14,18 +14,11 @@ BIN=${1:?path of armpanel}
 ASSETS=${2:-}
 SEND_CLOSE=${3:-}
 
-if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
-  for tool in xvfb-run xdotool xwd timeout /usr/bin/convert /usr/bin/compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 100 xvfb-run -a -s "-screen 0 1400x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/xvfb_common.sh"
+in_xvfb 1400x800 100 "$0" "$@"
 
 BIN=$(readlink -f "$BIN")
-. "$(dirname "$0")/xvfb_common.sh"
+begin_test
 
 if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" >out.txt 2>err.txt) &
