@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
+#include "backends/headless/headless_host.h"
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
