@@ -24,6 +24,9 @@ constexpr int kTrailWidth = 2;
 constexpr int kPathWidth = 2;
 constexpr int kPathMarker = 5;
 constexpr int kCurrentMarker = 12;
+constexpr std::uint32_t kTipMarkColour = rgb(120, 255, 140);
+constexpr int kTipMarker = 2 * kTipGrabPx;
+constexpr int kTargetMarker = 7;
 
 constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
 constexpr ArmColours kGhost{rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255),
@@ -95,6 +98,12 @@ void ArmView::reset_camera() {
     changed_ = true;
 }
 
+void ArmView::set_tip_mark(const TipMark& mark) {
+    if (mark == tip_mark_) return;
+    tip_mark_ = mark;
+    changed_ = true;
+}
+
 void ArmView::add_trail(Scene& scene) const {
     Vec3 prev = frame_.tip;
     // newest first, from the tip back, fading with age
@@ -138,6 +147,9 @@ void ArmView::prepare(int width, int height) {
     add_arm(p.arm, frame_, kSolid);
     add_trail(p.arm);
     add_path(p.arm);
+    if (tip_mark_.marked) p.arm.add_marker(frame_.tip, kTipMarker, {kTipMarkColour}, true);
+    if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
+    p.caption = !tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption;
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
 }
 
@@ -146,7 +158,7 @@ void ArmView::paint_prepared(Canvas& canvas) const {
     if (prepared_) {
         for (const Scene* scene : {&prepared_->floor, &prepared_->grid, &prepared_->arm}) scene->paint_sorted(canvas);
     }
-    draw_text(canvas, 6, 6, "drag: turn   wheel: zoom   double-click: reset", kCaption);
+    draw_text(canvas, 6, 6, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
 }
 
 }  // namespace armpanel

@@ -1,12 +1,13 @@
 #include "backends/armview/arm_view_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace armpanel {
 
 ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
-    : card_(card), teach_(card), view_(table), sequence_(sequence) {
+    : card_(card), teach_(card, table), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
@@ -37,6 +38,7 @@ TeachPanelLook ArmViewModel::look() const {
     l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
+    l.space_mode = teach_.space_mode();
     return l;
 }
 
@@ -93,6 +95,10 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
     last_x_ = x;
     last_y_ = y;
     if (y < view_canvas_.height) {
+        if (clicks < 2 && over_tip(x, y)) {
+            start_tip_drag();
+            return;
+        }
         if (clicks >= 2) view_.reset_camera();
         drag_ = Drag::orbit;
         return;
@@ -112,13 +118,51 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
     }
 }
 
-void ArmViewModel::mouse_up(std::int64_t) { drag_ = Drag::none; }
+void ArmViewModel::mouse_up(std::int64_t) {
+    if (drag_ == Drag::tip) mark_tip(over_tip(last_x_, last_y_), TipFault::none);
+    drag_ = Drag::none;
+}
 
 void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
     if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
     if (drag_ == Drag::slider) teach_.set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
+    if (drag_ == Drag::tip) drag_tip(x - last_x_, y - last_y_, now_us);
+    if (drag_ == Drag::none) mark_tip(over_tip(x, y), TipFault::none);
     last_x_ = x;
     last_y_ = y;
+}
+
+bool ArmViewModel::over_tip(int x, int y) const {
+    if (y >= view_canvas_.height) return false;
+    const Projection p = view_.projection(view_canvas_.width, view_canvas_.height);
+    const Vec3 cam = p.to_camera(view_.frame().tip);
+    if (cam.z < kNearPlaneMm) return false;
+    const Vec3 at = p.to_screen(cam);
+    return std::hypot(at.x - x, at.y - y) <= kTipGrabPx;
+}
+
+void ArmViewModel::start_tip_drag() {
+    drag_ = Drag::tip;
+    const Projection p = view_.projection(view_canvas_.width, view_canvas_.height);
+    const double mm_per_px = p.to_camera(view_.frame().tip).z / p.focal();
+    const Vec3 level = normalized({p.ahead().x, p.ahead().y, 0});
+    tip_drag_ = {teach_.tip(), p.right() * mm_per_px, p.up() * mm_per_px, level * mm_per_px};
+    mark_tip(true, TipFault::none);
+}
+
+void ArmViewModel::drag_tip(int dx, int dy, std::int64_t now_us) {
+    TipDrag& d = tip_drag_;
+    // screen rows run down; a pointer moved up takes the tip up, or with Shift away from the viewer
+    d.goal.tip = d.goal.tip + (shift_ ? d.away * -dy : d.across * dx + d.up * -dy);
+    mark_tip(true, teach_.move_tip(d.goal, now_us));
+}
+
+void ArmViewModel::mark_tip(bool over, TipFault fault) {
+    TipMark mark;
+    mark.marked = over;
+    if (drag_ == Drag::tip) mark.target = teach_.tip().tip;
+    if (fault != TipFault::none) mark.note = std::string("out of reach: ") + tip_fault_text(fault);
+    view_.set_tip_mark(mark);
 }
 
 void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {

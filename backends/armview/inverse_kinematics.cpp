@@ -110,11 +110,26 @@ TipSolution solve_tip(const TipGoal& goal, const JointTable& table) {
     return s;
 }
 
+TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table) {
+    const TipSolution asked = solve_tip(goal, table);
+    if (asked.ok()) return asked;
+    for (int off = 1; off <= 180; ++off)
+        for (int sign : {1, -1}) {
+            TipGoal g = goal;
+            g.pitch_deg += sign * off;
+            const TipSolution s = solve_tip(g, table);
+            if (!s.ok()) continue;
+            goal = g;
+            return s;
+        }
+    return asked;
+}
+
 TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached) {
     TipSolution last = solve_tip(from, table);
     if (!last.ok()) {
         reached = to;
-        return solve_tip(to, table);
+        return solve_tip_nearest_pitch(reached, table);
     }
     const double steps_needed = std::max({length(to.tip - from.tip) / kReachStepMm,
                                           std::fabs(to.pitch_deg - from.pitch_deg) / kReachStepDeg,

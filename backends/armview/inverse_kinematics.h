@@ -49,9 +49,14 @@ TipGoal tip_goal(const double (&axes)[kArmAxes], const JointTable& table);
 // The six axis values for a goal, or why there are none.
 TipSolution solve_tip(const TipGoal& goal, const JointTable& table);
 
+// The goal at the pitch nearest its own (in whole degrees from it) at which it is within reach;
+// `goal.pitch_deg` becomes that pitch. The fault of the goal as asked when there is none.
+TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table);
+
 // A move from `from` toward `to` on the straight way between them (tip, pitch, turn and gripper
 // alike): `to` when the whole way is reachable, else the last reachable point on it. `reached`
-// is the goal that was solved. From an unreachable `from` it solves `to` alone.
+// is the goal that was solved. From an unreachable `from` (such as the arm straight up over its
+// base) it solves `to` alone, at the pitch nearest its own that reaches.
 TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached);
 
 }  // namespace armpanel

@@ -32,6 +32,7 @@ struct TeachPanelLook {
     int dragged;          // channel being dragged, or -1
     bool centre_pressed;
     bool pad_connected;
+    bool space_mode;      // the gamepad moves the tip in space
     bool operator==(const TeachPanelLook&) const = default;
 };
 

@@ -26,6 +26,7 @@ constexpr PadControl kPadControls[] = {
     {"dpup", true, static_cast<int>(PadButton::pad_up), 0},
     {"dpdown", true, static_cast<int>(PadButton::pad_down), 0},
     {"start", true, static_cast<int>(PadButton::start), 0},
+    {"back", true, static_cast<int>(PadButton::back), 0},
 };
 
 const PadControl* pad_control(std::string_view name) {
@@ -261,12 +262,25 @@ std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>&
         const PadControl* control = w.size() == 4 ? pad_control(w[1]) : nullptr;
         if (!control || !(value = number(w[2], control->low, 1.0)) || !(us = seconds_us(w[3])) ||
             (control->button && *value != 0 && *value != 1))
-            return "usage: pad leftx|lefty|rightx|righty -1..1 | lefttrigger|righttrigger 0..1 | dpup|dpdown|start "
+            return "usage: pad leftx|lefty|rightx|righty -1..1 | lefttrigger|righttrigger 0..1 | dpup|dpdown|start|back "
                    "0|1, then SECONDS";
         s.pad_button = control->button;
         s.pad_control = control->number;
         s.pad_raw = static_cast<int>(std::lround(*value * kPadAxisMax));
         s.us = *us;
+        out.push_back(s);
+        return "";
+    }
+    if (cmd == "tip") {
+        ScriptStep s = step(StepKind::tip);
+        std::optional<double> v[4];
+        const std::size_t n = w.size() - 1;
+        for (std::size_t i = 0; i < n && i < 3; ++i) v[i] = number(w[i + 1], -kScriptMaxTipMm, kScriptMaxTipMm);
+        if (n == 4) v[3] = number(w[4], -180, 180);
+        if ((n != 3 && n != 4) || !v[0] || !v[1] || !v[2] || (n == 4 && !v[3]))
+            return "usage: tip X Y Z [PITCH] (mm, degrees -180..180)";
+        s.tip = {*v[0], *v[1], *v[2]};
+        if (n == 4) s.pitch = v[3];
         out.push_back(s);
         return "";
     }

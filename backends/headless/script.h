@@ -5,12 +5,15 @@
 //   fault frozen|noise N|off   the card's feedback stops, jitters by up to N units, or is sound again
 //   teach SLIDER VALUE | teach centre   a teaching-device slider (0..5) set to VALUE (0..255), or Centre
 //   pad NAME VALUE SECONDS     a gamepad stick (leftx lefty rightx righty: -1..1), trigger
-//                              (lefttrigger righttrigger: 0..1) or button (dpup dpdown start: 0|1)
+//                              (lefttrigger righttrigger: 0..1) or button (dpup dpdown start back: 0|1)
 //                              held for SECONDS, then let go
 //   armshot FILE.png           the arm window's picture at its first size and view
+//   tip X Y Z [PITCH]          the teaching device to the joints for that tip point (mm) and pitch
+//                              (degrees; left out, the one it has), as a drag of the tip would
 // Blank lines and lines starting with # are skipped.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +28,9 @@ constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a l
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
+constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
 
-enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot };
+enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip };
 
 struct ScriptStep {
     StepKind kind;
@@ -45,6 +49,8 @@ struct ScriptStep {
     bool pad_button = false;   // pad: a button (else an axis)...
     int pad_control = 0;       //   ...its number (PadButton or PadAxis)...
     int pad_raw = 0;           //   ...its reading while held; us: how long
+    Vec3 tip;                  // tip: the point...
+    std::optional<double> pitch;  //   ...and the pitch, if given
     CardFault fault = CardFault::none;  // fault, with the jitter of noise
     int noise = 0;
 };

@@ -166,6 +166,16 @@ TEST(InverseKinematics, ReachTowardStopsAtTheFirstEdge) {
     EXPECT_FALSE(solve_tip(up, table).ok());
     EXPECT_NEAR(up.pitch_deg, 90, 1e-9);
     EXPECT_TRUE(reach_toward(up, near, table, reached).ok());
+    EXPECT_EQ(reached.pitch_deg, -10);
+    // ...and where its own pitch does not reach, the nearest pitch that does
+    const TipGoal level{{200, 0, 150}, 90};
+    ASSERT_FALSE(solve_tip(level, table).ok());
+    ASSERT_TRUE(reach_toward(up, level, table, reached).ok());
+    EXPECT_LT(reached.pitch_deg, 90);
+    EXPECT_TRUE(solve_tip(reached, table).ok());
+    TipGoal one_nearer = reached;
+    one_nearer.pitch_deg += 1;
+    EXPECT_FALSE(solve_tip(one_nearer, table).ok());
 }
 
 }  // namespace

@@ -14,33 +14,10 @@ constexpr Rgb kPaper{255, 255, 255};
 constexpr Rgb kInk{0, 0, 0};
 constexpr Rgb kGrid{208, 208, 208};
 constexpr Rgb kAxisColours[kAxes] = {{0, 0, 170}, {0, 150, 0}, {200, 0, 0}, {170, 0, 170}, {170, 85, 0}, {0, 150, 150}};
-constexpr int kLeft = 56, kRight = 16, kBottom = 40;  // margins around the plot area
+constexpr int kLeft = kPlotLeft, kRight = kPlotRight, kBottom = 40;  // margins around the plot area
 constexpr int kLegendRow = 14;  // height of a row of the title and legend
 constexpr int kLabelGap = 8;  // least room between two labels
 constexpr int kValueGrid[] = {0, 64, 128, 192, 255};
-
-struct Canvas {
-    RgbImage& image;
-    void dot(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-            image.pixels[static_cast<std::size_t>(y * image.width + x)] = c;
-    }
-    void box(int x0, int y0, int x1, int y1, Rgb c) {  // corners included, in any order
-        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
-            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) dot(x, y, c);
-    }
-    int text(int x, int y, const std::string& s, Rgb c) {  // top-left corner; returns the end
-        for (const char ch : s) {
-            const std::uint8_t* rows = glyph(static_cast<unsigned char>(ch));
-            for (int r = 0; r < kGlyphSize; ++r)
-                for (int b = 0; b < kGlyphSize; ++b)
-                    if (rows[r] & (0x80 >> b)) dot(x + b, y + r, c);
-            x += kGlyphSize;
-        }
-        return x;
-    }
-    static int width_of(const std::string& s) { return static_cast<int>(s.size()) * kGlyphSize; }
-};
 
 std::string seconds_text(double s) {
     char buf[32];
@@ -58,9 +35,40 @@ double nice_step(double least) {
     return p * 10;
 }
 
+using Canvas = PlotCanvas;
+
 }  // namespace
 
+void PlotCanvas::dot(int x, int y, Rgb c) {
+    if (x >= 0 && y >= 0 && x < image.width && y < image.height)
+        image.pixels[static_cast<std::size_t>(y * image.width + x)] = c;
+}
+
+void PlotCanvas::box(int x0, int y0, int x1, int y1, Rgb c) {
+    for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
+        for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) dot(x, y, c);
+}
+
+int PlotCanvas::text(int x, int y, const std::string& s, Rgb c) {
+    for (const char ch : s) {
+        const std::uint8_t* rows = glyph(static_cast<unsigned char>(ch));
+        for (int r = 0; r < kGlyphSize; ++r)
+            for (int b = 0; b < kGlyphSize; ++b)
+                if (rows[r] & (0x80 >> b)) dot(x + b, y + r, c);
+        x += kGlyphSize;
+    }
+    return x;
+}
+
+int PlotCanvas::width_of(const std::string& s) { return static_cast<int>(s.size()) * kGlyphSize; }
+
 double dwell_s(const pos& p) { return p.t ? p.t : kDefaultDwellS; }
+
+std::vector<double> line_starts(const std::vector<pos>& poses) {
+    std::vector<double> start{0};
+    for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
+    return start;
+}
 
 RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title) {
     RgbImage image;
@@ -89,8 +97,7 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     }
     const int x0 = kLeft, x1 = width - kRight, y0 = legend_y + kLegendRow + 6, y1 = height - kBottom;
 
-    std::vector<double> start{0};  // start of each line, and the end of the last
-    for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
+    const std::vector<double> start = line_starts(poses);
     const double total = poses.empty() ? 1 : start.back();
     auto x_at = [&](double t) { return x0 + static_cast<int>(std::lround(t / total * (x1 - x0))); };
     auto y_at = [&](int v) { return y1 - static_cast<int>(std::lround(v * (y1 - y0) / double(kAxisMax))); };

@@ -13,9 +13,21 @@ constexpr int kPlotHeight = 360;
 constexpr int kPlotMinWidth = 240;
 constexpr int kPlotMinHeight = 160;
 constexpr int kPlotMaxSide = 4096;
+constexpr int kPlotLeft = 56, kPlotRight = 16;  // margins beside the plot area, in pixels
+
+// The plots' painter: dots, boxes and text in the program's font on an RGB picture.
+struct PlotCanvas {
+    RgbImage& image;
+    void dot(int x, int y, Rgb c);
+    void box(int x0, int y0, int x1, int y1, Rgb c);  // corners included, in any order
+    int text(int x, int y, const std::string& s, Rgb c);  // top-left corner; returns the end
+    static int width_of(const std::string& s);
+};
 
 // Seconds playback holds a line: its time byte, 0 giving the half-second default.
 double dwell_s(const pos& p);
+// When each line starts as playback runs the sequence, and when the last one ends.
+std::vector<double> line_starts(const std::vector<pos>& poses);
 
 // One colour per axis with a legend, gridlines, line numbers and seconds along the time axis,
 // in the program's own font; `title` above the legend.
