@@ -73,6 +73,7 @@ public:
     // The camera's projection onto a view of that size.
     Projection projection(int width, int height) const { return Projection(camera_, width, height); }
     void set_tip_mark(const TipMark& mark);
+    const TipMark& tip_mark() const { return tip_mark_; }
 
     // True when the picture would differ from the one last drawn.
     bool changed() const { return changed_; }

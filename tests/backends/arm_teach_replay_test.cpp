@@ -1,6 +1,7 @@
 // The teaching device driving the program as a user would, in the replay: F3 hands the arm to
 // the simulator, whose channels the sliders and the gamepad set; the edit screen's path.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
+#include "backends/armview/inverse_kinematics.h"
 #include "backends/armview/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
@@ -79,6 +81,27 @@ TEST_F(TeachReplay, TaughtPosesShowAsThePathOnTheEditScreen) {
     EXPECT_EQ(path.lines[1], (Line{60, 220, 128, 128, 128, 128}));
     EXPECT_EQ(path.lines[2], (Line{60, 220, 30, 128, 128, 128}));
     EXPECT_EQ(path.current, lis);
+}
+
+TEST_F(TeachReplay, ATipLineSetsTheJointsForThePointAndF3PutsTheArmOnThem) {
+    script("wait 1\ntip 190 30 150 -30\nkey F3\nwait 0.5\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipSolution s = solve_tip({{190, 30, 150}, -30}, default_joint_table());
+    ASSERT_TRUE(s.ok());
+    for (int i = 0; i < kArmAxes; ++i) EXPECT_EQ(last_output_value(i), std::lround(s.axes[i])) << "axis " << i;
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_LT(length(taught.tip - Vec3{190, 30, 150}), 1e-6);
+}
+
+TEST_F(TeachReplay, ATipLineOutOfReachStopsWhereADragWould) {
+    script("wait 1\ntip 190 30 150 -30\ntip 600 30 150\nwait 0.1\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_TRUE(solve_tip(taught, default_joint_table()).ok());
+    EXPECT_NEAR(taught.tip.y, 30, 1e-6) << "on the way there";
+    EXPECT_NEAR(taught.tip.z, 150, 1e-6);
+    EXPECT_GT(taught.tip.x, 200);
+    EXPECT_NEAR(taught.pitch_deg, -30, 1e-6) << "left out, the pitch it had";
 }
 
 TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
