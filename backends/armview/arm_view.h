@@ -31,7 +31,8 @@ constexpr double kMinElevationDeg = 2.0;
 constexpr double kMaxElevationDeg = 89.0;
 constexpr int kTipGrabPx = 12;                   // a press this near the tip's picture grabs it
 constexpr char kViewCaption[] = "drag: turn   wheel: zoom   double-click: reset";
-constexpr char kTipCaption[] = "drag the tip: move it   with Shift: nearer or farther";
+constexpr char kTipCaption[] = "drag the tip: move it   Shift: nearer/farther   wheel: pitch";
+constexpr double kWheelPitchDeg = 5.0;           // the gripper's tilt for a wheel notch over its tip
 
 Camera default_camera();
 

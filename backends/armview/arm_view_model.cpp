@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace armpanel {
@@ -38,7 +39,15 @@ TeachPanelLook ArmViewModel::look() const {
     l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
-    l.space_mode = teach_.space_mode();
+    // the gamepad's mode once there is one, and where the tip is while it is taught in space
+    if (pad_connected_ || teach_.space_mode()) l.status = teach_.space_mode() ? "gamepad: space   " : "gamepad: joints";
+    if (teach_.space_mode() || drag_ == Drag::tip) {
+        const TipGoal g = teach_.tip();
+        char where[96];
+        std::snprintf(where, sizeof where, "tip x %.1f  y %.1f  z %.1f mm  pitch %.1f", g.tip.x, g.tip.y, g.tip.z,
+                      g.pitch_deg);
+        l.status += where;
+    }
     return l;
 }
 
@@ -166,6 +175,15 @@ void ArmViewModel::mark_tip(bool over, TipFault fault) {
 }
 
 void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
+    if (drag_ == Drag::tip || (drag_ == Drag::none && over_tip(x, y))) {
+        // over the tip the wheel tilts the gripper: up, away from the viewer, tilts it up
+        TipGoal goal = drag_ == Drag::tip ? tip_drag_.goal : teach_.tip();
+        goal.pitch_deg += notches * kWheelPitchDeg;
+        const TipFault fault = teach_.move_tip(goal, now_us);
+        if (drag_ == Drag::tip) tip_drag_.goal.pitch_deg = goal.pitch_deg;
+        mark_tip(true, fault);
+        return;
+    }
     if (y < view_canvas_.height) {
         view_.zoom(notches);
         return;

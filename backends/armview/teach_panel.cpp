@@ -86,11 +86,9 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     const char* pad = look.pad_connected ? "gamepad" : "no pad";
     draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
               look.pad_connected ? kPadOn : kPadOff);
-    // the gamepad's mode, once there is a gamepad to have one
-    if (look.pad_connected || look.space_mode) {
-        const char* mode = look.space_mode ? "space" : "joints";
-        draw_text(c, b.x + (b.w - text_width(mode)) / 2, b.y + b.h + 3 * kGlyphSize, mode,
-                  look.space_mode ? kPadOn : kLabel);
+    if (!look.status.empty()) {
+        const Rect last = layout.row(kTeachChannels - 1);
+        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kLabel);
     }
 }
 

@@ -1,6 +1,8 @@
 // The teaching device's strip under the arm view: one slider per channel with its value, and
 // the "Centre" button. Layout and drawing only; the arm view model handles the input.
 #pragma once
+#include <string>
+
 #include "backends/armview/canvas.h"
 #include "backends/armview/teach_device.h"
 
@@ -32,7 +34,7 @@ struct TeachPanelLook {
     int dragged;          // channel being dragged, or -1
     bool centre_pressed;
     bool pad_connected;
-    bool space_mode;      // the gamepad moves the tip in space
+    std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
     bool operator==(const TeachPanelLook&) const = default;
 };
 

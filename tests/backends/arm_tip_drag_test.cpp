@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "backends/armview/arm_view_model.h"
 
@@ -86,6 +87,30 @@ TEST_F(TipDrag, WithShiftTheTipMovesTowardOrAwayFromTheViewerAtItsHeight) {
     EXPECT_NEAR(now.tip.z, start.tip.z, 1e-6);
 }
 
+TEST_F(TipDrag, UnderTheSlidersTheTipsPlaceShowsWhileItIsDraggedAndTheGamepadsMode) {
+    const TeachPanelLayout panel{kViewHeight, kArmWindowWidth};
+    const int status_y = panel.row(kTeachChannels - 1).y + kSliderHeight + 2;
+    auto status_row = [&] {
+        const Canvas& c = model.draw();
+        return std::vector<std::uint32_t>(c.pixels.begin() + status_y * c.width,
+                                          c.pixels.begin() + (status_y + 8) * c.width);
+    };
+    const auto idle = status_row();
+    model.mouse_down(tip_x, tip_y, 1, 0);
+    model.mouse_move(tip_x + 5, tip_y, 0);
+    const auto dragged = status_row();
+    EXPECT_NE(dragged, idle) << "the tip's place is shown";
+    model.mouse_move(tip_x + 15, tip_y, 0);
+    EXPECT_NE(status_row(), dragged) << "and follows the tip";
+    model.mouse_up(0);
+    EXPECT_EQ(status_row(), idle);
+    model.set_pad_connected(true);
+    const auto joints = status_row();
+    EXPECT_NE(joints, idle);
+    model.teach().set_pad_button(PadButton::back, true, 0);
+    EXPECT_NE(status_row(), joints) << "space mode";
+}
+
 TEST_F(TipDrag, PastTheReachTheTipStopsAtItsEdgeAndSaysWhy) {
     model.mouse_down(tip_x, tip_y, 1, 0);
     auto last = channels();
@@ -102,6 +127,17 @@ TEST_F(TipDrag, PastTheReachTheTipStopsAtItsEdgeAndSaysWhy) {
     model.mouse_move(tip_x, tip_y, 0);
     model.mouse_up(0);
     EXPECT_EQ(model.view().tip_mark().note, "");
+}
+
+TEST_F(TipDrag, TheWheelOverTheTipTiltsTheGripperAndElsewhereZooms) {
+    const TipGoal start = model.teach().tip();
+    const double distance = model.view().camera().distance_mm;
+    model.wheel(tip_x + 2, tip_y, 2, 0);
+    EXPECT_NEAR(model.teach().tip().pitch_deg, start.pitch_deg + 2 * kWheelPitchDeg, 1e-6);
+    EXPECT_LT(length(model.teach().tip().tip - start.tip), 1e-6) << "the tip stays where it is";
+    EXPECT_EQ(model.view().camera().distance_mm, distance);
+    model.wheel(tip_x + 60, tip_y + 60, 1, 0);
+    EXPECT_LT(model.view().camera().distance_mm, distance);
 }
 
 TEST_F(TipDrag, ADragAwayFromTheTipStillTurnsTheView) {
