@@ -75,6 +75,9 @@ public:
     Projection projection(int width, int height) const { return Projection(camera_, width, height); }
     void set_tip_mark(const TipMark& mark);
     const TipMark& tip_mark() const { return tip_mark_; }
+    // The coordinate axes x, y, z from the middle of the base, while the tip is taught in space.
+    void show_space_axes(bool shown);
+    bool space_axes_shown() const { return space_axes_; }
 
     // True when the picture would differ from the one last drawn.
     bool changed() const { return changed_; }
@@ -108,7 +111,14 @@ private:
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
         std::string caption;
+        struct Label {
+            Vec3 at;  // screen position
+            const char* text;
+            std::uint32_t colour;
+        };
+        std::vector<Label> labels;  // painted over the scenes
     };
+    void add_space_axes(Prepared& p) const;
 
     JointTable table_;
     Camera camera_;
@@ -121,6 +131,7 @@ private:
     SequencePath path_;
     std::vector<Vec3> path_tips_;
     TipMark tip_mark_;
+    bool space_axes_ = false;
     bool changed_ = true;
     std::optional<Prepared> prepared_;
 };

@@ -20,6 +20,7 @@ void ArmViewModel::advance(std::int64_t now_us) {
         arm.outputs[i] = card_.output(i);
     }
     view_.update(arm, now_us);
+    view_.show_space_axes(teach_.space_mode() || drag_ == Drag::tip || view_.tip_mark().marked);
     if (sequence_) view_.set_path(sequence_());
 }
 
@@ -172,15 +173,17 @@ void ArmViewModel::mark_tip(bool over, TipFault fault) {
     if (drag_ == Drag::tip) mark.target = teach_.tip().tip;
     if (fault != TipFault::none) mark.note = std::string("out of reach: ") + tip_fault_text(fault);
     view_.set_tip_mark(mark);
+    view_.show_space_axes(teach_.space_mode() || over || drag_ == Drag::tip);
 }
 
 void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
     if (drag_ == Drag::tip || (drag_ == Drag::none && over_tip(x, y))) {
-        // over the tip the wheel tilts the gripper: up, away from the viewer, tilts it up
-        TipGoal goal = drag_ == Drag::tip ? tip_drag_.goal : teach_.tip();
+        // over the tip the wheel tilts the gripper where it is (a notch up tilts it up); a drag
+        // goes on from there
+        TipGoal goal = teach_.tip();
         goal.pitch_deg += notches * kWheelPitchDeg;
         const TipFault fault = teach_.move_tip(goal, now_us);
-        if (drag_ == Drag::tip) tip_drag_.goal.pitch_deg = goal.pitch_deg;
+        if (drag_ == Drag::tip) tip_drag_.goal = teach_.tip();
         mark_tip(true, fault);
         return;
     }
