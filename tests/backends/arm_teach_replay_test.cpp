@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
@@ -121,6 +122,24 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     EXPECT_EQ(picture.width, kArmWindowWidth);
     EXPECT_EQ(picture.height, kArmWindowHeight);
     for (const std::string& f : {script, log, shot}) std::remove(f.c_str());
+}
+
+TEST(TeachReplayRunner, TheReadmePictureOfTeachingInSpaceIsWhatItsScriptMakes) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
+    std::filesystem::create_directories(dir / "docs");
+    std::filesystem::current_path(dir);
+    const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
+    flags_at_load();
+    const char* argv[] = {"armpanel-replay", script.c_str()};
+    const int status = run_replay(2, argv, &main, stderr);
+    RgbImage picture;
+    const bool read = read_png("docs/space.png", picture);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(read);
+    expect_image_matches(std::string(ARMPANEL_SOURCE_DIR) + "/docs", "space", picture);
 }
 
 }  // namespace

@@ -49,12 +49,15 @@ TEST_F(TipDrag, TheTipIsMarkedWhileThePointerIsOverIt) {
     model.mouse_move(tip_x + kTipGrabPx + 5, tip_y, 0);
     EXPECT_FALSE(model.view().tip_mark().marked);
     EXPECT_FALSE(model.needs_redraw());
+    EXPECT_FALSE(model.view().space_axes_shown());
     model.mouse_move(tip_x + 4, tip_y - 3, 0);
     EXPECT_TRUE(model.view().tip_mark().marked);
+    EXPECT_TRUE(model.view().space_axes_shown()) << "x, y and z are drawn from the base";
     EXPECT_TRUE(model.needs_redraw()) << "the mark is drawn";
     model.draw();
     model.mouse_move(tip_x + 40, tip_y, 0);
     EXPECT_FALSE(model.view().tip_mark().marked);
+    EXPECT_FALSE(model.view().space_axes_shown());
 }
 
 TEST_F(TipDrag, ADragMovesTheTipInThePlaneFacingTheViewerAndTheChannelsFollow) {
