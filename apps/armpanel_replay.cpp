@@ -4,8 +4,10 @@
 #include "apps/options/options.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
+#include "platform/program_end.h"
 
 int main(int argc, char** argv) {
+    armpanel::handle_end_signals();
     armpanel::use_installed_pictures(argv[0]);
     return armpanel::run_replay(argc, argv, &armpanel::main, stderr);
 }

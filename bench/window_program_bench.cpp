@@ -160,7 +160,7 @@ void run_program(int first_scan, bool arm_view) {
     fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     fs::current_path(work, ec);
-    std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
+    if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");  // the program's text-screen messages
     static SimulatedCard card;
     card.set_speed(100.0);
     static ArmWindow arm(card, default_joint_table(), &program_sequence);  // before the host: closed by it

@@ -1,13 +1,12 @@
 #include "backends/headless/replay.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "backends/armview/program_sequence.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
+#include "platform/line_file.h"
 
 namespace armpanel {
 namespace {
@@ -36,16 +35,17 @@ int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* e
     }
     if (!script_path) return usage(err);
 
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
-        std::fprintf(err, "armpanel-replay: cannot read %s\n", script_path);
+    const LineFile file = read_line_file(script_path);
+    if (!file.found || !file.ok()) {
+        std::fprintf(err, "armpanel-replay: cannot read %s%s%s\n", escaped(script_path).c_str(),
+                     file.ok() ? "" : ": ", file.error.c_str());
         return kUsageStatus;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ScriptParse parsed = parse_script(text.str());
+    ScriptParse parsed = parse_script(file.text);
     if (!parsed.ok()) {
-        std::fprintf(err, "%s:%d: %s\n", script_path, parsed.error_line, parsed.error.c_str());
+        LineErrors errors(script_path);
+        errors.add(parsed.error_line, parsed.error);
+        errors.print(err);
         return kUsageStatus;
     }
 

@@ -5,6 +5,9 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
+#include <unistd.h>
+
+#include "platform/program_end.h"
 
 namespace armpanel {
 
@@ -31,6 +34,24 @@ bool wait_for_input(const X11Connection& x, int ms) {
     if (QLength(static_cast<Display*>(x.display)) > 0) return true;
 #endif
     return wait_readable(x.fd, ms);
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+int on_lost_connection(Display*) {
+    static constexpr char kMessage[] = "armpanel: the connection to the desktop is lost; ending\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    end_program_now(1);
+}
+
+}  // namespace
+#endif
+
+void end_on_lost_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(on_lost_connection);
+#endif
 }
 
 }  // namespace armpanel

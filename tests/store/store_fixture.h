@@ -70,6 +70,7 @@ protected:
     void TearDown() override {
         file_write = saved_writer_;
         file_sync = saved_sync_;
+        file_open_unnamed = saved_opener_;
         std::filesystem::current_path(home_);
         std::filesystem::remove_all(dir_);
         HeadlessTest::TearDown();
@@ -131,6 +132,7 @@ private:
     std::filesystem::path home_, dir_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
+    UnnamedOpener saved_opener_ = file_open_unnamed;
 };
 
 }  // namespace armpanel
