@@ -34,22 +34,14 @@ struct Dragging {
     }
 };
 
-// Within reach: to and fro by 4 pixels (about 5 mm), each move drawn.
+// Within reach: to and fro by PIXELS, each move drawn; 4 pixels is about 5 mm, 40 about 50 mm,
+// whose way is solved a millimetre at a time.
 void BM_TipDragStep(benchmark::State& state) {
     Dragging d({{190, 30, 150}, -30});
+    const int pixels = static_cast<int>(state.range(0));
     int k = 0;
     for (auto _ : state) {
-        d.model.mouse_move(d.x + ((++k & 1) ? 4 : 0), d.y, 0);
-        benchmark::DoNotOptimize(d.model.draw().pixels.data());
-    }
-}
-
-// A long move of 40 pixels (about 50 mm) to and fro: the way there is solved a millimetre at a time.
-void BM_TipDragLongMove(benchmark::State& state) {
-    Dragging d({{190, 30, 150}, -30});
-    int k = 0;
-    for (auto _ : state) {
-        d.model.mouse_move(d.x + ((++k & 1) ? 40 : 0), d.y, 0);
+        d.model.mouse_move(d.x + ((++k & 1) ? pixels : 0), d.y, 0);
         benchmark::DoNotOptimize(d.model.draw().pixels.data());
     }
 }
@@ -64,7 +56,8 @@ void BM_TipDragAnchorRedraw(benchmark::State& state) {
     }
 }
 
-// Against the edge of the reach (nothing moves, so nothing is drawn): each move starts from the edge and closes in on it again.
+// Against the edge of the reach: each move starts from the edge and closes in on it again; the
+// tip does not move, so nothing is drawn.
 void BM_TipDragStepAtTheEdge(benchmark::State& state) {
     Dragging d({{240, 0, 150}, -30});
     d.model.mouse_move(d.x + 400, d.y, 0);
@@ -87,8 +80,7 @@ void BM_TipSolve(benchmark::State& state) {
 }
 
 BENCHMARK(BM_TipDragAnchorRedraw)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TipDragStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_TipDragLongMove)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TipDragStep)->Arg(4)->Arg(40)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TipDragStepAtTheEdge)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TipSolve)->Unit(benchmark::kNanosecond);
 
