@@ -9,7 +9,7 @@
 #include "backends/servocard/servo_controller.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/armview/joint_table.h"
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"

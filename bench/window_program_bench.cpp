@@ -20,7 +20,7 @@
 
 #include <sys/mman.h>
 
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/real_clock.h"

@@ -4,10 +4,11 @@
 #pragma once
 #include "backends/armview/joint_table.h"
 #include "backends/armview/vec3.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
-constexpr int kArmAxes = 6;
+constexpr int kArmAxes = kCardAxes;
 // The hand's parts, of the default hand; a longer or shorter one is drawn in proportion.
 constexpr double kWristBodyMm = 30.0;        // wrist to the gripper's palm
 constexpr double kPalmMm = 10.0;             // thickness of the palm

@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 
 namespace armpanel {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "backends/armview/program_sequence.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
@@ -21,7 +20,7 @@ int usage(std::FILE* err) {
 
 }  // namespace
 
-int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* err) {
+int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSource sequence, std::FILE* err) {
     const char* log_path = nullptr;
     const char* script_path = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -56,7 +55,7 @@ int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* e
         return kUsageStatus;
     }
     HeadlessHost host(&card);
-    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), &program_sequence);
+    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), sequence);
     host.attach_arm_view(&arm_view);
     host.load(std::move(parsed.steps));
     set_host(&host);

@@ -14,7 +14,7 @@
 
 namespace armpanel {
 
-constexpr int kScriptAxes = 6;                       // values of a sim or arm line
+constexpr int kScriptAxes = kCardAxes;              // values of a sim or arm line
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads

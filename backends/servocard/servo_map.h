@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "backends/servocard/servo_protocol.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
 constexpr char kServoMapFile[] = "servo.txt";
-constexpr int kServoAxes = 6;              // axes, and channels of the teaching device
+constexpr int kServoAxes = kCardAxes;             // axes, and channels of the teaching device
 constexpr int kDefaultPulseLowUs = 1000;   // pulse at axis value 0
 constexpr int kDefaultPulseHighUs = 2000;  // pulse at axis value 255
 constexpr int kPulseMinUs = 500;           // pulses a setting may name

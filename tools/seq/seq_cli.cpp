@@ -8,7 +8,7 @@
 
 #include "store/file_save.h"
 #include "store/sequence_text.h"
-#include "store/store.h"
+#include "store/sequence_name.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "arm/pos.h"
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 
 namespace armpanel {
 
@@ -15,19 +15,12 @@ constexpr int kPlotMinHeight = 160;
 constexpr int kPlotMaxSide = 4096;
 constexpr int kPlotLeft = 56, kPlotRight = 16;  // margins beside the plot area, in pixels
 
-// The plots' painter: dots, boxes and text in the program's font on an RGB picture.
-struct PlotCanvas {
-    RgbImage& image;
-    void dot(int x, int y, Rgb c);
-    void box(int x0, int y0, int x1, int y1, Rgb c);  // corners included, in any order
-    int text(int x, int y, const std::string& s, Rgb c);  // top-left corner; returns the end
-    static int width_of(const std::string& s);
-};
-
 // Seconds playback holds a line: its time byte, 0 giving the half-second default.
 double dwell_s(const pos& p);
 // When each line starts as playback runs the sequence, and when the last one ends.
 std::vector<double> line_starts(const std::vector<pos>& poses);
+// A rectangle given by two corners, both included, in any order: the plots' lines and ticks.
+void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
 // One colour per axis with a legend, gridlines, line numbers and seconds along the time axis,
 // in the program's own font; `title` above the legend.

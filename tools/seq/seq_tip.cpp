@@ -11,11 +11,11 @@
 namespace armpanel {
 namespace {
 
-constexpr Rgb kPaper{255, 255, 255};
-constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kGrid{208, 208, 208};
-constexpr Rgb kHeightColour{200, 0, 0};
-constexpr Rgb kReachColour{0, 0, 170};
+constexpr std::uint32_t kPaper = rgb(255, 255, 255);
+constexpr std::uint32_t kInk = rgb(0, 0, 0);
+constexpr std::uint32_t kGrid = rgb(208, 208, 208);
+constexpr std::uint32_t kHeightColour = rgb(200, 0, 0);
+constexpr std::uint32_t kReachColour = rgb(0, 0, 170);
 constexpr int kTop = 26, kBottom = 16;    // room for the legend above, the ticks below
 constexpr double kLeastTopMm = 100.0;     // the value axis reaches at least this
 constexpr double kGridStepsMm[] = {25, 50, 100, 200, 250, 500, 1000};
@@ -67,11 +67,9 @@ std::string tip_csv(const std::vector<LineTip>& tips) {
 }
 
 RgbImage plot_tip(const std::vector<pos>& poses, const JointTable& table, int width, int height) {
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width * height), kPaper);
-    PlotCanvas c{image};
+    Canvas c;
+    c.resize(width, height);
+    fill_rect(c, 0, 0, width, height, kPaper);
     const std::vector<LineTip> tips = sequence_tips(poses, table);
     std::vector<double> heights, reaches;
     for (const LineTip& t : tips) {
@@ -82,10 +80,10 @@ RgbImage plot_tip(const std::vector<pos>& poses, const JointTable& table, int wi
     // the legend: what each line is, in millimetres
     int x = 8;
     for (auto [name, colour] : {std::pair{"tip height", kHeightColour}, std::pair{"reach", kReachColour}}) {
-        c.box(x, 11, x + 15, 12, colour);
-        x = c.text(x + 20, 8, name, colour) + 16;
+        box(c, x, 11, x + 15, 12, colour);
+        x = draw_text(c, x + 20, 8, name, colour) + 16;
     }
-    c.text(x, 8, "(mm)", kInk);
+    draw_text(c, x, 8, "(mm)", kInk);
 
     const int x0 = kPlotLeft, x1 = width - kPlotRight, y0 = kTop, y1 = height - kBottom;
     double top_mm = kLeastTopMm;
@@ -103,27 +101,27 @@ RgbImage plot_tip(const std::vector<pos>& poses, const JointTable& table, int wi
     const double bottom_mm = std::floor(lowest_mm / step) * step;
     auto y_at = [&](double mm) { return y1 - static_cast<int>(std::lround((mm - bottom_mm) / (top_mm - bottom_mm) * (y1 - y0))); };
     for (double mm = bottom_mm; mm <= top_mm + 1e-9; mm += step) {
-        c.box(x0, y_at(mm), x1, y_at(mm), kGrid);
+        box(c, x0, y_at(mm), x1, y_at(mm), kGrid);
         const std::string s = std::to_string(static_cast<int>(mm));
-        c.text(x0 - 4 - PlotCanvas::width_of(s), y_at(mm) - kGlyphSize / 2, s, kInk);
+        draw_text(c, x0 - 4 - text_width(s.c_str()), y_at(mm) - kGlyphSize / 2, s.c_str(), kInk);
     }
 
     const std::vector<double> start = line_starts(poses);
     const double total = poses.empty() ? 1 : start.back();
     auto x_at = [&](double t) { return x0 + static_cast<int>(std::lround(t / total * (x1 - x0))); };
-    for (std::size_t i = 0; i < poses.size(); ++i) c.box(x_at(start[i]), y1, x_at(start[i]), y1 + 2, kInk);
-    c.box(x0, y0, x0, y1, kInk);
-    c.box(x0, y1, x1, y1, kInk);
+    for (std::size_t i = 0; i < poses.size(); ++i) box(c, x_at(start[i]), y1, x_at(start[i]), y1 + 2, kInk);
+    box(c, x0, y0, x0, y1, kInk);
+    box(c, x0, y1, x1, y1, kInk);
 
     // each as a held step, as the axes are drawn above it
     for (auto [values, colour] : {std::pair{&heights, kHeightColour}, std::pair{&reaches, kReachColour}}) {
         for (std::size_t i = 0; i < values->size(); ++i) {
             const int y = y_at((*values)[i]), xa = x_at(start[i]), xb = x_at(start[i + 1]);
-            c.box(xa, y, xb, y + 1, colour);
-            if (i + 1 < values->size()) c.box(xb, y, xb + 1, y_at((*values)[i + 1]), colour);
+            box(c, xa, y, xb, y + 1, colour);
+            if (i + 1 < values->size()) box(c, xb, y, xb + 1, y_at((*values)[i + 1]), colour);
         }
     }
-    return image;
+    return canvas_image(c);
 }
 
 RgbImage stacked(const RgbImage& top, const RgbImage& bottom) {

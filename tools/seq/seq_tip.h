@@ -6,7 +6,7 @@
 
 #include "arm/pos.h"
 #include "backends/armview/joint_table.h"
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 
 namespace armpanel {
 

@@ -26,7 +26,7 @@ protected:
         HeadlessTest::SetUp();
         flags_at_load();
         view_ = std::make_unique<ArmViewModel>(card(), default_joint_table());
-        host().attach_arm_view(view_.get());
+        attach_arm_view(view_.get());
     }
     std::unique_ptr<ArmViewModel> view_;
 };

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "state/state.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/seq/seq_cli.h"

@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 
