@@ -164,13 +164,13 @@ void run_program(int first_scan, bool arm_view) {
     static SimulatedCard card;
     card.set_speed(100.0);
     static ArmWindow arm(card, default_joint_table(), &program_sequence);  // before the host: closed by it
-    static WindowHost window(kScale);
+    static WindowHost window(kScale, arm_view ? kArmWindowSize : CompanionSize{});
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel on %s: %s\n", std::getenv("DISPLAY"), window.error().c_str());
         std::_Exit(2);
     }
     if (arm_view) {
-        if (!arm.open(window.sdl_window())) std::_Exit(2);
+        if (!arm.open(window.companion_place())) std::_Exit(2);
         window.attach(&arm);
         arm_window = &arm;
     }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
+#include "backends/headless/headless_host.h"
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/armview/inverse_kinematics.h"
 #include "backends/headless/replay.h"
@@ -103,6 +104,37 @@ TEST_F(TeachReplay, ATipLineOutOfReachStopsWhereADragWould) {
     EXPECT_NEAR(taught.tip.z, 150, 1e-6);
     EXPECT_GT(taught.tip.x, 200);
     EXPECT_NEAR(taught.pitch_deg, -30, 1e-6) << "left out, the pitch it had";
+}
+
+// On the edit screen the card is written once a line and not read between: the simulated arm
+// still travels on the clock, so two pictures of one line's dwell differ and the solid arm is
+// on its way to the ghost.
+TEST_F(TeachReplay, PlaybackShowsTheArmTravellingThroughALinesDwell) {
+    const std::string early = temp_path("dwell_early.png"), late = temp_path("dwell_late.png");
+    script("wait 1\nkey F5\nteach 0 40\nteach 1 200\nwait 0.3\nkey Enter\nteach 0 220\nteach 2 200\n"
+           "wait 0.3\nkey Enter\nkey F8\nwait 0.5\nkey F1\nwait 0.5\narmshot " + early + "\nwait 0.3\narmshot " +
+           late + "\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const std::int64_t early_us = host().now_us() - 300'000;  // the script ends at the second picture
+    // each line is held 0.5 s: one playback send just before the first picture, none after it
+    std::int64_t last_send = -1;
+    int sends_between = 0;
+    for (const CardAccess& a : card_log()) {
+        if (a.op != 'W' || a.offset != kCardOutputs) continue;
+        if (a.time_us <= early_us) last_send = a.time_us;
+        if (a.time_us > early_us) ++sends_between;
+    }
+    EXPECT_GT(last_send, early_us - 200'000) << "the playback sent its line just before the first picture";
+    EXPECT_EQ(sends_between, 0) << "both pictures lie in one line's dwell";
+    RgbImage a, b;
+    ASSERT_TRUE(read_png(early, a));
+    ASSERT_TRUE(read_png(late, b));
+    EXPECT_NE(a.pixels, b.pixels) << "the arm stood still through the dwell";
+    // by the end of the dwell the arm is nearer the line's pose than it was
+    const double base = card().position(0);
+    EXPECT_GT(base, 40.0);
+    EXPECT_LT(base, 220.0) << "still on its way: 180 units at 100 a second";
+    for (const std::string& f : {early, late}) std::remove(f.c_str());
 }
 
 TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
