@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
-#include "backends/headless/headless_host.h"
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/armview/inverse_kinematics.h"
 #include "backends/headless/replay.h"
@@ -115,7 +114,7 @@ TEST_F(TeachReplay, PlaybackShowsTheArmTravellingThroughALinesDwell) {
            "wait 0.3\nkey Enter\nkey F8\nwait 0.5\nkey F1\nwait 0.5\narmshot " + early + "\nwait 0.3\narmshot " +
            late + "\n");
     EXPECT_TRUE(run_until_script_ends([] { main(); }));
-    const std::int64_t early_us = host().now_us() - 300'000;  // the script ends at the second picture
+    const std::int64_t early_us = now_us() - 300'000;  // the script ends at the second picture
     // each line is held 0.5 s: one playback send just before the first picture, none after it
     std::int64_t last_send = -1;
     int sends_between = 0;
