@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds armpanel and runs the whole test suite, then the window test, then packs it and tries the
+# Builds armpanel and runs the whole test suite, then the real-window tests, then packs it and tries the
 # package (scripts/package_check.sh); then, in build-check/ (clang), the suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer and each fuzz target for 20 s.
 # One line per stage with its result and time; a failing stage shows its log and ends the run.
@@ -36,8 +36,9 @@ checking_build() {
 }
 
 stage build env ARMPANEL_WITH_TEST_TOOLS=1 scripts/setup.sh
-stage suite ctest --test-dir build --output-on-failure -j"$JOBS" -E '^window_xvfb$'
-stage "window test" ctest --test-dir build --output-on-failure -R '^window_xvfb$'
+# the real-window tests (window_*, each on an Xvfb of its own) apart from the suite
+stage suite ctest --test-dir build --output-on-failure -j"$JOBS" -E '^window_'
+stage "window tests" ctest --test-dir build --output-on-failure -R '^window_'
 stage package scripts/package_check.sh
 stage "checking build" checking_build
 stage "checking suite" ctest --test-dir build-check --output-on-failure -j"$JOBS" -E '^window_xvfb$'
