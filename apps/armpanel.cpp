@@ -42,22 +42,19 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         }
         return &card;
     }
-    case CardKind::maestro:
-    case CardKind::ssc32: {
-        static armpanel::ServoController controller(
-            options.card == CardKind::maestro ? armpanel::ServoProtocol::maestro : armpanel::ServoProtocol::ssc32,
-            options.port);
+    case CardKind::servo: {
+        static armpanel::ServoController controller(options.servo_protocol, options.port);
         for (const std::string& e : controller.errors()) std::fprintf(stderr, "armpanel: %s\n", e.c_str());
         if (!controller.ok()) return nullptr;
         return &controller.card();
     }
-    case CardKind::simulated:
-    default: {
+    case CardKind::simulated: {
         static armpanel::SimulatedCard card;
         card.set_speed(kArmSpeed);
         return &card;
     }
     }
+    return nullptr;
 }
 
 }  // namespace
