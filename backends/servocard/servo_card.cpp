@@ -28,6 +28,13 @@ std::string axis_list(const std::vector<int>& axes) {
 
 }  // namespace
 
+MotionLimits ServoCard::held_limits(const AxisMap& axis) const {
+    MotionLimits l = limits_of(axis);
+    // the acceleration the controller holds, in whole units
+    if (dialect_.has_accel && l.accel > 0) l.accel = dialect_.accel_units(axis.accel_us_per_s2) * dialect_.accel_unit_us_per_s2;
+    return l;
+}
+
 double ServoCard::Servo::at_qus(std::int64_t now_us) const {
     const double t = static_cast<double>(now_us - start_us) / 1e6;
     if (time_s <= 0 || t >= time_s) return to_qus;
@@ -184,7 +191,31 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
             values_[r][c].valid = true;
         }
     }
+    if (r == kFeedback) retune(now_us);
     flush(now_us);  // servos found with no pulse get their targets again
+}
+
+void ServoCard::retune(std::int64_t now_us) {
+    if (!dialect_.has_speed_commands) return;
+    std::vector<std::uint8_t> bytes;
+    for (int a = 0; a < kServoAxes; ++a) {
+        Servo& s = servos_[a];
+        const double left_s = s.time_s - static_cast<double>(now_us - s.start_us) / 1e6;
+        if (!s.paced || s.read_us != now_us || left_s * 1e6 < 2 * kPulseFrameUs) continue;
+        const double d = std::fabs(s.to_qus - s.read_qus) / kQuartersPerUs;
+        if (d < 1) continue;
+        // the rest of the way at one speed, slowing down at the end
+        const double accel = s.move_limits.accel;
+        const double disc = left_s * left_s - 2 * d / std::max(accel, 1e-9);
+        if (accel > 0 && disc <= 0) continue;  // slowing down already: the controller's ramp ends it
+        const double v = accel > 0 ? accel * (left_s - std::sqrt(disc)) : d / left_s;
+        const int units = dialect_.speed_units(static_cast<int>(std::lround(v)));
+        if (units == s.speed_units) continue;
+        const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
+        bytes.insert(bytes.end(), c.begin(), c.end());
+        s.speed_units = units;
+    }
+    send(bytes, now_us);
 }
 
 void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
@@ -193,6 +224,10 @@ void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_
     Servo& s = servos_[axis];
     switch (reading.kind) {
     case ServoReading::Kind::value:
+        if (m.feedback == FeedbackSource::position) {
+            s.read_qus = reading.value;
+            s.read_us = now_us;
+        }
         v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
                                                                                     : reading.value);
         v.valid = true;
@@ -272,7 +307,7 @@ void ServoCard::flush(std::int64_t now_us) {
             continue;
         }
         const double to = pulse_for(map_.axes[a], s.output);
-        moves.push_back({std::fabs(to - s.at_qus(now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
+        moves.push_back({std::fabs(to - s.at_qus(now_us)) / kQuartersPerUs, held_limits(map_.axes[a])});
     }
     if (!jumping.empty())
         say_once("jump", "axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
@@ -287,7 +322,7 @@ void ServoCard::flush(std::int64_t now_us) {
         const double from = s.at_qus(now_us);
         const double distance_us = std::fabs(to - from) / kQuartersPerUs;
         // each servo's speed for this move, so that all arrive together
-        MotionLimits paced = limits_of(m);
+        MotionLimits paced = held_limits(m);
         if (s.known && time_s > 0) paced.speed = speed_for_time(distance_us, time_s, paced.accel);
         if (dialect_.has_speed_commands && distance_us > 0) {
             const int units = dialect_.speed_units(static_cast<int>(std::lround(paced.speed)));
@@ -303,6 +338,7 @@ void ServoCard::flush(std::int64_t now_us) {
         s.start_us = now_us;
         s.time_s = s.known ? time_s : 0;
         s.move_limits = paced;
+        s.paced = s.known && group.size() > 1 && time_s > 0;
         s.known = true;
         s.changed = false;
         s.on_controller = true;

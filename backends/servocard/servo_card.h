@@ -60,6 +60,9 @@ private:
         double time_s = 0;           // the move under way
         MotionLimits move_limits;    // the limits it was paced with, in us
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
+        bool paced = false;          // its speed is set for a group to arrive together
+        double read_qus = 0;         // the last position read, and when
+        std::int64_t read_us = -1;
         double at_qus(std::int64_t now_us) const;
     };
     struct Value {
@@ -80,6 +83,9 @@ private:
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
+    // Corrects the speeds of a group under way from the positions just read, so that the
+    // controller's whole speed units do not make them arrive apart.
+    void retune(std::int64_t now_us);
     void check_errors(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
@@ -95,6 +101,7 @@ private:
     // Says text the first time `kind` comes up.
     void say_once(const std::string& kind, const std::string& text);
     void work_out_answer_ms();
+    MotionLimits held_limits(const AxisMap& axis) const;
 
     ServoProtocol protocol_;
     const ServoDialect& dialect_;

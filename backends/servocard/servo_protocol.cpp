@@ -150,13 +150,13 @@ ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
 const ServoDialect kDialects[kServoProtocols] = {
     {"maestro", "compact binary protocol", kMaestroChannels, kMaestroChannels, kMaestroAnalogInputs,
      "a channel 0 to 23", true, true, {}, compact::input_number, compact::encode_targets, compact::encode_speed,
-     compact::encode_accel, compact::speed_units, compact::accel_units, compact::encode_questions,
+     compact::encode_accel, compact::speed_units, compact::accel_units, kMaestroAccelUnitUsPerS2, compact::encode_questions,
      compact::answer_bytes, compact::decode, "",
      {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
       "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
       "script program counter error"}},
     {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
-     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr, nullptr, nullptr,
+     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr, nullptr, nullptr, 0,
      text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}},
 };
 

@@ -85,6 +85,7 @@ struct ServoDialect {
     std::vector<std::uint8_t> (*encode_accel)(int channel, int units);
     int (*speed_units)(int us_per_s);
     int (*accel_units)(int us_per_s2);
+    double accel_unit_us_per_s2;  // what one unit of acceleration is (0: none)
     // Questions sent at once; the answers come back in the same order.
     ServoQuery (*encode_questions)(const std::vector<ServoQuestion>& questions);
     std::size_t (*answer_bytes)(ServoQuestion::Kind kind);

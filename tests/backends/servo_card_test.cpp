@@ -351,6 +351,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
+        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 500\naxis 3 accel 4000\n"},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
