@@ -62,7 +62,8 @@ double nice_step(double least) {
 
 double dwell_s(const pos& p) { return p.t ? p.t : kDefaultDwellS; }
 
-RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title) {
+RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title,
+                       const ArmPath& arm, double arm_end_s) {
     RgbImage image;
     image.width = width;
     image.height = height;
@@ -91,7 +92,7 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
 
     std::vector<double> start{0};  // start of each line, and the end of the last
     for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
-    const double total = poses.empty() ? 1 : start.back();
+    const double total = poses.empty() ? 1 : std::max(start.back(), arm ? arm_end_s : 0.0);
     auto x_at = [&](double t) { return x0 + static_cast<int>(std::lround(t / total * (x1 - x0))); };
     auto y_at = [&](int v) { return y1 - static_cast<int>(std::lround(v * (y1 - y0) / double(kAxisMax))); };
 
@@ -128,6 +129,20 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     c.box(x0, y0, x0, y1, kInk);
     c.box(x0, y1, x1, y1, kInk);
 
+    // the arm's own path, one dot a column, under the steps
+    for (int k = 0; arm && !poses.empty() && k < kAxes; ++k) {
+        const Rgb pale{static_cast<std::uint8_t>((kAxisColours[k].r + 2 * kPaper.r) / 3),
+                       static_cast<std::uint8_t>((kAxisColours[k].g + 2 * kPaper.g) / 3),
+                       static_cast<std::uint8_t>((kAxisColours[k].b + 2 * kPaper.b) / 3)};
+        int last_y = -1;
+        for (int x = x0; x <= x1; ++x) {
+            const double t = (x - x0) * total / std::max(1, x1 - x0);
+            const int y = y1 - static_cast<int>(std::lround(arm(k, t) * (y1 - y0) / double(kAxisMax)));
+            c.box(x, last_y < 0 ? y : last_y, x, y, pale);
+            c.box(x, y + 1, x, y + 2, pale);
+            last_y = y;
+        }
+    }
     // each axis as a held step: flat for the line's dwell, then straight to the next value
     for (int k = 0; k < kAxes; ++k) {
         for (std::size_t i = 0; i < poses.size(); ++i) {
