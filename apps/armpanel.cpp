@@ -7,6 +7,7 @@
 #include "apps/options/options.h"
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/armview/joint_table.h"
 #include "backends/armview/program_sequence.h"
@@ -51,6 +52,10 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     case CardKind::simulated: {
         static armpanel::SimulatedCard card;
         card.set_speed(kArmSpeed);
+        // a servo.txt in the working folder: the simulated arm moves as that servo arm will
+        std::string error;
+        if (!armpanel::preview_servo_file(armpanel::kServoMapFile, card, error))
+            std::fprintf(stderr, "armpanel: %s (the simulated arm moves without its limits)\n", error.c_str());
         return &card;
     }
     }

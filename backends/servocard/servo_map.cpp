@@ -211,6 +211,16 @@ ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
     return parse_servo_map(text, protocol);
 }
 
+ServoMapRead read_servo_map_any(const std::string& path) {
+    ServoMapRead first;
+    for (ServoProtocol p : kAllServoProtocols) {
+        ServoMapRead r = read_servo_map(path, p);
+        if (r.ok()) return r;
+        if (p == kAllServoProtocols[0]) first = std::move(r);
+    }
+    return first;
+}
+
 int pulse_for(const AxisMap& axis, int value) {
     const int span_qus = (axis.high_us - axis.low_us) * kQuartersPerUs;
     const int offset = (span_qus * value + (span_qus >= 0 ? kByteMax / 2 : -kByteMax / 2)) / kByteMax;

@@ -72,6 +72,10 @@ ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol);
 // Reads the file at path; a missing file gives the defaults, an unreadable one an error.
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol);
 
+// The file read for whichever protocol takes it (the first in the table that does); the first
+// protocol's errors when none does.
+ServoMapRead read_servo_map_any(const std::string& path);
+
 // The pulse, in quarter-microseconds, that puts the axis at value 0..255.
 int pulse_for(const AxisMap& axis, int value);
 // An axis's speed and acceleration limits in microseconds of pulse.

@@ -15,14 +15,11 @@ SimulatedCard::SimulatedCard(CardOptions options)
 
 void SimulatedCard::advance(std::int64_t now_us) {
     if (now_us <= last_us_) return;
-    double step = speed_ * static_cast<double>(now_us - last_us_) / 1e6;
+    const double dt_s = static_cast<double>(now_us - last_us_) / 1e6;
     last_us_ = now_us;
     if (fault_ == CardFault::frozen || instant_) return;
-    for (int i = 0; i < kCardAxes; ++i) {
-        double target = outputs_[i];
-        double gap = target - position_[i];
-        position_[i] = std::fabs(gap) <= step ? target : position_[i] + (gap > 0 ? step : -step);
-    }
+    for (int i = 0; i < kCardAxes; ++i)
+        position_[i] = limited_step(position_[i], outputs_[i], dt_s, speed_, limits_[i], velocity_[i]);
 }
 
 void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
@@ -84,6 +81,8 @@ void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
 void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
     for (int i = 0; i < kCardAxes; ++i) position_[i] = axes[i];
 }
+
+void SimulatedCard::set_axis_limit(int axis, const AxisLimit& limit) { limits_[axis] = limit; }
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {
     fault_ = fault;

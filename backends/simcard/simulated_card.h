@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 
+#include "backends/simcard/axis_limit.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -53,6 +54,8 @@ public:
     // Puts the arm (its feedback) at once at this position; it then moves on toward the outputs.
     void set_arm(const std::uint8_t (&axes)[kCardAxes]);
     void set_fault(CardFault fault, int noise = 0);
+    // A limit on one axis's motion (the default: none).
+    void set_axis_limit(int axis, const AxisLimit& limit);
 
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
@@ -66,6 +69,8 @@ private:
 
     std::uint8_t outputs_[kCardAxes];
     double position_[kCardAxes];
+    AxisLimit limits_[kCardAxes];
+    double velocity_[kCardAxes] = {};
     std::uint8_t simulator_[kCardAxes];
     std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;

@@ -12,18 +12,11 @@ bool read_servo_file(const std::string& path, ServoMap& map, std::string& error)
         error = "cannot read " + path;
         return false;
     }
-    std::vector<std::string> first_errors;
-    for (ServoProtocol p : kAllServoProtocols) {
-        const ServoMapRead r = read_servo_map(path, p);
-        if (r.ok()) {
-            map = r.map;
-            return true;
-        }
-        if (first_errors.empty()) first_errors = r.errors;
-    }
+    const ServoMapRead r = read_servo_map_any(path);
     error.clear();
-    for (const std::string& e : first_errors) error += (error.empty() ? "" : "\n") + path + " " + e;
-    return false;
+    for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + path + " " + e;
+    map = r.map;
+    return r.ok();
 }
 
 ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map) {
