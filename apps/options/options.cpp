@@ -9,7 +9,14 @@
 namespace armpanel {
 namespace {
 
-constexpr std::string_view kCardUsage = "--card needs sim, mem, maestro:PORT or ssc32:PORT";
+// "--card needs sim, mem, maestro:PORT or ssc32:PORT", the servo controllers from their table
+std::string card_usage() {
+    std::string s = "--card needs sim, mem";
+    for (int i = 0; i < kServoProtocols; ++i)
+        s += std::string(i + 1 == kServoProtocols ? " or " : ", ") + std::string(servo_dialect(kAllServoProtocols[i]).name) +
+             ":PORT";
+    return s;
+}
 
 // Reads the value of --card into options; false when it names no card.
 bool parse_card(std::string_view value, Options& options) {
@@ -49,12 +56,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
             std::string_view value;
             if (arg == "--card") {
-                if (i + 1 >= argc) return {o, std::string(kCardUsage)};
+                if (i + 1 >= argc) return {o, card_usage()};
                 value = argv[++i];
             } else {
                 value = arg.substr(7);
             }
-            if (!parse_card(value, o)) return {o, std::string(kCardUsage) + ", not '" + std::string(value) + "'"};
+            if (!parse_card(value, o)) return {o, card_usage() + ", not '" + std::string(value) + "'"};
         } else {
             return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
         }

@@ -30,8 +30,7 @@ int held_target(ServoProtocol p, int pulse_qus) { return p == ServoProtocol::mae
 // One controller of either protocol behind a card, with the card's reports kept.
 struct Rig {
     Rig(ServoProtocol protocol, const ServoMap& map, Host& host, bool start = true)
-        : emulator(protocol == ServoProtocol::maestro ? std::unique_ptr<ControllerEmulator>(new MaestroEmulator)
-                                                      : std::unique_ptr<ControllerEmulator>(new Ssc32Emulator)),
+        : emulator(make_emulator(protocol)),
           link(*emulator, [&host] { return host.now_us(); }),
           card(protocol, map, link, "/dev/ttyTEST", [this](const std::string& s) { reports.push_back(s); }) {
         if (map.baud_set) emulator->set_baud(map.baud);

@@ -389,6 +389,14 @@ void Ssc32Emulator::line(std::int64_t now_us, std::vector<std::uint8_t>& out) {
     }
 }
 
+std::unique_ptr<ControllerEmulator> make_emulator(ServoProtocol protocol) {
+    switch (protocol) {
+    case ServoProtocol::maestro: return std::make_unique<MaestroEmulator>();
+    case ServoProtocol::ssc32: return std::make_unique<Ssc32Emulator>();
+    }
+    return nullptr;
+}
+
 // ---- the in-process link ----
 
 bool EmulatorLink::open(std::string& error) {

@@ -18,12 +18,14 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "backends/servocard/serial_link.h"
+#include "backends/servocard/servo_protocol.h"
 
 namespace armpanel {
 
@@ -143,6 +145,9 @@ private:
     int inputs_[8] = {};
     bool input_read_[8] = {};
 };
+
+// The emulator of a protocol's controller.
+std::unique_ptr<ControllerEmulator> make_emulator(ServoProtocol protocol);
 
 // A SerialLink straight into an emulator, on the caller's clock: each byte takes its time on the
 // line at the rate set, answers come after the controller's delay, and a receive that waits
