@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "arm/pos.h"
@@ -100,25 +101,43 @@ ServoMap bench_map() {
     return map;
 }
 
+// An emulated controller of the benchmark's protocol on a pseudo-terminal, every servo driven at
+// 1500 us from power-on, and the card over it, started at the host's time.
+struct BenchController {
+    BenchController(const benchmark::State& state, Host& host)
+        : emulator(make_emulator(protocol_of(state))), pty(prepared(*emulator)), port(pty.device(), kDefaultBaud),
+          card(protocol_of(state), bench_map(), port, pty.device(), [](const std::string&) {}) {
+        started = pty.ok() && card.start(error, host.now_us());
+    }
+    // False, with the benchmark skipped, when the controller could not be reached.
+    bool ready(benchmark::State& state) const {
+        if (!started) state.SkipWithError(("no pseudo-terminal: " + error).c_str());
+        return started;
+    }
+    static ControllerEmulator& prepared(ControllerEmulator& e) {
+        e.set_baud(kDefaultBaud);
+        for (int a = 0; a < kAxes; ++a) e.power_on(a, 1500);
+        return e;
+    }
+    std::unique_ptr<ControllerEmulator> emulator;
+    PtyController pty;
+    StampedPort port;
+    ServoCard card;
+    std::string error;
+    bool started = false;
+};
+
 // Argument: 0 the binary protocol, 1 the ASCII protocol. An idle control screen: the bytes a
 // pass puts on the line, and (ASCII) its question and move lines.
 void BM_ControlPassOnServoCard(benchmark::State& state) {
     const ServoProtocol protocol = protocol_of(state);
-    MaestroEmulator maestro;
-    Ssc32Emulator ssc32;
-    ControllerEmulator& emulator = protocol == ServoProtocol::maestro ? static_cast<ControllerEmulator&>(maestro) : ssc32;
-    for (int a = 0; a < kAxes; ++a) emulator.power_on(a, 1500);
-    PtyController pty(emulator);
-    SerialPort port(pty.device(), kDefaultBaud);
-    ServoCard servo(protocol, bench_map(), port, pty.device(), [](const std::string&) {});
-    std::string error;
-    if (!pty.ok() || !servo.start(error)) {
-        state.SkipWithError(("no pseudo-terminal: " + error).c_str());
-        return;
-    }
+    RealTimeHost host;
+    BenchController c(state, host);
+    if (!c.ready(state)) return;
+    ControllerEmulator& emulator = *c.emulator;
+    ServoCard& servo = c.card;
     SimulatedCard simulated_card;
     TimedCard simulated(simulated_card), timed_servo(servo);
-    RealTimeHost host;
     BenchProgram program(host, simulated, "servo");
     for (int i = 0; i < 3; ++i) timed_pass(timed_servo);  // the first pose goes out; what follows is idle
     emulator.clear_received();
@@ -155,23 +174,12 @@ BENCHMARK(BM_ControlPassOnServoCard)->Arg(0)->Arg(1)->Iterations(kPasses)->Unit(
 // A playback line moving three axes by different distances under the default 1000 us/s: how far
 // apart the servos arrive (the emulator's own record), beside the move's length.
 void BM_ThreeAxisLineArrival(benchmark::State& state) {
-    const ServoProtocol protocol = protocol_of(state);
-    MaestroEmulator maestro;
-    Ssc32Emulator ssc32;
-    ControllerEmulator& emulator = protocol == ServoProtocol::maestro ? static_cast<ControllerEmulator&>(maestro) : ssc32;
-    emulator.set_baud(kDefaultBaud);
-    for (int a = 0; a < kAxes; ++a) emulator.power_on(a, 1500);
-    PtyController pty(emulator);
-    SerialPort port(pty.device(), kDefaultBaud);
-    ServoCard servo(protocol, bench_map(), port, pty.device(), [](const std::string&) {});
-    std::string error;
     RealTimeHost host;
     set_host(&host);
-    if (!pty.ok() || !servo.start(error, host.now_us())) {
-        state.SkipWithError(("no pseudo-terminal: " + error).c_str());
-        return;
-    }
-    set_card(&servo);
+    BenchController c(state, host);
+    if (!c.ready(state)) return set_host(nullptr);
+    ControllerEmulator& emulator = *c.emulator;
+    set_card(&c.card);
     double spread_ms = 0, worst_ms = 0, move_ms = 0;
     bool low = false;
     for (auto _ : state) {
@@ -210,23 +218,12 @@ BENCHMARK(BM_ThreeAxisLineArrival)->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmar
 // A jog of axis 0 in a pass's writes (1 ms apart, as the program makes them): the time from the
 // pass's last output write, and from the jogged axis's own write, to its target leaving for the line.
 void BM_JogLatency(benchmark::State& state) {
-    const ServoProtocol protocol = protocol_of(state);
-    MaestroEmulator maestro;
-    Ssc32Emulator ssc32;
-    ControllerEmulator& emulator = protocol == ServoProtocol::maestro ? static_cast<ControllerEmulator&>(maestro) : ssc32;
-    emulator.set_baud(kDefaultBaud);
-    for (int a = 0; a < kAxes; ++a) emulator.power_on(a, 1500);
-    PtyController pty(emulator);
-    StampedPort port(pty.device(), kDefaultBaud);
-    ServoCard servo(protocol, bench_map(), port, pty.device(), [](const std::string&) {});
-    std::string error;
     RealTimeHost host;
     set_host(&host);
-    if (!pty.ok() || !servo.start(error, host.now_us())) {
-        state.SkipWithError(("no pseudo-terminal: " + error).c_str());
-        return;
-    }
-    set_card(&servo);
+    BenchController c(state, host);
+    if (!c.ready(state)) return set_host(nullptr);
+    StampedPort& port = c.port;
+    set_card(&c.card);
     pos pan{{128, 128, 128, 128, 128, 128}, 0};
     pan.Send();
     double from_pass_ms = 0, from_write_ms = 0, worst_pass_ms = 0;

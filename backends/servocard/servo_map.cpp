@@ -12,14 +12,7 @@ namespace {
 
 constexpr int kBauds[] = {9600, 19200, 38400, 57600, 115200, 230400};
 
-// A whole token as a number in lo..hi.
-bool number(std::string_view token, int lo, int hi, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-    if (ec != std::errc{} || end != token.data() + token.size() || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+bool number(std::string_view token, int lo, int hi, int& out) { return whole_number(token, lo, hi, out); }
 
 std::vector<std::string_view> words(std::string_view line) {
     std::vector<std::string_view> out;

@@ -12,14 +12,6 @@ constexpr std::uint8_t kSeven = 0x7F;
 
 std::vector<std::uint8_t> ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
-bool whole_number(std::string_view word, int lo, int hi, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
-    if (ec != std::errc{} || end != word.data() + word.size() || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
-
 // A limit in a controller's units: 0 stays "no limit", anything else at least one unit.
 int units_of(int value, double unit, int most) {
     if (value <= 0) return 0;
@@ -171,6 +163,14 @@ bool servo_protocol_named(std::string_view name, ServoProtocol& out) {
             return true;
         }
     return false;
+}
+
+bool whole_number(std::string_view word, int lo, int hi, int& out) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc{} || end != word.data() + word.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
 int servo_channels(ServoProtocol p) { return servo_dialect(p).channels; }

@@ -104,6 +104,9 @@ bool servo_protocol_named(std::string_view name, ServoProtocol& out);
 int servo_channels(ServoProtocol p);
 int servo_inputs(ServoProtocol p);
 
+// A whole word as a number in lo..hi (channels and inputs here, every number of servo.txt).
+bool whole_number(std::string_view word, int lo, int hi, int& out);
+
 // Time on the line for n bytes at baud, in microseconds.
 std::int64_t line_time_us(std::size_t bytes, int baud);
 

@@ -43,7 +43,9 @@ TEST(Options, CardChoices) {
         ASSERT_TRUE(p.ok()) << what << ": " << p.error;
         EXPECT_EQ(p.options.card, c.card) << what;
         EXPECT_EQ(p.options.port, c.port) << what;
-        if (c.card == CardKind::servo) EXPECT_EQ(p.options.servo_protocol, c.protocol) << what;
+        if (c.card == CardKind::servo) {
+            EXPECT_EQ(p.options.servo_protocol, c.protocol) << what;
+        }
         EXPECT_FALSE(p.options.help) << what;
     }
 }

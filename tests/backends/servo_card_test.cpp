@@ -217,7 +217,8 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         } else {
             std::string group;
             for (int a = 0; a < kAxes; ++a)
-                group += "#" + std::to_string(a) + "P" + std::to_string((pulse_for(map.axes[a], held.a[a]) + 2) / 4) + "S1000";
+                group.append("#").append(std::to_string(a)).append("P")
+                    .append(std::to_string((pulse_for(map.axes[a], held.a[a]) + 2) / 4)).append("S1000");
             // the rate found again, the arm read, the targets with the time of the longest (a 10 us step at most)
             const Bytes probe = cat({Bytes(5, kGarbledByte), Bytes(5, kGarbledByte), text("\x1bVER\r"), text("QP0\r")});
             ASSERT_GT(again.size(), probe.size());

@@ -49,7 +49,7 @@ TEST(ServoPreview, TheSimulatedArmTakesTheServoArmsTime) {
             card.advance(t);
             if (card.position(0) >= 255) arrived = t;
         }
-        EXPECT_NEAR(arrived / 1e6, c.seconds, 0.03) << c.axis.speed_us_per_s << " " << c.axis.accel_us_per_s2;
+        EXPECT_NEAR(static_cast<double>(arrived) / 1e6, c.seconds, 0.03) << c.axis.speed_us_per_s << " " << c.axis.accel_us_per_s2;
     }
 }
 

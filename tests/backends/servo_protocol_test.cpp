@@ -94,7 +94,9 @@ TEST(ServoProtocol, QuestionsGoTogetherAndAnswersThatCannotBeAreSaidSo) {
     for (const Case& c : cases) {
         const ServoReading r = c.d.decode(c.q, c.answer.data());
         EXPECT_EQ(r.kind, c.kind) << c.d.name << " " << int(c.answer[0]);
-        if (r.kind != Reading::no_pulse) EXPECT_EQ(r.value, c.value) << c.d.name << " " << int(c.answer[0]);
+        if (r.kind != Reading::no_pulse) {
+            EXPECT_EQ(r.value, c.value) << c.d.name << " " << int(c.answer[0]);
+        }
     }
 }
 
@@ -129,10 +131,13 @@ TEST(ServoMotion, MoveTimesUnderSpeedAndAcceleration) {
         // along the way: nothing at the start, all at the end, half at the middle
         EXPECT_NEAR(travelled_us(c.distance, c.limits, 0), 0, 1e-9);
         EXPECT_NEAR(travelled_us(c.distance, c.limits, c.time_s + 1), std::fabs(c.distance), 1e-9);
-        if (c.time_s > 0) EXPECT_NEAR(travelled_us(c.distance, c.limits, c.time_s / 2), std::fabs(c.distance) / 2, 1e-6);
+        if (c.time_s > 0) {
+            EXPECT_NEAR(travelled_us(c.distance, c.limits, c.time_s / 2), std::fabs(c.distance) / 2, 1e-6);
+        }
         // the speed that takes exactly this time comes back as the limit
-        if (c.time_s > 0 && c.limits.speed > 0 && c.distance >= c.limits.speed * c.limits.speed / std::max(c.limits.accel, 1e-9))
+        if (c.time_s > 0 && c.limits.speed > 0 && c.distance >= c.limits.speed * c.limits.speed / std::max(c.limits.accel, 1e-9)) {
             EXPECT_NEAR(speed_for_time(c.distance, c.time_s, c.limits.accel), c.limits.speed, 1e-6) << c.distance;
+        }
     }
     // the slowest of a group sets its time, never under the least time
     EXPECT_NEAR(group_time_s({{500, {1000, 0}}, {300, {200, 0}}, {10, {0, 0}}}, 0.2), 1.5, 1e-9);
