@@ -144,7 +144,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     std::string problem;
     if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo"}, p, problem))
         return usage_error(err, problem, find(args[0])->usage);
-    ServoMap map;
+    ServoMap map = default_servo_map();
     if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
@@ -253,7 +253,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                                std::to_string(kPlotMinHeight) + " to " + std::to_string(kPlotMaxSide) + "x" +
                                std::to_string(kPlotMaxSide),
                            self("plot").usage);
-    ServoMap map;
+    ServoMap map = default_servo_map();
     if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
@@ -264,7 +264,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
     ArmPath arm;
-    const ServoRun run = servo_run(s.poses, map);
+    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map) : ServoRun{};
     if (p.has("--servo")) arm = [&](int axis, double t) { return arm_value_at(run, map, axis, t); };
     if (!write_png(p.get("-o"), plot_sequence(s.poses, w, h, title, arm, run.settled_s))) {
         err += std::string(kTool) + ": cannot write " + p.get("-o") + "\n";
