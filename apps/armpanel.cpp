@@ -10,13 +10,15 @@
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/armview/joint_table.h"
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
+#include "backends/window/x11_connection.h"
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/picture_folders.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -53,9 +55,13 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         static armpanel::SimulatedCard card;
         card.set_speed(kArmSpeed);
         // a servo.txt in the working folder: the simulated arm moves as that servo arm will
+        armpanel::MotionLimits limits[armpanel::kServoAxes];
+        bool found = false;
         std::string error;
-        if (!armpanel::preview_servo_file(armpanel::kServoMapFile, card, error))
+        if (!armpanel::preview_limits(armpanel::kServoMapFile, limits, found, error))
             std::fprintf(stderr, "armpanel: %s (the simulated arm moves without its limits)\n", error.c_str());
+        else if (found)
+            for (int a = 0; a < armpanel::kServoAxes; ++a) card.set_axis_limit(a, limits[a]);
         return &card;
     }
     }
@@ -65,6 +71,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    armpanel::handle_end_signals();
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
         std::fprintf(stderr, "armpanel: %s\n", parsed.error.c_str());
@@ -86,15 +93,23 @@ int main(int argc, char** argv) {
     // static: the program ends through std::exit, which runs their destructors (the arm window's
     // after the host's, which closes it before SDL goes)
     static std::optional<armpanel::ArmWindow> arm;
-    static armpanel::WindowHost window(scale_from_environment());
+    // every card shows its arm; only the simulated one is taught through the view's sliders
+    auto* readout = dynamic_cast<armpanel::ArmReadout*>(card);
+    const bool arm_view = parsed.options.opens_arm_view() && readout;
+    static armpanel::WindowHost window(scale_from_environment(), arm_view ? armpanel::kArmWindowSize
+                                                                          : armpanel::CompanionSize{});
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
     }
-    auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
-    if (parsed.options.opens_arm_view() && simulated) {
-        arm.emplace(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr), &armpanel::program_sequence);
-        if (arm->open(window.sdl_window()))
+    armpanel::end_on_lost_connection();
+    if (arm_view) {
+        const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+        if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))
+            arm.emplace(*simulated, table, &armpanel::program_sequence);
+        else
+            arm.emplace(*readout, table, &armpanel::program_sequence);
+        if (arm->open(window.companion_place()))
             window.attach(&*arm);
         else
             std::fprintf(stderr, "armpanel: %s; going on without it\n", arm->error().c_str());

@@ -20,7 +20,7 @@
 
 #include <sys/mman.h>
 
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/real_clock.h"
@@ -160,17 +160,17 @@ void run_program(int first_scan, bool arm_view) {
     fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     fs::current_path(work, ec);
-    std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
+    if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");  // the program's text-screen messages
     static SimulatedCard card;
     card.set_speed(100.0);
     static ArmWindow arm(card, default_joint_table(), &program_sequence);  // before the host: closed by it
-    static WindowHost window(kScale);
+    static WindowHost window(kScale, arm_view ? kArmWindowSize : CompanionSize{});
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel on %s: %s\n", std::getenv("DISPLAY"), window.error().c_str());
         std::_Exit(2);
     }
     if (arm_view) {
-        if (!arm.open(window.sdl_window())) std::_Exit(2);
+        if (!arm.open(window.companion_place())) std::_Exit(2);
         window.attach(&arm);
         arm_window = &arm;
     }

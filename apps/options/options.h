@@ -20,10 +20,10 @@ struct Options {
     std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
     bool version = false;
-    bool arm_view = true;  // --no-arm-view: no arm window (it opens only on the simulated card)
+    bool arm_view = true;  // --no-arm-view: no arm window
 
-    // The arm view watches and teaches the simulated arm only, and not when turned off.
-    bool opens_arm_view() const { return arm_view && card == CardKind::simulated; }
+    // The arm view watches the arm on every card (and teaches on the simulated one), unless turned off.
+    bool opens_arm_view() const { return arm_view; }
 };
 
 struct OptionsParse {
@@ -39,8 +39,9 @@ OptionsParse parse_options(int argc, const char* const* argv);
 std::string usage_text();
 std::string version_text();
 
-// Moves into `folder` (a leading "~/" meaning $HOME), making it first if missing; on failure
-// false with the reason in `error`.
+// Moves into `folder` (a leading "~/" meaning $HOME and "~user/" that user's home folder, as a
+// shell has them), making it first if missing; on failure false with the reason in `error`
+// (an unknown user, a dangling link on the way).
 bool enter_folder(const std::string& folder, std::string& error);
 
 // Pictures and backgrounds the working folder lacks come from the installed copy, then, for a

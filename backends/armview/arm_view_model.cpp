@@ -6,16 +6,22 @@
 namespace armpanel {
 
 ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
-    : card_(card), teach_(card), view_(table), sequence_(sequence) {
+    : arm_(card), teach_(std::in_place, card), view_(table), sequence_(sequence) {
+    resize(kArmWindowWidth, kArmWindowHeight);
+}
+
+ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
+    : arm_(arm), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
 void ArmViewModel::advance(std::int64_t now_us) {
-    teach_.advance(now_us);
+    arm_.follow(now_us);
+    if (teach_) teach_->advance(now_us);
     ArmState arm{};
     for (int i = 0; i < kArmAxes; ++i) {
-        arm.feedback[i] = card_.position(i);
-        arm.outputs[i] = card_.output(i);
+        arm.feedback[i] = arm_.seen_feedback(i);
+        arm.outputs[i] = arm_.sent_output(i);
     }
     view_.update(arm, now_us);
     if (sequence_) view_.set_path(sequence_());
@@ -33,7 +39,8 @@ void ArmViewModel::resize(int width, int height) {
 
 TeachPanelLook ArmViewModel::look() const {
     TeachPanelLook l{};
-    for (int i = 0; i < kTeachChannels; ++i) l.values[i] = teach_.channel(i);
+    l.teach_source = arm_.teach_source();
+    for (int i = 0; i < kTeachChannels; ++i) l.values[i] = teach_ ? teach_->channel(i) : kTeachCentre;
     l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
@@ -97,9 +104,10 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
         drag_ = Drag::orbit;
         return;
     }
+    if (!teach_) return;
     const TeachPanelLayout l = layout();
     if (l.centre_button().contains(x, y)) {
-        teach_.centre(now_us);
+        teach_->centre(now_us);
         drag_ = Drag::centre;
         return;
     }
@@ -107,7 +115,7 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
         if (!l.track(i).contains(x, y)) continue;
         drag_ = Drag::slider;
         drag_channel_ = i;
-        teach_.set_channel(i, l.value_at(i, x), now_us);
+        teach_->set_channel(i, l.value_at(i, x), now_us);
         return;
     }
 }
@@ -116,7 +124,7 @@ void ArmViewModel::mouse_up(std::int64_t) { drag_ = Drag::none; }
 
 void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
     if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
-    if (drag_ == Drag::slider) teach_.set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
+    if (drag_ == Drag::slider) teach_->set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
     last_x_ = x;
     last_y_ = y;
 }
@@ -126,9 +134,10 @@ void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
         view_.zoom(notches);
         return;
     }
+    if (!teach_) return;
     const TeachPanelLayout l = layout();
     for (int i = 0; i < kTeachChannels; ++i)
-        if (l.row(i).contains(x, y)) teach_.nudge(i, notches, now_us);
+        if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);
 }
 
 }  // namespace armpanel

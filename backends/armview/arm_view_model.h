@@ -1,11 +1,14 @@
 // What the arm window shows and does, without the window: the arm view over the teaching
-// device's panel, fed from the simulated card (and the program's sequence), driven by mouse
-// input in window pixels. The window back end and the replay runner both draw it from here.
+// device's panel, fed from any card through its arm readout (and the program's sequence), driven
+// by mouse input in window pixels. The sliders teach only on the simulated card; on the others a
+// line says where the teaching device is read from. The window back end and the replay runner
+// both draw it from here.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "backends/armview/arm_view.h"
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 #include "backends/armview/teach_panel.h"
 #include "backends/simcard/simulated_card.h"
@@ -22,9 +25,13 @@ using SequenceSource = SequencePath (*)();
 
 class ArmViewModel {
 public:
+    // On the simulated card: the sliders teach its simulator inputs.
     ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence = nullptr);
+    // On any other card: the view alone, over a line naming arm.teach_source().
+    ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence = nullptr);
 
-    // The teaching device moves on, then the view takes the card's arm and the sequence.
+    // The card's arm and the teaching device move on to now, then the view takes the arm and the
+    // sequence.
     void advance(std::int64_t now_us);
 
     void resize(int width, int height);
@@ -52,7 +59,9 @@ public:
     int drawn_top() const { return drawn_top_; }
     int drawn_bottom() const { return drawn_bottom_; }
 
-    TeachDevice& teach() { return teach_; }
+    // The sliders' teaching device; only when teaches().
+    bool teaches() const { return teach_.has_value(); }
+    TeachDevice& teach() { return *teach_; }
     ArmView& view() { return view_; }
 
 private:
@@ -60,8 +69,8 @@ private:
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
 
-    SimulatedCard& card_;
-    TeachDevice teach_;
+    ArmReadout& arm_;
+    std::optional<TeachDevice> teach_;
     ArmView view_;
     SequenceSource sequence_;
     Canvas canvas_, view_canvas_;

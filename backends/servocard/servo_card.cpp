@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "backends/simcard/simulated_card.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 namespace {
@@ -40,7 +40,7 @@ double ServoCard::Servo::at_qus(std::int64_t now_us) const {
     if (time_s <= 0 || t >= time_s) return to_qus;
     if (t <= 0) return from_qus;
     const double d_us = std::fabs(to_qus - from_qus) / kQuartersPerUs;
-    const double done_us = travelled_us(d_us, move_limits, t);
+    const double done_us = travelled(d_us, move_limits, t);
     return from_qus + (to_qus > from_qus ? 1 : -1) * done_us * kQuartersPerUs;
 }
 
@@ -134,10 +134,10 @@ std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now
     int channel;
     if (offset == kCardSimulatorValue) {
         r = kTeach;
-        channel = select_ & 0x0F;
+        channel = simulator_channel(select_);
     } else if (offset == kCardFeedbackValue) {
         r = kFeedback;
-        channel = select_ >> 4;
+        channel = feedback_channel(select_);
     } else {
         return kCardNoChannel;
     }

@@ -16,7 +16,8 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
-#include "backends/servocard/servo_motion.h"
+#include "platform/motion_profile.h"
+#include "platform/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -26,8 +27,9 @@ constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer or target
+constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
-class ServoCard final : public CardWindow {
+class ServoCard final : public CardWindow, public ArmReadout {
 public:
     using Report = std::function<void(const std::string&)>;
 
@@ -45,6 +47,11 @@ public:
     int baud() const { return baud_; }
     // The longest wait for an answer once the bytes before the question are out.
     int answer_ms() const { return answer_ms_; }
+
+    // The targets as sent, the positions as the controller last reported them.
+    std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
+    double seen_feedback(int axis) const override { return feedback_value(axis); }
+    const char* teach_source() const override { return kServoTeachSource; }
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };

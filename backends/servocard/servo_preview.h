@@ -1,19 +1,19 @@
 // The servo arm previewed on the simulated card: servo.txt's speed and acceleration limits,
-// converted to axis units through each axis's pulse range, put on the simulated arm so that a
-// sequence played there moves as it will on the servos.
+// converted to axis units through each axis's pulse range, for the simulated arm to move as the
+// servos will.
 #pragma once
 #include <string>
 
 #include "backends/servocard/servo_map.h"
-#include "backends/simcard/axis_limit.h"
-#include "backends/simcard/simulated_card.h"
+#include "platform/motion_profile.h"
 
 namespace armpanel {
 
-AxisLimit preview_limit(const AxisMap& axis);
+// An axis's limits in axis units per second (and per second squared).
+MotionLimits preview_limit(const AxisMap& axis);
 
-// Puts the limits of the mapping file at path on the card; a missing file puts none. False, with
-// the reasons, when the file cannot be used.
-bool preview_servo_file(const std::string& path, SimulatedCard& card, std::string& error);
+// The limits of the mapping file at path, one per axis; a missing file gives none (false
+// `found`). False, with the reasons, when the file cannot be used.
+bool preview_limits(const std::string& path, MotionLimits (&limits)[kServoAxes], bool& found, std::string& error);
 
 }  // namespace armpanel

@@ -1,5 +1,6 @@
 #include "backends/simcard/simulated_card.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace armpanel {
@@ -9,17 +10,35 @@ SimulatedCard::SimulatedCard(CardOptions options)
     for (int i = 0; i < kCardAxes; ++i) {
         outputs_[i] = kCardStartValue;
         position_[i] = kCardStartValue;
+        move_from_[i] = kCardStartValue;
         simulator_[i] = kCardStartValue;
     }
 }
 
 void SimulatedCard::advance(std::int64_t now_us) {
     if (now_us <= last_us_) return;
-    const double dt_s = static_cast<double>(now_us - last_us_) / 1e6;
     last_us_ = now_us;
     if (fault_ == CardFault::frozen || instant_) return;
-    for (int i = 0; i < kCardAxes; ++i)
-        position_[i] = limited_step(position_[i], outputs_[i], dt_s, speed_, limits_[i], velocity_[i]);
+    for (int i = 0; i < kCardAxes; ++i) {
+        const double gap = outputs_[i] - move_from_[i];
+        if (speed_ <= 0 || gap == 0) {
+            position_[i] = move_from_[i] + (speed_ <= 0 ? 0 : gap);
+            continue;
+        }
+        MotionLimits limits = limits_[i];
+        limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
+        const double done = travelled(std::fabs(gap), limits, static_cast<double>(now_us - move_since_us_[i]) / 1e6);
+        position_[i] = move_from_[i] + (gap > 0 ? done : -done);
+    }
+}
+
+void SimulatedCard::restart_move(int axis) {
+    move_from_[axis] = position_[axis];
+    move_since_us_[axis] = last_us_;
+}
+
+void SimulatedCard::restart_moves() {
+    for (int i = 0; i < kCardAxes; ++i) restart_move(i);
 }
 
 void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
@@ -27,8 +46,10 @@ void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value,
     if (segment != kCardSegment) return;
     if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) {
         int axis = static_cast<int>(offset - kCardOutputs);
-        outputs_[axis] = value;
         if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
+        // the same output again goes on with the move under way (its ramp is not started again)
+        if (instant_ || value != outputs_[axis]) restart_move(axis);
+        outputs_[axis] = value;
     } else if (offset == kCardSelect) {
         select_ = value;
     }
@@ -39,11 +60,11 @@ std::uint8_t SimulatedCard::read(unsigned segment, unsigned offset, std::int64_t
     advance(now_us);
     if (segment != kCardSegment) return kCardNoChannel;
     if (offset == kCardSimulatorValue) {
-        int channel = select_ & 0x0F;
+        int channel = simulator_channel(select_);
         return channel < kCardAxes ? simulator_[channel] : kCardNoChannel;
     }
     if (offset == kCardFeedbackValue) {
-        int channel = select_ >> 4;
+        int channel = feedback_channel(select_);
         return channel < kCardAxes ? feedback_read(channel) : kCardNoChannel;
     }
     return kCardNoChannel;
@@ -66,12 +87,14 @@ std::uint8_t SimulatedCard::feedback_read(int axis) {
 void SimulatedCard::set_speed(double units_per_second) {
     speed_ = units_per_second < 0 ? 0 : units_per_second;
     instant_ = false;
+    restart_moves();
 }
 
 void SimulatedCard::set_instant() {
     instant_ = true;
     if (fault_ == CardFault::frozen) return;
     for (int i = 0; i < kCardAxes; ++i) position_[i] = outputs_[i];
+    restart_moves();
 }
 
 void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
@@ -80,13 +103,18 @@ void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
 
 void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
     for (int i = 0; i < kCardAxes; ++i) position_[i] = axes[i];
+    restart_moves();
 }
 
-void SimulatedCard::set_axis_limit(int axis, const AxisLimit& limit) { limits_[axis] = limit; }
+void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {
+    limits_[axis] = limit;
+    restart_move(axis);
+}
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {
     fault_ = fault;
     noise_ = noise < 0 ? 0 : noise;
+    restart_moves();  // a frozen arm moves on from where it stood
 }
 
 }  // namespace armpanel

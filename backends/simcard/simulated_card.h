@@ -1,25 +1,22 @@
 // A simulated interface card: six axis outputs, channel select and trigger, the simulator's
 // six channels and an arm whose feedback moves toward the outputs at a settable speed.
-// All motion is computed from the access times the card receives; it keeps no clock of its own.
+// The arm follows its targets by the times handed to it (every access, and advance from a host
+// or a view between accesses); it keeps no clock of its own. Each axis's motion is worked out
+// from where and when its last move began, so the position at a time does not depend on how
+// often the card was asked on the way.
 #pragma once
 #include <cstdint>
 #include <random>
 
-#include "backends/simcard/axis_limit.h"
+#include "platform/arm_readout.h"
 #include "platform/card.h"
+#include "platform/card_registers.h"
+#include "platform/motion_profile.h"
 
 namespace armpanel {
 
-constexpr unsigned kCardSegment = 0xD000;
-constexpr unsigned kCardOutputs = 0xE0;      // axis 0..5 outputs at 0xE0..0xE5
-constexpr unsigned kCardSelect = 0xE6;       // channel select code
-constexpr unsigned kCardTrigger = 0xE7;      // written with 0 after every select
-constexpr unsigned kCardSimulatorValue = 0x10;
-constexpr unsigned kCardFeedbackValue = 0x11;
-constexpr int kCardAxes = 6;
 constexpr int kCardStartValue = 128;             // every axis and simulator channel at power-on
 constexpr double kCardDefaultSpeed = 100.0;      // axis units per second
-constexpr std::uint8_t kCardNoChannel = 0xFF;    // a select code naming no channel, or no register
 constexpr std::uint32_t kCardNoiseSeed = 12345;  // noise repeats from run to run
 
 // A fault of the card's feedback, switched on by a parameter.
@@ -35,7 +32,7 @@ struct CardOptions {
     std::uint32_t seed = kCardNoiseSeed;
 };
 
-class SimulatedCard final : public CardWindow {
+class SimulatedCard final : public CardWindow, public ArmReadout {
 public:
     explicit SimulatedCard(CardOptions options = {});
 
@@ -54,8 +51,9 @@ public:
     // Puts the arm (its feedback) at once at this position; it then moves on toward the outputs.
     void set_arm(const std::uint8_t (&axes)[kCardAxes]);
     void set_fault(CardFault fault, int noise = 0);
-    // A limit on one axis's motion (the default: none).
-    void set_axis_limit(int axis, const AxisLimit& limit);
+    // A speed and acceleration limit of one axis, in axis units (the default: none, the card's
+    // speed alone); its moves then ramp up and down as a real servo's would.
+    void set_axis_limit(int axis, const MotionLimits& limit);
 
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
@@ -64,13 +62,23 @@ public:
     // The arm's position as a byte, without noise.
     std::uint8_t feedback(int axis) const;
 
+    // The arm view sees the outputs and the arm itself, and teaches through its sliders.
+    std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
+    double seen_feedback(int axis) const override { return position_[axis]; }
+    void follow(std::int64_t now_us) override { advance(now_us); }
+    const char* teach_source() const override { return nullptr; }
+
 private:
     std::uint8_t feedback_read(int axis);
+    // Each axis's move starts again from where it is at the last time reached.
+    void restart_moves();
+    void restart_move(int axis);
 
     std::uint8_t outputs_[kCardAxes];
     double position_[kCardAxes];
-    AxisLimit limits_[kCardAxes];
-    double velocity_[kCardAxes] = {};
+    double move_from_[kCardAxes];        // where the axis's current move began
+    std::int64_t move_since_us_[kCardAxes] = {};  // and when
+    MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
     std::uint8_t simulator_[kCardAxes];
     std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;

@@ -5,6 +5,9 @@
 #include <SDL_syswm.h>
 
 #include <poll.h>
+#include <unistd.h>
+
+#include "platform/program_end.h"
 
 namespace armpanel {
 
@@ -31,6 +34,41 @@ bool wait_for_input(const X11Connection& x, int ms) {
     if (QLength(static_cast<Display*>(x.display)) > 0) return true;
 #endif
     return wait_readable(x.fd, ms);
+}
+
+bool query_pointer(const X11Connection& x, int* screen_x, int* screen_y, bool* left_down) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (x.fd < 0) return false;
+    Display* display = static_cast<Display*>(x.display);
+    Window root = 0, child = 0;
+    int win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, screen_x, screen_y, &win_x, &win_y, &mask))
+        return false;
+    *left_down = (mask & Button1Mask) != 0;
+    return true;
+#else
+    (void)x, (void)screen_x, (void)screen_y, (void)left_down;
+    return false;
+#endif
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+int on_lost_connection(Display*) {
+    static constexpr char kMessage[] = "armpanel: the connection to the desktop is lost; ending\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    end_program_now(1);
+}
+
+}  // namespace
+#endif
+
+void end_on_lost_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(on_lost_connection);
+#endif
 }
 
 }  // namespace armpanel

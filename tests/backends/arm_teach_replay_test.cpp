@@ -9,7 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
-#include "backends/armview/program_sequence.h"
+#include "backends/headless/headless_host.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -25,7 +26,7 @@ protected:
         HeadlessTest::SetUp();
         flags_at_load();
         view_ = std::make_unique<ArmViewModel>(card(), default_joint_table(), &program_sequence);
-        host().attach_arm_view(view_.get());
+        attach_arm_view(view_.get());
     }
     // Time of the first write of `value` to axis output `axis`, or -1.
     std::int64_t first_output(int axis, int value) const {
@@ -81,13 +82,44 @@ TEST_F(TeachReplay, TaughtPosesShowAsThePathOnTheEditScreen) {
     EXPECT_EQ(path.current, lis);
 }
 
+// On the edit screen the card is written once a line and not read between: the simulated arm
+// still travels on the clock, so two pictures of one line's dwell differ and the solid arm is
+// on its way to the ghost.
+TEST_F(TeachReplay, PlaybackShowsTheArmTravellingThroughALinesDwell) {
+    const std::string early = temp_path("dwell_early.png"), late = temp_path("dwell_late.png");
+    script("wait 1\nkey F5\nteach 0 40\nteach 1 200\nwait 0.3\nkey Enter\nteach 0 220\nteach 2 200\n"
+           "wait 0.3\nkey Enter\nkey F8\nwait 0.5\nkey F1\nwait 0.5\narmshot " + early + "\nwait 0.3\narmshot " +
+           late + "\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const std::int64_t early_us = host().now_us() - 300'000;  // the script ends at the second picture
+    // each line is held 0.5 s: one playback send just before the first picture, none after it
+    std::int64_t last_send = -1;
+    int sends_between = 0;
+    for (const CardAccess& a : card_log()) {
+        if (a.op != 'W' || a.offset != kCardOutputs) continue;
+        if (a.time_us <= early_us) last_send = a.time_us;
+        if (a.time_us > early_us) ++sends_between;
+    }
+    EXPECT_GT(last_send, early_us - 200'000) << "the playback sent its line just before the first picture";
+    EXPECT_EQ(sends_between, 0) << "both pictures lie in one line's dwell";
+    RgbImage a, b;
+    ASSERT_TRUE(read_png(early, a));
+    ASSERT_TRUE(read_png(late, b));
+    EXPECT_NE(a.pixels, b.pixels) << "the arm stood still through the dwell";
+    // by the end of the dwell the arm is nearer the line's pose than it was
+    const double base = card().position(0);
+    EXPECT_GT(base, 40.0);
+    EXPECT_LT(base, 220.0) << "still on its way: 180 units at 100 a second";
+    for (const std::string& f : {early, late}) std::remove(f.c_str());
+}
+
 TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     const std::string script = temp_path("teach_script.txt"), log = temp_path("teach.log"),
                       shot = temp_path("teach_arm.png");
     std::ofstream(script) << "wait 1\nkey F3\nteach 0 200\nwait 1.5\narmshot " << shot << "\n";
     flags_at_load();
     const char* argv[] = {"armpanel-replay", "--card-log", log.c_str(), script.c_str()};
-    EXPECT_EQ(run_replay(4, argv, &main, stderr), 0);
+    EXPECT_EQ(run_replay(4, argv, &main, &program_sequence, stderr), 0);
     std::ifstream in(log);
     std::string line, last_base_write;
     while (std::getline(in, line))

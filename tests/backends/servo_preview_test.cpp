@@ -1,6 +1,7 @@
 // The servo arm previewed on the simulated card: servo.txt's limits in axis units, and the
 // simulated arm taking as long as the servo arm takes.
 #include "backends/servocard/servo_preview.h"
+#include "backends/simcard/simulated_card.h"
 
 #include <fstream>
 
@@ -22,13 +23,14 @@ TEST(ServoPreview, LimitsComeInAxisUnitsThroughThePulseRange) {
         {AxisMap{0, 700, 2300, FeedbackSource::position, 0, 0, 0}, 0, 0},             // no limit
     };
     for (const Case& c : cases) {
-        const AxisLimit l = preview_limit(c.axis);
+        const MotionLimits l = preview_limit(c.axis);
         EXPECT_DOUBLE_EQ(l.speed, c.speed);
         EXPECT_DOUBLE_EQ(l.accel, c.accel);
     }
 }
 
-// The simulated arm under a limit takes the servo arm's time, and slows to a stop at the end.
+// The simulated arm under a limit takes the servo arm's time however often it is asked, and
+// writing the same output each pass does not start its ramp again.
 TEST(ServoPreview, TheSimulatedArmTakesTheServoArmsTime) {
     struct Case {
         AxisMap axis;
@@ -46,6 +48,7 @@ TEST(ServoPreview, TheSimulatedArmTakesTheServoArmsTime) {
         card.write(kCardSegment, kCardOutputs, 255, 0);
         std::int64_t arrived = -1;
         for (std::int64_t t = 0; t <= 4'000'000 && arrived < 0; t += 1000) {
+            if (t % 50'000 == 0) card.write(kCardSegment, kCardOutputs, 255, t);  // a pass's Send
             card.advance(t);
             if (card.position(0) >= 255) arrived = t;
         }
@@ -55,20 +58,21 @@ TEST(ServoPreview, TheSimulatedArmTakesTheServoArmsTime) {
 
 class ServoPreviewFile : public TempDirTest {};
 
-TEST_F(ServoPreviewFile, AFileOfEitherProtocolLimitsTheArmAndABadOneIsSaid) {
-    SimulatedCard card;
+TEST_F(ServoPreviewFile, AFileOfEitherProtocolGivesItsLimitsAndABadOneIsSaid) {
+    MotionLimits limits[kServoAxes];
+    bool found = true;
     std::string error;
-    EXPECT_TRUE(preview_servo_file("servo.txt", card, error));  // none: nothing changes
+    EXPECT_TRUE(preview_limits("servo.txt", limits, found, error));
+    EXPECT_FALSE(found);  // none: nothing to put on the arm
     // an ASCII controller's channel 31: only that protocol reads it
     std::ofstream("servo.txt") << "axis 0 channel 31 speed 500\n";
-    EXPECT_TRUE(preview_servo_file("servo.txt", card, error)) << error;
-    card.set_speed(10000);
-    card.write(kCardSegment, kCardOutputs, 255, 0);
-    card.advance(500'000);
-    EXPECT_NEAR(card.position(0), 128 + 63.75, 0.5);  // 250 us in half a second
+    ASSERT_TRUE(preview_limits("servo.txt", limits, found, error)) << error;
+    EXPECT_TRUE(found);
+    EXPECT_DOUBLE_EQ(limits[0].speed, 127.5);
+    EXPECT_DOUBLE_EQ(limits[1].speed, 255);  // the default 1000 us/s
     std::ofstream("servo.txt") << "axis 9\n";
-    EXPECT_FALSE(preview_servo_file("servo.txt", card, error));
-    EXPECT_EQ(error.rfind("servo.txt line 1: usage: axis", 0), 0u) << error;
+    EXPECT_FALSE(preview_limits("servo.txt", limits, found, error));
+    EXPECT_EQ(error.rfind("servo.txt:1: usage: axis", 0), 0u) << error;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ bool read_servo_file(const std::string& path, ServoMap& map, std::string& error)
     }
     const ServoMapRead r = read_servo_map_any(path);
     error.clear();
-    for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + path + " " + e;
+    for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + e;
     map = r.map;
     return r.ok();
 }
@@ -43,7 +43,7 @@ ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map) {
         run.settled_s = line.start_s + line.move_s;
         for (int k = 0; k < kAxes; ++k) {
             const double d_us = std::fabs(line.to_qus[k] - line.from_qus[k]) / kQuartersPerUs;
-            const double done = travelled_us(d_us, line.paced[k], line.dwell_s);
+            const double done = travelled(d_us, line.paced[k], line.dwell_s);
             at[k] = line.from_qus[k] + (line.to_qus[k] > line.from_qus[k] ? 1 : -1) * done * kQuartersPerUs;
         }
     }
@@ -56,7 +56,7 @@ double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t
     while (i + 1 < run.lines.size() && run.lines[i + 1].start_s <= t_s) ++i;
     const LineMove& line = run.lines[i];
     const double d_us = std::fabs(line.to_qus[axis] - line.from_qus[axis]) / kQuartersPerUs;
-    const double done = travelled_us(d_us, line.paced[axis], t_s - line.start_s);
+    const double done = travelled(d_us, line.paced[axis], t_s - line.start_s);
     const double qus = line.from_qus[axis] + (line.to_qus[axis] > line.from_qus[axis] ? 1 : -1) * done * kQuartersPerUs;
     const AxisMap& m = map.axes[axis];
     const double span = (m.high_us - m.low_us) * kQuartersPerUs;

@@ -1,0 +1,60 @@
+#include "picture/png_image.h"
+
+#include <png.h>
+
+namespace armpanel {
+
+static_assert(sizeof(Rgb) == 3, "Rgb rows are written to PNG as they lie in memory");
+
+RgbImage frame_image() {
+    RgbImage image;
+    image.width = kScreenWidth;
+    image.height = kScreenHeight;
+    Rgb colours[kColours];
+    for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
+    const std::uint8_t* px = frame_pixels();
+    image.pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = colours[px[i] & (kColours - 1)];
+    return image;
+}
+
+RgbImage canvas_image(const Canvas& canvas) {
+    RgbImage image{canvas.width, canvas.height, {}};
+    image.pixels.reserve(canvas.pixels.size());
+    for (std::uint32_t p : canvas.pixels)
+        image.pixels.push_back({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                static_cast<std::uint8_t>(p)});
+    return image;
+}
+
+bool write_png(const std::string& path, const RgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width * image.height))
+        return false;
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(image.width);
+    png.height = static_cast<png_uint_32>(image.height);
+    png.format = PNG_FORMAT_RGB;
+    bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok;
+}
+
+bool read_png(const std::string& path, RgbImage& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    std::vector<Rgb> pixels(static_cast<std::size_t>(png.width) * png.height);
+    if (!png_image_finish_read(&png, nullptr, pixels.data(), 0, nullptr)) {
+        png_image_free(&png);
+        return false;
+    }
+    image.width = static_cast<int>(png.width);
+    image.height = static_cast<int>(png.height);
+    image.pixels = std::move(pixels);
+    return true;
+}
+
+}  // namespace armpanel
