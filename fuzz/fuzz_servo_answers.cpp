@@ -8,42 +8,27 @@
 #include "backends/servocard/servo_card.h"
 #include "backends/simcard/simulated_card.h"
 #include "fuzz/fuzz_support.h"
+#include "tests/support/servo_emulators.h"
 
 namespace armpanel {
 namespace {
 
-// A link whose answers are the input's bytes, a few at a time as each send asks.
-class ScriptedLink final : public SerialLink {
-public:
-    ScriptedLink(const std::uint8_t* data, std::size_t n) : data_(data), n_(n) {}
-    bool open(std::string&) override { return true; }
-    void close() override {}
-    void set_baud(int) override {}
-    bool send(const std::uint8_t* data, std::size_t n) override {
-        sent.insert(sent.end(), data, data + n);
-        // the next byte says how many answer bytes come now
-        if (at_ < n_) {
-            const std::size_t k = std::min<std::size_t>(data_[at_++] % 32, n_ - at_);
-            inbox_.insert(inbox_.end(), data_ + at_, data_ + at_ + k);
-            at_ += k;
-        }
-        return true;
-    }
-    long receive(std::uint8_t* data, std::size_t n, unsigned) override {
-        const std::size_t k = std::min(n, inbox_.size());
-        std::copy(inbox_.begin(), inbox_.begin() + static_cast<long>(k), data);
-        inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(k));
-        return static_cast<long>(k);
-    }
-    void discard_input() override { inbox_.clear(); }
-    bool done() const { return at_ >= n_; }
+// The input's bytes as answers, a few at a time as each send asks: the next byte says how many.
+struct AnswerStream {
+    AnswerStream(const std::uint8_t* d, std::size_t size) : data(d), n(size) {}
+    const std::uint8_t* data;
+    std::size_t n;
+    std::size_t at = 0;
     std::vector<std::uint8_t> sent;
-
-private:
-    const std::uint8_t* data_;
-    std::size_t n_;
-    std::size_t at_ = 0;
-    std::vector<std::uint8_t> inbox_;
+    std::vector<std::uint8_t> answer(const std::vector<std::uint8_t>& bytes) {
+        sent.insert(sent.end(), bytes.begin(), bytes.end());
+        if (at >= n) return {};
+        const std::size_t k = std::min<std::size_t>(data[at] % 32, n - at - 1);
+        const std::uint8_t* from = data + at + 1;
+        at += 1 + k;
+        return {from, from + k};
+    }
+    bool done() const { return at >= n; }
 };
 
 void check_targets(ServoProtocol p, const ServoMap& map, const std::vector<std::uint8_t>& sent) {
@@ -78,13 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map.baud_set = true;
     map.axes[1] = AxisMap{1, 700, 2300};
     map.axes[4] = AxisMap{4, 2100, 900};
-    ScriptedLink link(data + 1, size - 1);
+    AnswerStream answers(data + 1, size - 1);
+    AnsweringLink link([&](const std::vector<std::uint8_t>& sent) { return answers.answer(sent); });
     ServoCard card(p, map, link, "fuzz", [](const std::string&) {});
     std::string error;
     card.start(error, 0);
     std::uint8_t pose[kServoAxes] = {128, 128, 128, 128, 128, 128};
     std::int64_t now = 0;
-    for (int pass = 0; pass < 64 && !link.done(); ++pass) {
+    for (int pass = 0; pass < 64 && !answers.done(); ++pass) {
         now += 50'000;
         // closed loop: the feedback read, then sent back as the pose
         for (int a = 0; a < kServoAxes; ++a) {
@@ -96,6 +82,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int a = 0; a < kServoAxes; ++a)
             card.write(kCardSegment, kCardOutputs + static_cast<unsigned>(a), pose[a], now);
     }
-    check_targets(p, map, link.sent);
+    check_targets(p, map, answers.sent);
     return 0;
 }

@@ -53,31 +53,6 @@ struct Rig {
     bool started = false;
 };
 
-// A link that answers each send with what the function makes of it, at once.
-class AnsweringLink final : public SerialLink {
-public:
-    explicit AnsweringLink(std::function<Bytes(const Bytes&)> answer) : answer_(std::move(answer)) {}
-    bool open(std::string&) override { return true; }
-    void close() override {}
-    void set_baud(int) override {}
-    bool send(const std::uint8_t* data, std::size_t n) override {
-        const Bytes a = answer_(Bytes(data, data + n));
-        inbox_.insert(inbox_.end(), a.begin(), a.end());
-        return true;
-    }
-    long receive(std::uint8_t* data, std::size_t n, unsigned) override {
-        const std::size_t k = std::min(n, inbox_.size());
-        std::copy(inbox_.begin(), inbox_.begin() + static_cast<long>(k), data);
-        inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(k));
-        return static_cast<long>(k);
-    }
-    void discard_input() override { inbox_.clear(); }
-
-private:
-    std::function<Bytes(const Bytes&)> answer_;
-    Bytes inbox_;
-};
-
 // The feedback of one axis as the program reads it: select, trigger, two reads.
 int ReadFeedback(int axis) {
     pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));

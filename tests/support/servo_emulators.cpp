@@ -466,6 +466,19 @@ void EmulatorLink::discard_input() {
     while (!inbox_.empty() && inbox_.front().at_us <= now) inbox_.pop_front();
 }
 
+bool AnsweringLink::send(const std::uint8_t* data, std::size_t n) {
+    const std::vector<std::uint8_t> a = answer_(std::vector<std::uint8_t>(data, data + n));
+    inbox_.insert(inbox_.end(), a.begin(), a.end());
+    return true;
+}
+
+long AnsweringLink::receive(std::uint8_t* data, std::size_t n, unsigned) {
+    const std::size_t k = std::min(n, inbox_.size());
+    std::copy(inbox_.begin(), inbox_.begin() + static_cast<long>(k), data);
+    inbox_.erase(inbox_.begin(), inbox_.begin() + static_cast<long>(k));
+    return static_cast<long>(k);
+}
+
 // ---- the pseudo-terminal ----
 
 PtyController::PtyController(ControllerEmulator& emulator) : emulator_(emulator) {

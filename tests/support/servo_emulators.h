@@ -196,6 +196,24 @@ private:
     int opens_ = 0;
 };
 
+// A link that answers each send at once with what `answer` makes of the bytes sent, for a
+// controller that answers anything (or nothing).
+class AnsweringLink final : public SerialLink {
+public:
+    using Answer = std::function<std::vector<std::uint8_t>(const std::vector<std::uint8_t>& sent)>;
+    explicit AnsweringLink(Answer answer) : answer_(std::move(answer)) {}
+    bool open(std::string&) override { return true; }
+    void close() override {}
+    void set_baud(int) override {}
+    bool send(const std::uint8_t* data, std::size_t n) override;
+    long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) override;
+    void discard_input() override { inbox_.clear(); }
+
+private:
+    Answer answer_;
+    std::deque<std::uint8_t> inbox_;
+};
+
 // A pseudo-terminal whose other end a thread serves with an emulator, on the real clock.
 class PtyController {
 public:
