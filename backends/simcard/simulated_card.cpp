@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace armpanel {
 
@@ -25,16 +26,35 @@ void SimulatedCard::advance(std::int64_t now_us) {
             position_[i] = move_from_[i] + (speed_ <= 0 ? 0 : gap);
             continue;
         }
-        MotionLimits limits = limits_[i];
-        limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
-        const double done = travelled(std::fabs(gap), limits, static_cast<double>(now_us - move_since_us_[i]) / 1e6);
+        const double done = travelled(std::fabs(gap), move_limits(i), static_cast<double>(now_us - move_since_us_[i]) / 1e6);
         position_[i] = move_from_[i] + (gap > 0 ? done : -done);
     }
+}
+
+MotionLimits SimulatedCard::move_limits(int axis) const {
+    MotionLimits limits = limits_[axis];
+    limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
+    if (paced_speed_[axis] > 0) limits.speed = std::min(limits.speed, paced_speed_[axis]);
+    return limits;
 }
 
 void SimulatedCard::restart_move(int axis) {
     move_from_[axis] = position_[axis];
     move_since_us_[axis] = last_us_;
+    paced_speed_[axis] = 0;
+}
+
+void SimulatedCard::pace_group() {
+    std::vector<AxisMove> moves;
+    for (int i = 0; i < kCardAxes; ++i)
+        if (in_group_[i]) moves.push_back({std::fabs(outputs_[i] - move_from_[i]), move_limits(i)});
+    const double time_s = group_time_s(moves, 0);
+    for (int i = 0; i < kCardAxes; ++i) {
+        if (!in_group_[i]) continue;
+        in_group_[i] = false;
+        if (moves.size() > 1 && time_s > 0)
+            paced_speed_[i] = speed_for_time(std::fabs(outputs_[i] - move_from_[i]), time_s, limits_[i].accel);
+    }
 }
 
 void SimulatedCard::restart_moves() {
@@ -48,8 +68,12 @@ void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value,
         int axis = static_cast<int>(offset - kCardOutputs);
         if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
         // the same output again goes on with the move under way (its ramp is not started again)
-        if (instant_ || value != outputs_[axis]) restart_move(axis);
+        if (instant_ || value != outputs_[axis]) {
+            restart_move(axis);
+            in_group_[axis] = limited_;
+        }
         outputs_[axis] = value;
+        if (limited_ && axis == kCardAxes - 1) pace_group();
     } else if (offset == kCardSelect) {
         select_ = value;
     }
@@ -108,6 +132,7 @@ void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
 
 void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {
     limits_[axis] = limit;
+    limited_ = limited_ || limit.speed > 0 || limit.accel > 0;
     restart_move(axis);
 }
 
