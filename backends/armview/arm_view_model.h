@@ -44,6 +44,8 @@ public:
     void mouse_move(int x, int y, std::int64_t now_us);
     void wheel(int x, int y, int notches, std::int64_t now_us);
     void set_pad_connected(bool connected) { pad_connected_ = connected; }
+    // Shift held: a drag of the tip moves it toward or away from the viewer.
+    void set_shift(bool held) { shift_ = held; }
 
     // True when the picture differs from the one last drawn.
     bool needs_redraw() const;
@@ -65,9 +67,21 @@ public:
     ArmView& view() { return view_; }
 
 private:
-    enum class Drag { none, orbit, slider, centre };
+    enum class Drag { none, orbit, slider, centre, tip };
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
+    bool over_tip(int x, int y) const;
+    bool in_space() const;  // the tip is taught in space: space mode, or a drag of the tip
+    void start_tip_drag();
+    void drag_tip(int dx, int dy, std::int64_t now_us);
+    void mark_tip(bool over, TipFault fault);
+
+    // A drag of the tip: where it leads (the goal), and the world millimetres of a pixel across,
+    // up and, with Shift, away from the viewer (level), at the depth of the tip grabbed.
+    struct TipDrag {
+        TipGoal goal;
+        Vec3 across, up, away;
+    };
 
     ArmReadout& arm_;
     std::optional<TeachDevice> teach_;
@@ -82,6 +96,8 @@ private:
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;
     int drag_channel_ = -1;
+    TipDrag tip_drag_{};
+    bool shift_ = false;
     int last_x_ = 0, last_y_ = 0;
 };
 

@@ -95,6 +95,10 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
         draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kLabel);
         legend_y += kSliderPitch;
     }
+    if (!look.status.empty()) {
+        const Rect last = layout.row(kTeachChannels - 1);
+        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kLabel);
+    }
 }
 
 }  // namespace armpanel

@@ -2,6 +2,8 @@
 // the "Centre" button; on a card the sliders cannot teach, a line saying where the teaching
 // device is read from. Layout and drawing only; the arm view model handles the input.
 #pragma once
+#include <string>
+
 #include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 
@@ -34,6 +36,7 @@ struct TeachPanelLook {
     int dragged;          // channel being dragged, or -1
     bool centre_pressed;
     bool pad_connected;
+    std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
     bool operator==(const TeachPanelLook&) const = default;
 };
 

@@ -27,6 +27,7 @@ bool pad_button(Uint8 sdl_button, PadButton* button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::pad_up; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::pad_down; return true;
     case SDL_CONTROLLER_BUTTON_START: *button = PadButton::start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: *button = PadButton::back; return true;
     default: return false;
     }
 }
@@ -178,6 +179,7 @@ bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
             return true;
         }
         if (e.motion.windowID != window_id_) return false;
+        model_.set_shift((SDL_GetModState() & KMOD_SHIFT) != 0);
         model_.mouse_move(e.motion.x, e.motion.y, now_us);
         return true;
     case SDL_MOUSEBUTTONDOWN:

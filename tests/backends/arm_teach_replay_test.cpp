@@ -1,7 +1,9 @@
 // The teaching device driving the program as a user would, in the replay: F3 hands the arm to
 // the simulator, whose channels the sliders and the gamepad set; the edit screen's path.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "backends/armview/arm_view_model.h"
 #include "backends/headless/headless_host.h"
 #include "apps/program_sequence/program_sequence.h"
+#include "backends/armview/inverse_kinematics.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -82,6 +85,27 @@ TEST_F(TeachReplay, TaughtPosesShowAsThePathOnTheEditScreen) {
     EXPECT_EQ(path.current, lis);
 }
 
+TEST_F(TeachReplay, ATipLineSetsTheJointsForThePointAndF3PutsTheArmOnThem) {
+    script("wait 1\ntip 190 30 150 -30\nkey F3\nwait 0.5\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipSolution s = solve_tip({{190, 30, 150}, -30}, default_joint_table());
+    ASSERT_TRUE(s.ok());
+    for (int i = 0; i < kArmAxes; ++i) EXPECT_EQ(last_output_value(i), std::lround(s.axes[i])) << "axis " << i;
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_LT(length(taught.tip - Vec3{190, 30, 150}), 1e-6);
+}
+
+TEST_F(TeachReplay, ATipLineOutOfReachStopsWhereADragWould) {
+    script("wait 1\ntip 190 30 150 -30\ntip 600 30 150\nwait 0.1\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_TRUE(solve_tip(taught, default_joint_table()).ok());
+    EXPECT_NEAR(taught.tip.y, 30, 1e-6) << "on the way there";
+    EXPECT_NEAR(taught.tip.z, 150, 1e-6);
+    EXPECT_GT(taught.tip.x, 200);
+    EXPECT_NEAR(taught.pitch_deg, -30, 1e-6) << "left out, the pitch it had";
+}
+
 // On the edit screen the card is written once a line and not read between: the simulated arm
 // still travels on the clock, so two pictures of one line's dwell differ and the solid arm is
 // on its way to the ghost.
@@ -130,6 +154,24 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     EXPECT_EQ(picture.width, kArmWindowWidth);
     EXPECT_EQ(picture.height, kArmWindowHeight);
     for (const std::string& f : {script, log, shot}) std::remove(f.c_str());
+}
+
+TEST(TeachReplayRunner, TheReadmePictureOfTeachingInSpaceIsWhatItsScriptMakes) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
+    std::filesystem::create_directories(dir / "docs");
+    std::filesystem::current_path(dir);
+    const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
+    flags_at_load();
+    const char* argv[] = {"armpanel-replay", script.c_str()};
+    const int status = run_replay(2, argv, &main, &program_sequence, stderr);
+    RgbImage picture;
+    const bool read = read_png("docs/space.png", picture);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(read);
+    expect_image_matches(std::string(ARMPANEL_SOURCE_DIR) + "/docs", "space", picture);
 }
 
 }  // namespace
