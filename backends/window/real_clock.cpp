@@ -19,7 +19,7 @@ std::int64_t RealClock::monotonic_ns() {
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-std::int64_t RealClock::now_us() const { return (monotonic_ns() - origin_ns_) / 1000; }
+std::int64_t RealClock::now_us() const { return to_us(monotonic_ns()); }
 
 void RealClock::wait_until_ns(std::int64_t target) {
     // Wake early by what the sleeps usually oversleep; spin the rest.

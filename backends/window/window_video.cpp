@@ -8,6 +8,7 @@
 #include "backends/window/cursor_compose.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/clock.h"
 
 namespace armpanel {
 
@@ -56,13 +57,23 @@ bool WindowHost::picture_changed() const {
     return !composed_valid_ || frame_generation() != composed_generation_ || !same_cursor(mouse_cursor(), composed_cursor_);
 }
 
-// How long an idle poll may sleep: not past the moment a waiting change is due on the screen.
-int WindowHost::idle_wait_ms() const {
-    if (!presenter_) return kIdleWaitMs;
-    if (!presenter_->up_to_date()) return 0;
-    if (!picture_changed()) return kIdleWaitMs;
-    const std::int64_t due_us = last_present_us_ + kFramePeriodUs - clock_.now_us();
-    return static_cast<int>(std::clamp<std::int64_t>((due_us + 999) / 1000, 0, kIdleWaitMs));
+// When the window next wants a present (monotonic ns), or kNothingDue.
+std::int64_t WindowHost::next_present_ns() const {
+    if (!presenter_) return kNothingDue;
+    if (!presenter_->up_to_date()) return RealClock::monotonic_ns();
+    if (!picture_changed()) return kNothingDue;
+    return clock_.to_ns(last_present_us_ + kFramePeriodUs);
+}
+
+// How long an idle poll may sleep: until a present or the companion's tick is due, or the
+// program's clock ticks on (before then the program sees no time pass); input wakes it sooner.
+// Where input cannot be seen coming, it fetches every kPumpPeriodUs.
+std::int64_t WindowHost::idle_deadline_ns() const {
+    std::int64_t at = std::min(clock_.to_ns(next_tick_us(clock_.now_us())), next_present_ns());
+    if (companion_) at = std::min(at, to_ns_or_never(companion_->next_tick_us()));
+    if (x11_.fd < 0 || (companion_ && companion_->reads_devices()))
+        at = std::min(at, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));
+    return at;
 }
 
 void WindowHost::present_if_due(std::int64_t budget_ns) {

@@ -4,7 +4,12 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include <poll.h>
+
+#include "backends/window/real_clock.h"
 
 namespace armpanel {
 
@@ -25,12 +30,43 @@ bool wait_readable(int fd, int ms) {
     return ::poll(&p, 1, ms) > 0;
 }
 
+namespace {
+bool queued(const X11Connection& x) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return QLength(static_cast<Display*>(x.display)) > 0;
+#else
+    (void)x;
+    return false;
+#endif
+}
+
+timespec as_timespec(std::int64_t ns) {
+    return {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+}  // namespace
+
 bool wait_for_input(const X11Connection& x, int ms) {
     if (x.fd < 0) return true;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (QLength(static_cast<Display*>(x.display)) > 0) return true;
-#endif
+    if (queued(x)) return true;
     return wait_readable(x.fd, ms);
+}
+
+bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns) {
+    if (x.fd < 0) {
+        const timespec at = as_timespec(deadline_ns);
+        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        }
+        return true;
+    }
+    if (queued(x)) return true;
+    pollfd p{x.fd, POLLIN, 0};
+    for (;;) {
+        const std::int64_t left = deadline_ns - RealClock::monotonic_ns();
+        const timespec timeout = as_timespec(left > 0 ? left : 0);
+        const int n = ::ppoll(&p, 1, &timeout, nullptr);
+        if (n >= 0) return n > 0;
+        if (errno != EINTR) return false;
+    }
 }
 
 }  // namespace armpanel

@@ -1,6 +1,7 @@
 // The X connection under an SDL window, so that an idle wait can sleep on it and a card wait can
 // tell whether any input came without asking SDL to fetch.
 #pragma once
+#include <cstdint>
 
 struct SDL_Window;
 
@@ -17,6 +18,9 @@ bool wait_readable(int fd, int ms);
 // Waits up to ms for input: events the X library already holds, or bytes on the connection;
 // true when there is some. Without X, true at once: only fetching can tell.
 bool wait_for_input(const X11Connection& x, int ms);
+// The same until the monotonic clock reaches deadline_ns; without X it sleeps until then and
+// answers true.
+bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns);
 inline bool input_waiting(const X11Connection& x) { return wait_for_input(x, 0); }
 
 }  // namespace armpanel
