@@ -112,7 +112,8 @@ void WindowHost::sleep_to_schedule() {
 
 std::int64_t WindowHost::to_ns_or_never(std::int64_t us) const { return us == kNothingDue ? kNothingDue : clock_.to_ns(us); }
 
-void WindowHost::graphics_mode(bool) {
+void WindowHost::graphics_mode(bool on) {
+    graphics_seen_ |= on;
     if (presenter_) presenter_->invalidate();
 }
 

@@ -91,6 +91,8 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     unsigned window_id_ = 0;
+    bool shown_ = false;          // mapped at its first present
+    bool graphics_seen_ = false;  // graphics mode has been switched on
     X11Connection x11_;  // the window's X connection, if it is on X
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;

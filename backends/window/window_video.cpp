@@ -20,7 +20,7 @@ bool WindowHost::open_window(int scale) {
     }
     scale = std::min(scale, kLargestScale);
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         error_ = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -77,7 +77,7 @@ std::int64_t WindowHost::idle_deadline_ns() const {
 }
 
 void WindowHost::present_if_due(std::int64_t budget_ns) {
-    if (!presenter_) return;
+    if (!presenter_ || !graphics_seen_) return;  // the text screen before graphics start is not shown
     const std::int64_t now = clock_.now_us();
     const bool changed = picture_changed();
     if (!changed && presenter_->up_to_date()) return;
@@ -96,6 +96,12 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
         composed_generation_ = generation;
         composed_cursor_ = cursor;
         composed_valid_ = true;
+    }
+    // the window comes up with its first picture, never black
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        presenter_->invalidate();
     }
     Rgb colours[kColours];
     for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
