@@ -80,15 +80,24 @@ private:
     };
     void add_trail(Scene& scene) const;
     void add_path(Scene& scene) const;
+    void paint_background(Canvas& canvas) const;
 
     // The view built for one redraw: the camera's projection and the scenes, sorted.
     struct Prepared {
         Prepared(const Camera& camera, int width, int height)
-            : projection(camera, width, height), floor(projection), grid(projection), arm(projection) {}
+            : camera(camera), projection(camera, width, height), floor(projection), grid(projection), arm(projection) {}
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
+        Camera camera;
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
+    };
+    // The sky, the floor and its grid for one camera and view size: a band paints its rows of it
+    // once, and copies them in every redraw after, until the camera or the size changes.
+    struct Background {
+        Camera camera{};
+        Canvas pixels;
+        std::vector<bool> painted;  // one flag a row
     };
 
     JointTable table_;
@@ -103,6 +112,7 @@ private:
     std::vector<Vec3> path_tips_;
     bool changed_ = true;
     std::optional<Prepared> prepared_;
+    mutable Background background_;  // filled as the bands are painted
 };
 
 }  // namespace armpanel
