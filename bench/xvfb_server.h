@@ -6,8 +6,8 @@
 
 namespace armpanel {
 
-constexpr int kBenchScreenWidth = 1280;   // room for the frame at twice its size
-constexpr int kBenchScreenHeight = 1024;
+constexpr int kBenchScreenWidth = 1960;   // room for the frame at twice its size and the arm window
+constexpr int kBenchScreenHeight = 1080;
 
 class XvfbServer {
 public:

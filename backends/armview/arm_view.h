@@ -84,8 +84,8 @@ private:
 
     // The view built for one redraw: the camera's projection and the scenes, sorted.
     struct Prepared {
-        Prepared(const Camera& camera, int width, int height)
-            : camera(camera), projection(camera, width, height), floor(projection), grid(projection), arm(projection) {}
+        Prepared(const Camera& seen_from, int width, int height)
+            : camera(seen_from), projection(seen_from, width, height), floor(projection), grid(projection), arm(projection) {}
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
         Camera camera;

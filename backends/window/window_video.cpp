@@ -27,6 +27,7 @@ bool WindowHost::open_window(int scale) {
     }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
+    keep_contents_when_mapped(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
     if (!SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
@@ -35,7 +36,6 @@ bool WindowHost::open_window(int scale) {
         return false;
     }
     presenter_ = std::make_unique<FramePresenter>(window_, kScreenWidth, kScreenHeight);
-    SDL_ShowCursor(SDL_DISABLE);  // the program shows a cursor of its own
     SDL_StopTextInput();          // keys are read as key presses only
     return true;
 }
@@ -97,16 +97,17 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
         composed_cursor_ = cursor;
         composed_valid_ = true;
     }
-    // the window comes up with its first picture, never black
-    if (!shown_) {
-        SDL_ShowWindow(window_);
-        shown_ = true;
-        presenter_->invalidate();
-    }
     Rgb colours[kColours];
     for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
-    if (presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows))
-        last_present_us_ = now;
+    const bool whole = presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows);
+    if (whole) last_present_us_ = now;
+    // the window comes up with its first whole picture, already in its surface: sent again once mapped
+    if (whole && !shown_) {
+        SDL_ShowWindow(window_);
+        SDL_UpdateWindowSurface(window_);
+        SDL_ShowCursor(SDL_DISABLE);  // the program shows a cursor of its own (looking up the blank one takes a while)
+        shown_ = true;
+    }
 }
 
 }  // namespace armpanel

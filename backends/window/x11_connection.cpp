@@ -25,6 +25,17 @@ X11Connection x11_connection(SDL_Window* window) {
     return {};
 }
 
+void keep_contents_when_mapped(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        XSetWindowBackgroundPixmap(info.info.x11.display, info.info.x11.window, None);
+#else
+    (void)window;
+#endif
+}
+
 bool wait_readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;

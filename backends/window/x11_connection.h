@@ -13,6 +13,9 @@ struct X11Connection {
 };
 
 X11Connection x11_connection(SDL_Window* window);
+// The X server paints no background when the window is mapped or exposed: what was there
+// stays until the program's picture comes, instead of a black window.
+void keep_contents_when_mapped(SDL_Window* window);
 // Waits up to ms for the descriptor to become readable; true when it is.
 bool wait_readable(int fd, int ms);
 // Waits up to ms for input: events the X library already holds, or bytes on the connection;
