@@ -19,7 +19,7 @@ void pin_to_cpus(const std::string& cpus) {
     cpu_set_t set;
     CPU_ZERO(&set);
     std::stringstream in(cpus);
-    for (std::string one; std::getline(in, one, ',');) CPU_SET(std::atoi(one.c_str()), &set);
+    for (std::string one; std::getline(in, one, ',');) CPU_SET(static_cast<unsigned>(std::atoi(one.c_str())), &set);
     ::sched_setaffinity(0, sizeof set, &set);
 }
 

@@ -27,6 +27,8 @@ public:
 
     // Nanoseconds on the monotonic clock.
     static std::int64_t monotonic_ns();
+    // Sleeps until the monotonic clock reaches target_ns, as the system wakes it (no spinning).
+    static void sleep_until_ns(std::int64_t target_ns);
 
 private:
     std::int64_t origin_ns_;

@@ -2,6 +2,7 @@
 // wait of an idle poll.
 #include <SDL.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "backends/window/key_translate.h"
@@ -39,7 +40,7 @@ void WindowHost::poll(Poll what) {
     // Events are fetched when input waits on the connection (at a keyboard poll at most every
     // kFreshPumpUs); where input cannot be seen coming, or a companion reads a device through
     // SDL, every kPumpPeriodUs as well.
-    const bool blind = x11_.fd < 0 || (companion_ && companion_->reads_devices());
+    const bool blind = fetches_blind();
     const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs && input_waiting(x11_);
     const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs && (blind || input_waiting(x11_)));
     bool found = pump_due && pump_events();
@@ -82,11 +83,16 @@ bool WindowHost::pump_events() {
 }
 
 // Waits until deadline_ns for input on the X connection (or sleeps, elsewhere), then handles
-// all that came. Not SDL's own wait on the event queue: that wait wakes itself with events sent
-// to the window, one of which can reach it after it is gone and end the program with an X error.
+// all that came; true when anything did. Input wakes it at most every kPumpPeriodUs (a moving
+// pointer sends hundreds of events a second); where it cannot be seen coming, it is fetched
+// every kPumpPeriodUs. Not SDL's own wait on the event queue: that wait wakes itself with events
+// sent to the window, one of which can reach it after it is gone and end the program with an X error.
 bool WindowHost::wait_for_events_until(std::int64_t deadline_ns) {
-    if (deadline_ns <= RealClock::monotonic_ns()) return false;
-    return wait_for_input_until(x11_, deadline_ns) && pump_events();  // wakes as input comes
+    const std::int64_t next_fetch_ns = clock_.to_ns(last_pump_us_ + kPumpPeriodUs);
+    if (next_fetch_ns > RealClock::monotonic_ns()) RealClock::sleep_until_ns(std::min(deadline_ns, next_fetch_ns));
+    if (x11_.fd < 0) return RealClock::monotonic_ns() >= next_fetch_ns && pump_events();
+    const bool input = wait_for_input_until(x11_, deadline_ns);  // wakes as input comes
+    return (input || (fetches_blind() && RealClock::monotonic_ns() >= next_fetch_ns)) && pump_events();
 }
 
 void WindowHost::handle_event(const SDL_Event& e) {

@@ -97,15 +97,15 @@ void WindowHost::sleep_to_schedule() {
         if (window_) {
             // what is still due after this round waits its turn, not sooner than kServeAgainNs
             const std::int64_t soon = RealClock::monotonic_ns() + kServeAgainNs;
-            for (std::int64_t at : {next_present_ns(), companion_ ? to_ns_or_never(companion_->next_tick_us()) : kNothingDue})
+            const std::int64_t blind_fetch = fetches_blind() ? clock_.to_ns(last_pump_us_ + kPumpPeriodUs) : kNothingDue;
+            for (std::int64_t at : {next_present_ns(), companion_ ? to_ns_or_never(companion_->next_tick_us()) : kNothingDue, blind_fetch})
                 if (at < kNothingDue && due - std::max(at, soon) >= kWaitReserveNs + kLeastPresentNs)
                     wake = std::min(wake, std::max(at, soon));
-            if (x11_.fd < 0) wake = std::min(wake, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));  // input unseen: fetch now and then
         }
-        if (wait_for_input_until(x11_, wake) && window_) {
-            pump_events();
+        if (!window_)
+            RealClock::sleep_until_ns(wake);
+        else if (wait_for_events_until(wake))
             show_mouse();
-        }
     }
     last_delay_end_us_ = clock_.now_us();
 }

@@ -77,6 +77,8 @@ private:
     // events
     bool pump_events();
     bool wait_for_events_until(std::int64_t deadline_ns);
+    // Input that cannot be seen coming on the X connection: none there, or a gamepad read through SDL.
+    bool fetches_blind() const { return x11_.fd < 0 || (companion_ && companion_->reads_devices()); }
     void fetch_during_wait();
     // pacing
     std::int64_t drawing_time_ns(std::int64_t end_ns) const;

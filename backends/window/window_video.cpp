@@ -67,12 +67,11 @@ std::int64_t WindowHost::next_present_ns() const {
 
 // How long an idle poll may sleep: until a present or the companion's tick is due, or the
 // program's clock ticks on (before then the program sees no time pass); input wakes it sooner.
-// Where input cannot be seen coming, it fetches every kPumpPeriodUs.
+// Input that cannot be seen coming is fetched every kPumpPeriodUs.
 std::int64_t WindowHost::idle_deadline_ns() const {
     std::int64_t at = std::min(clock_.to_ns(next_tick_us(clock_.now_us())), next_present_ns());
     if (companion_) at = std::min(at, to_ns_or_never(companion_->next_tick_us()));
-    if (x11_.fd < 0 || (companion_ && companion_->reads_devices()))
-        at = std::min(at, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));
+    if (fetches_blind()) at = std::min(at, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));
     return at;
 }
 

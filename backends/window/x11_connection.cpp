@@ -64,9 +64,7 @@ bool wait_for_input(const X11Connection& x, int ms) {
 
 bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns) {
     if (x.fd < 0) {
-        const timespec at = as_timespec(deadline_ns);
-        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-        }
+        RealClock::sleep_until_ns(deadline_ns);
         return true;
     }
     if (queued(x)) return true;
