@@ -83,14 +83,17 @@ bool WindowHost::pump_events() {
 }
 
 // Waits until deadline_ns for input on the X connection (or sleeps, elsewhere), then handles
-// all that came; true when anything did. Input wakes it at most every kPumpPeriodUs (a moving
-// pointer sends hundreds of events a second); where it cannot be seen coming, it is fetched
-// every kPumpPeriodUs. Not SDL's own wait on the event queue: that wait wakes itself with events
+// all that came; true when anything did. Input wakes it at most every kInputWakePeriodUs; where
+// it cannot be seen coming, it is fetched every kPumpPeriodUs. Not SDL's own wait on the event queue: that wait wakes itself with events
 // sent to the window, one of which can reach it after it is gone and end the program with an X error.
 bool WindowHost::wait_for_events_until(std::int64_t deadline_ns) {
     const std::int64_t next_fetch_ns = clock_.to_ns(last_pump_us_ + kPumpPeriodUs);
-    if (next_fetch_ns > RealClock::monotonic_ns()) RealClock::sleep_until_ns(std::min(deadline_ns, next_fetch_ns));
-    if (x11_.fd < 0) return RealClock::monotonic_ns() >= next_fetch_ns && pump_events();
+    if (x11_.fd < 0) {
+        RealClock::sleep_until_ns(std::min(deadline_ns, next_fetch_ns));
+        return RealClock::monotonic_ns() >= next_fetch_ns && pump_events();
+    }
+    const std::int64_t watch_ns = clock_.to_ns(last_pump_us_ + kInputWakePeriodUs);
+    if (watch_ns > RealClock::monotonic_ns()) RealClock::sleep_until_ns(std::min(deadline_ns, watch_ns));
     const bool input = wait_for_input_until(x11_, deadline_ns);  // wakes as input comes
     return (input || (fetches_blind() && RealClock::monotonic_ns() >= next_fetch_ns)) && pump_events();
 }

@@ -30,6 +30,9 @@ constexpr std::int64_t kFramePeriodUs = 16'000;  // present at most about 60 tim
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
 constexpr std::int64_t kPumpPeriodUs = 8'000;
+// Input wakes a sleeping host at most this often: once a frame (a moving pointer sends hundreds
+// of events a second, and the cursor is shown once a frame).
+constexpr std::int64_t kInputWakePeriodUs = kFramePeriodUs;
 constexpr std::int64_t kFreshPumpUs = 1'000;  // a keyboard poll fetches unless events were fetched this recently
 // A card wait fetches every kPumpPeriodUs when input waits (or a companion reads a device
 // through SDL), else only this often, for SDL's own upkeep.
