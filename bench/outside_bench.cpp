@@ -118,15 +118,13 @@ private:
 };
 
 const std::string* start_display(benchmark::State& state) {
-    static XvfbServer server;
-    if (server.display().empty()) {
+    const std::string& display = bench_display();
+    if (display.empty()) {
         state.SkipWithError("Xvfb could not be started");
         return nullptr;
     }
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
-    ::setenv("ARMPANEL_SCALE", "2", 1);
-    return &server.display();
+    ::setenv("ARMPANEL_SCALE", "2", 1);  // a 1280 x 960 window
+    return &display;
 }
 
 double median_of(std::vector<double> v, double q = 0.5) {

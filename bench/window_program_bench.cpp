@@ -114,16 +114,14 @@ void control_screen() {
 
 // The private X server for the child, and fresh measurements shared with it; null without a server.
 const char* start_measuring(benchmark::State& state) {
-    static XvfbServer server;
-    if (server.display().empty()) {
+    const std::string& display = bench_display();
+    if (display.empty()) {
         state.SkipWithError("Xvfb could not be started");
         return nullptr;
     }
-    ::setenv("DISPLAY", server.display().c_str(), 1);
-    ::unsetenv("SDL_VIDEODRIVER");
     static void* mem = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
     shared = new (mem) Shared{};
-    return server.display().c_str();
+    return display.c_str();
 }
 
 // Clicks on axis 0's arrows (up and down in turn, so the axis never reaches its end) through the

@@ -26,4 +26,8 @@ private:
     std::string display_;
 };
 
+// The one private server of the benchmarks, started at the first call, as DISPLAY for the
+// processes started after (with SDL's own video driver); empty when it could not be started.
+const std::string& bench_display();
+
 }  // namespace armpanel
