@@ -9,13 +9,15 @@
 #include "backends/servocard/servo_controller.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/armview/joint_table.h"
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
+#include "backends/window/x11_connection.h"
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/picture_folders.h"
+#include "platform/program_end.h"
 
 namespace {
 
@@ -63,6 +65,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    armpanel::handle_end_signals();
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
         std::fprintf(stderr, "armpanel: %s\n", parsed.error.c_str());
@@ -89,6 +92,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
     }
+    armpanel::end_on_lost_connection();
     auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
     if (parsed.options.opens_arm_view() && simulated) {
         arm.emplace(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr), &armpanel::program_sequence);

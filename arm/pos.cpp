@@ -6,12 +6,14 @@
 
 namespace armpanel {
 
-unsigned Seg = 0xD000;
-unsigned W = 0x00E0;
-unsigned R = 0x0010;
+unsigned Seg = kCardSegment;
+unsigned W = kCardWrite;
+unsigned R = kCardRead;
 
-const unsigned char kFeedbackCodes[kAxes] = {0x00, 0x10, 0x20, 0x30, 0x40, 0x50};
-const unsigned char kLearnCodes[kAxes] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05};
+const unsigned char kFeedbackCodes[kAxes] = {feedback_code(0), feedback_code(1), feedback_code(2),
+                                             feedback_code(3), feedback_code(4), feedback_code(5)};
+const unsigned char kLearnCodes[kAxes] = {simulator_code(0), simulator_code(1), simulator_code(2),
+                                          simulator_code(3), simulator_code(4), simulator_code(5)};
 
 namespace {
 

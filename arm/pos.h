@@ -1,14 +1,12 @@
 // The pose's exchange with the interface card: its registers and channel codes, and the reach rule.
 #pragma once
+#include "platform/card_registers.h"
 #include "state/pos.h"
 
 namespace armpanel {
 
 constexpr unsigned kCardWaitMs = 1;   // the card's only pacing: a wait before every access
-constexpr unsigned kSelectOffset = 6; // from W: channel select register
-constexpr unsigned kTriggerOffset = 7;// from W: trigger, written with 0 after every select
-constexpr unsigned kSimulatorRead = 0;// from R: value of the selected simulator channel
-constexpr unsigned kFeedbackRead = 1; // from R: value of the selected feedback channel
+static_assert(kAxes == kCardAxes, "a pose has an axis for each of the card's outputs");
 // Reach rule on axes 3 and 4: least sum, most difference, least sum of the complements.
 constexpr int kReachMinSum = 130;
 constexpr int kReachMaxDiff = 160;
@@ -20,7 +18,7 @@ extern unsigned Seg;
 extern unsigned W;
 extern unsigned R;
 
-// Channel select codes, indexed by axis.
+// Channel select codes, indexed by axis (platform/card_registers.h).
 extern const unsigned char kFeedbackCodes[kAxes];
 extern const unsigned char kLearnCodes[kAxes];
 

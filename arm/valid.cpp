@@ -16,7 +16,7 @@ bool within_reach(const pos& p) {
 
 int pos::Valid() {
     int result = within_reach(*this) ? 1 : 0;
-    if (CON == 1 && MOD == 0) {
+    if (CON == kClosedLoop && MOD == kControlScreen) {
         for (int i = 0; i < kAxes; ++i) {
             if (std::abs(int{a[i]} - int{ret.a[i]}) > inc + kClosedLoopSlack) {
                 result = 0;

@@ -30,8 +30,11 @@ BenchProgram::BenchProgram(Host& host, CardWindow& card, const std::string& tag)
     mouse_reset();
     set_host(&host);
     set_card(&card);
-    CON = ACQ = MOD = PAU = nim = 0;
-    PLA = 2;
+    CON = kOpenLoop;
+    ACQ = kRecordPanel;
+    MOD = kControlScreen;
+    PAU = nim = 0;
+    PLA = kPlayStopped;
     StartUp();
 }
 

@@ -98,7 +98,7 @@ void control_screen() {
     fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
              fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     fs::current_path(work, ec);
-    std::freopen("/dev/null", "w", stdout);  // the program's text-screen messages
+    if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");  // the program's text-screen messages
     static SimulatedCard card;
     card.set_speed(100.0);
     static WindowHost window(kScale);

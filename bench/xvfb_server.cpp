@@ -32,7 +32,7 @@ bool XvfbServer::start() {
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         const std::string screen = std::to_string(kBenchScreenWidth) + "x" + std::to_string(kBenchScreenHeight) + "x24";
-        std::freopen("/dev/null", "w", stderr);
+        if (!std::freopen("/dev/null", "w", stderr)) std::perror("/dev/null");
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
                  "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);

@@ -53,7 +53,7 @@ void edit_screen() {
 }  // namespace
 
 void AggDisplay() {
-    if (MOD == 0)
+    if (MOD == kControlScreen)
         control_screen();
     else
         edit_screen();

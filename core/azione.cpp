@@ -6,7 +6,7 @@
 #include "state/state.h"
 #include "platform/clock.h"
 #include "screens/screens.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 
@@ -92,8 +92,8 @@ void show_pause() {
 
 void switch_screen(int j) {
     MOD = j - kActControlScreen;
-    if (MOD != 0 && aut != 0) aut = 0;
-    if (MOD != 1 && PLA != kPlayStopped) PLA = kPlayStopped;  // the screen is redrawn next: no lamp
+    if (MOD != kControlScreen && aut != 0) aut = 0;
+    if (MOD != kEditScreen && PLA != kPlayStopped) PLA = kPlayStopped;  // the screen is redrawn next: no lamp
     Sfondo();
     Disegna();
     screen_lamp(MOD).Accendi();
@@ -101,11 +101,11 @@ void switch_screen(int j) {
 }
 
 void toggle_pause() {
-    if (MOD == 0 && aut != 0) {
+    if (MOD == kControlScreen && aut != 0) {
         aut = 0;
         AUT.Spegni();
     }
-    if (MOD == 1) stop_playback();
+    if (MOD == kEditScreen) stop_playback();
     PAU = 1 - PAU;
     // the arm stays where it now is, whichever way the pause went
     ret.Feedback();
@@ -117,13 +117,13 @@ void choose_control(int j) {
     control_lamp(CON).Spegni();
     CON = j - kActOpenLoop;
     control_lamp(CON).Accendi();
-    if (CON == 1) {
+    if (CON == kClosedLoop) {
         // closed loop starts from the arm's actual position
         tem.Feedback();
         pan.Feedback();
         AggDisplay();
     }
-    if (CON == 0 && pan.Valid() == 0) {
+    if (CON == kOpenLoop && pan.Valid() == 0) {
         for (int i = 0; i < kAxes; ++i) pan.a[i] = tem.a[i] = kAxisCentre;
     }
 }

@@ -7,7 +7,7 @@
 #include "state/state.h"
 #include "platform/clock.h"
 #include "screens/screens.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

@@ -7,7 +7,7 @@
 #include "platform/host.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 
@@ -73,28 +73,28 @@ void playback_step() {
 
 void MainLoopPass() {
     host().poll(Poll::main_loop_pass);  // a window's close request waits for the main loop
-    if (MOD == 0) {
+    if (MOD == kControlScreen) {
         act(GetKey(), 0);
         act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);
         act(SceltaT(kCommandButtons, E, 0), kControlCommandCodes);
         act(SceltaT(kControlChoiceButtons, B, 0), kControlChoiceCodes);
     }
-    if (MOD == 1) {
+    if (MOD == kEditScreen) {
         act(GetKey2(), 0);
         act(SceltaG(kEditPictureButtons, P, 0), kEditPictureCodes);
         act(SceltaT(kCommandButtons, E, 0), kEditCommandCodes);
         act(SceltaT(kEditChoiceButtons, B, 0), kEditChoiceCodes);
     }
-    if (MOD == 0 && PAU == 0) {
+    if (MOD == kControlScreen && PAU == 0) {
         sim.Learn();
         ret.Feedback();
-        if (CON == 0 || CON == 1) pan.Send();
-        if (CON == 2) sim.Send();
+        if (CON == kOpenLoop || CON == kClosedLoop) pan.Send();
+        if (CON == kSimulatorDrives) sim.Send();
         if (aut != 0) automatic_recording_step();
         AggDisplay();
     }
-    if (MOD == 1 && PAU == 0 && PLA != kPlayStopped) playback_step();
-    if (PAU != 0 && MOD == 0) AggDisplay();
+    if (MOD == kEditScreen && PAU == 0 && PLA != kPlayStopped) playback_step();
+    if (PAU != 0 && MOD == kControlScreen) AggDisplay();
 }
 
 }  // namespace armpanel

@@ -20,7 +20,7 @@ void Reset() {
     t1 = 0;
     t2 = 0;
     std::strcpy(NomeS, kDefaultName);
-    if (CON == 1) {
+    if (CON == kClosedLoop) {
         // closed loop: the panel pose starts where the arm is
         tem.Feedback();
         pan.Feedback();

@@ -3,7 +3,7 @@
 #include "state/state.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         for (const std::string& e : r.errors)
-            if (e.rfind("line ", 0) != 0) broken("an error that names no line");
+            if (e.rfind(std::string(kServoMapFile) + ":", 0) != 0) broken("an error that names no file");
     }
     return 0;
 }

@@ -10,19 +10,8 @@ namespace {
 
 constexpr int kCommandLabels = 4;        // E[0..3] labels of each screen
 
-// Readout frame: black upper-left bevel, dark-grey face, light-green lower-right bevel; drawn,
-// or only set up (a table row past the end of the sequence).
-void readout(Display& d, ScreenRect r, int value, int colour, bool draw = true) {
-    const auto set = draw ? &Display::SetShow : &Display::Set;
-    (d.*set)(r.x1, r.y1, r.x2, r.y2, 0, 0, 1, 0, 0, 8, 10, value, kReadoutDigits, 0, colour);
-}
-
 void text_button(PulText& b, ScreenRect r, const char* label, int j, const Palette& pul) {
     b.SetShow(r.x1, r.y1, r.x2, r.y2, 1, 0, 1, label, j, 1, 0, 0, 0, pul);
-}
-
-void picture_button(PulGraf& b, ScreenRect r, const Palette& pul, const Palette& bmp, const Image& im) {
-    b.SetShow(r.x1, r.y1, r.x2, r.y2, 1, 0, 1, 1, 0, 0, pul, bmp, im);
 }
 
 void lamp_off(Led& led, ScreenPoint c) { led.SetShow(c.x, c.y, kLampRadius, kLampLitColour, 0); }
@@ -99,7 +88,7 @@ void Disegna() {
 
     M.DC();
     for (int k = 0; k < kLamps; k++) lamp_off(L[k], lamp_centre(k));
-    if (MOD == 0)
+    if (MOD == kControlScreen)
         control_screen(pul, bmp, strs);
     else
         edit_screen(pul, bmp, strp);

@@ -19,6 +19,7 @@ constexpr int kPlayPictures = kEditPictureButtons;
 constexpr int kScreenLabelCapacity = 14;  // characters of the start/stop and edit button labels
 constexpr int kPictureNameCapacity = 14;  // buffer the "r%d.bmp" names are formatted into
 static_assert(kEditPictureButtons <= kPictureButtons && kEditChoiceButtons <= kChoiceButtons);
+static_assert(kControlAxisRows == kAxes, "the control screen has a row for each axis");
 
 // Readout colours: the control screen's, and the sequence table's digits by column. Column 0
 // is drawn in one colour when the screen is built and in another once the rows are updated.
@@ -28,6 +29,15 @@ constexpr int kTableIndexColour = 13;
 constexpr int kTableCurrentRowColour = 12;
 constexpr int kTableAxisColour = 10;
 constexpr int kTableTimeColour = 14;
+constexpr int kReadoutFaceColour = 8;   // dark grey
+constexpr int kReadoutBevelColour = 10; // light green
+
+// A readout frame with black upper-left bevel, dark-grey face and a lower-right bevel in
+// `bevel`, showing `value` in `colour`; drawn, or only set up (a table row past the end of the
+// sequence).
+void readout(Display& d, ScreenRect r, int value, int colour, bool draw = true, int bevel = kReadoutBevelColour);
+// A bevelled picture button, drawn.
+void picture_button(PulGraf& b, ScreenRect r, const Palette& pul, const Palette& bmp, const Image& im);
 
 extern Mouse M;
 extern PulGraf P[kPictureButtons];

@@ -8,7 +8,7 @@ namespace armpanel {
 void Sfondo() {
     M.DC();
     // The viewer's result is not examined: on failure the widgets go over what was there.
-    if (MOD == 0)
+    if (MOD == kControlScreen)
         system("vgif pannell2.gif /r");
     else
         system("vgif edit2.gif /r");

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Packs build/ as a Debian package, checks its file list and dependencies, unpacks it into a
-# scratch root and runs the unpacked armpanel-replay and armpanel-seq from there.
+# Packs build/ as a Debian package, checks its file list and dependencies, runs Debian's checkers
+# on it (lintian, desktop-file-validate, the programs' hardening), unpacks it into a scratch root
+# and runs the unpacked armpanel-replay and armpanel-seq from there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$PWD/build
@@ -11,9 +12,11 @@ trap 'rm -rf "$scratch"' EXIT
 
 fail() { echo "package check: $*" >&2; exit 1; }
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/files"
-for f in usr/bin/armpanel usr/bin/armpanel-replay usr/bin/armpanel-seq \
+programs=(armpanel armpanel-replay armpanel-seq)
+pages=("${programs[@]/%/.1.gz}")
+for f in "${programs[@]/#/usr/bin/}" "${pages[@]/#/usr/share/man/man1/}" \
          usr/share/applications/armpanel.desktop usr/share/icons/hicolor/48x48/apps/armpanel.png \
-         usr/share/man/man1/armpanel.1 usr/share/man/man1/armpanel-replay.1 usr/share/man/man1/armpanel-seq.1 \
+         usr/share/doc/armpanel/copyright usr/share/doc/armpanel/changelog.gz \
          $(cd assets && ls | sed 's|^|usr/share/armpanel/|'); do
   grep -qx "./$f" "$scratch/files" || fail "$f is not in $deb"
 done
@@ -24,6 +27,44 @@ depends=$(dpkg-deb -f "$deb" Depends)
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
+version=$(dpkg-deb -f "$deb" Version)
+logged=$(gzip -dc "$root/usr/share/doc/armpanel/changelog.gz" | sed -n 1p)
+[[ $logged == "armpanel ($version) "* ]] || fail "the changelog's latest entry is not version $version: $logged"
+
+# Debian's own checks: lintian's errors and warnings, and the desktop entry's validator, which
+# says nothing of an entry it accepts.
+command -v lintian >/dev/null && command -v desktop-file-validate >/dev/null \
+  || fail "lintian and desktop-file-validate are needed (ARMPANEL_WITH_TEST_TOOLS=1 scripts/setup.sh)"
+status=0
+lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || status=$?
+sed -i '/^running with root privileges/d' "$scratch/lintian"
+[ "$status" = 0 ] && [ ! -s "$scratch/lintian" ] \
+  || { cat "$scratch/lintian"; fail "lintian finds fault with $(basename "$deb")"; }
+desktop-file-validate "$root/usr/share/applications/armpanel.desktop" >"$scratch/desktop" 2>&1 \
+  && [ ! -s "$scratch/desktop" ] || { cat "$scratch/desktop"; fail "the desktop entry is not valid"; }
+
+# The programs' hardening: position-independent, relocations read-only and bound at start, a
+# stack protector, checked library calls.
+hardened() {
+  local program=$1
+  if command -v hardening-check >/dev/null; then
+    hardening-check --quiet --nocfprotection "$program"  # CET marks are not among Debian's defaults
+    return
+  fi
+  local header segments dynamic symbols
+  header=$(readelf -hW "$program") segments=$(readelf -lW "$program") dynamic=$(readelf -dW "$program")
+  symbols=$(nm -D "$program")
+  grep -q 'Type: *DYN' <<<"$header" || echo "$program: not position-independent"
+  grep -q GNU_RELRO <<<"$segments" || echo "$program: no read-only relocations"
+  grep -Eq 'BIND_NOW|FLAGS.*\bNOW\b' <<<"$dynamic" || echo "$program: not bound at start"
+  grep -q ' __stack_chk_fail@' <<<"$symbols" || echo "$program: no stack protector"
+  grep -Eq ' __[a-z0-9_]+_chk@' <<<"$symbols" || echo "$program: no checked calls"
+}
+for program in "${programs[@]}"; do
+  hardened "$root/usr/bin/$program" >>"$scratch/hardening" 2>&1 || echo "$program: hardening-check fails" >>"$scratch/hardening"
+done
+[ ! -s "$scratch/hardening" ] || { cat "$scratch/hardening"; fail "the programs are not hardened"; }
+
 mkdir "$scratch/work"
 cd "$scratch/work"
 echo 'shot one.png' >one.txt
@@ -33,4 +74,4 @@ grep -q "taken from $root/usr/share/armpanel" replay.err || { cat replay.err; fa
 printf 'line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,1,2,3,128,128,5,7\n' >one.csv
 "$root/usr/bin/armpanel-seq" import one.csv -o ONE.men && "$root/usr/bin/armpanel-seq" check ONE.men \
   || fail "armpanel-seq from the package failed"
-echo "package check: $(basename "$deb") ($depends) installs and runs"
+echo "package check: $(basename "$deb") ($depends) passes lintian, is hardened, installs and runs"

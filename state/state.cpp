@@ -3,9 +3,9 @@
 
 namespace armpanel {
 
-int CON = 0;
-int ACQ = 0;
-int MOD = 0;
+int CON = kOpenLoop;
+int ACQ = kRecordPanel;
+int MOD = kControlScreen;
 int PLA = kPlayStopped;
 int PAU = 0;
 int inc = 0;

@@ -17,10 +17,18 @@ constexpr int kWindowRows = 8;         // lines shown on the edit screen
 constexpr int kPlayOnce = 0;           // values of PLA
 constexpr int kPlayLoop = 1;
 constexpr int kPlayStopped = 2;
+constexpr int kOpenLoop = 0;           // values of CON: the panel drives the arm, open loop
+constexpr int kClosedLoop = 1;         // the panel, closed loop
+constexpr int kSimulatorDrives = 2;    // the simulator
+constexpr int kRecordPanel = 0;        // values of ACQ: the pose a line records is pan
+constexpr int kRecordSimulator = 1;    // sim
+constexpr int kRecordFeedback = 2;     // ret
+constexpr int kControlScreen = 0;      // values of MOD
+constexpr int kEditScreen = 1;
 
-extern int CON;   // 0 panel open loop, 1 panel closed loop, 2 simulator
-extern int ACQ;   // recorded pose: 0 pan, 1 sim, 2 ret
-extern int MOD;   // 0 control screen, 1 edit screen
+extern int CON;   // kOpenLoop, kClosedLoop or kSimulatorDrives
+extern int ACQ;   // recorded pose: kRecordPanel, kRecordSimulator or kRecordFeedback
+extern int MOD;   // kControlScreen or kEditScreen
 extern int PLA;   // kPlayOnce, kPlayLoop or kPlayStopped
 extern int PAU;   // pause flag
 extern int inc;   // jog step

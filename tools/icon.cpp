@@ -1,12 +1,15 @@
 // The desktop icon: a panel with a readout and three lamps, drawn with the program's widgets.
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "obj3/obj3.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
+#include "screens/screens.h"
 #include "tools/art.h"
 #include "tools/panel_art.h"
 
 namespace armpanel {
+
+constexpr int kIconDigitColour = 10;  // light green
 
 bool write_icon(const char* path) {
     frame_reset();
@@ -14,8 +17,8 @@ bool write_icon(const char* path) {
     int mode = VGAHI;
     initgraph(&driver, &mode, "");
     art_panel(0, 0, kArtIconSide - 1, kArtIconSide - 1);
-    Display readout{};
-    readout.SetShow(7, 8, 40, 29, 0, 0, 1, 0, 0, 8, 10, 128, 3, 0, 10);
+    Display digits{};
+    readout(digits, {7, 8, 40, 29}, kAxisCentre, kIconDigitColour);
     Led lamps[3]{};
     for (int i = 0; i < 3; i++) lamps[i].SetShow(12 + 12 * i, 38, 4, 12, i == 1);
     const RgbImage frame = frame_image();

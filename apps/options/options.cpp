@@ -1,13 +1,17 @@
 #include "apps/options/options.h"
 
+#include <pwd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 namespace armpanel {
 namespace {
 
+constexpr std::size_t kPasswdBufferBytes = 16 * 1024;  // room for one user's entry
 constexpr std::string_view kCardUsage = "--card needs sim, mem, maestro:PORT or ssc32:PORT";
 
 // Reads the value of --card into options; false when it names no card.
@@ -32,6 +36,47 @@ bool parse_card(std::string_view value, Options& options) {
         }
     }
     return false;
+}
+
+// A leading "~" or "~/" is the home folder, "~user" that user's, as a shell has it.
+bool expand_home(std::string& path, std::string& error) {
+    if (path.empty() || path[0] != '~') return true;
+    const std::size_t slash = path.find('/');
+    const std::string user = path.substr(1, slash == std::string::npos ? std::string::npos : slash - 1);
+    const std::string rest = slash == std::string::npos ? "" : path.substr(slash);
+    std::string home;
+    if (user.empty()) {
+        const char* env = std::getenv("HOME");
+        if (!env || !*env) {
+            error = "HOME is not set";
+            return false;
+        }
+        home = env;
+    } else {
+        passwd entry{}, *found = nullptr;
+        std::vector<char> buffer(kPasswdBufferBytes);
+        if (::getpwnam_r(user.c_str(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+            !found->pw_dir || !*found->pw_dir) {
+            error = "no user named " + user;
+            return false;
+        }
+        home = found->pw_dir;
+    }
+    path = home + rest;
+    return true;
+}
+
+// The first part of `path` that is a link to nothing, or "".
+std::string dangling_link_in(const std::string& path) {
+    std::filesystem::path part;
+    for (const auto& piece : std::filesystem::path(path)) {
+        part /= piece;
+        std::error_code ec;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, ec)) &&
+            !std::filesystem::exists(std::filesystem::status(part, ec)))
+            return part.string();
+    }
+    return "";
 }
 
 }  // namespace
@@ -89,16 +134,20 @@ std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }
 
 bool enter_folder(const std::string& folder, std::string& error) {
     std::string path = folder;
-    if (path == "~" || path.rfind("~/", 0) == 0) {
-        const char* home = std::getenv("HOME");
-        if (!home || !*home) {
-            error = "--folder " + folder + ": HOME is not set";
-            return false;
-        }
-        path = home + path.substr(1);
+    if (!expand_home(path, error)) {
+        error = "--folder " + folder + ": " + error;
+        return false;
     }
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
+    if (ec) {
+        const std::string link = dangling_link_in(path);
+        if (!link.empty()) {
+            error = "--folder " + path + ": " + link + " is a dangling link (to " +
+                    std::filesystem::read_symlink(link, ec).string() + ")";
+            return false;
+        }
+    }
     if (!ec) std::filesystem::current_path(path, ec);
     if (ec) error = "--folder " + path + ": " + ec.message();
     return !ec;

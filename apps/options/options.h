@@ -37,8 +37,9 @@ OptionsParse parse_options(int argc, const char* const* argv);
 std::string usage_text();
 std::string version_text();
 
-// Moves into `folder` (a leading "~/" meaning $HOME), making it first if missing; on failure
-// false with the reason in `error`.
+// Moves into `folder` (a leading "~/" meaning $HOME and "~user/" that user's home folder, as a
+// shell has them), making it first if missing; on failure false with the reason in `error`
+// (an unknown user, a dangling link on the way).
 bool enter_folder(const std::string& folder, std::string& error);
 
 // Pictures and backgrounds the working folder lacks come from the installed copy, then, for a

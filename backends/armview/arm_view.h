@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/joint_table.h"
 #include "backends/armview/kinematics.h"
 #include "backends/armview/scene.h"

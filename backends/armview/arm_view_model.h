@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "backends/armview/arm_view.h"
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 #include "backends/armview/teach_panel.h"
 #include "backends/simcard/simulated_card.h"

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <vector>
+
+#include "platform/line_file.h"
 
 namespace armpanel {
 namespace {
@@ -14,26 +14,18 @@ constexpr double kTopValue = 255.0;
 
 constexpr const char* kJointNames[kJointRows] = {"base", "shoulder", "elbow", "bend", "turn", "gripper"};
 
-std::vector<std::string> words_of(std::string_view line) {
-    std::istringstream in{std::string(line)};
-    std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
-    return words;
-}
-
 bool number(std::string_view w, double& out) {
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc{} && end == w.data() + w.size() && std::isfinite(out);
 }
 
-// The error of one line that is neither blank nor a comment, or "".
-std::string apply_line(std::string_view line, JointTable& table) {
-    const std::vector<std::string> w = words_of(line);
+// The error of one line's words (at least one), or "".
+std::string apply_line(const std::vector<std::string_view>& w, JointTable& table) {
     int joint = -1;
     for (int j = 0; j < kJointRows; ++j)
         if (w[0] == kJointNames[j]) joint = j;
     if (joint < 0)
-        return "unknown joint '" + w[0] + "' (base, shoulder, elbow, bend, turn or gripper)";
+        return "unknown joint '" + std::string(w[0]) + "' (base, shoulder, elbow, bend, turn or gripper)";
     const bool gripper = joint == static_cast<int>(Joint::gripper);
     const std::string usage = std::string(kJointNames[joint]) +
                               (gripper ? " needs two openings in mm, at 0 and at 255"
@@ -74,27 +66,24 @@ JointTable default_joint_table() {
 }
 
 int apply_joint_lines(std::string_view text, const std::string& name, JointTable& table, std::FILE* err) {
-    std::istringstream in{std::string(text)};
-    int bad = 0, number = 0;
-    for (std::string line; std::getline(in, line);) {
-        ++number;
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        const std::string error = apply_line(std::string_view(line).substr(first), table);
-        if (error.empty()) continue;
-        ++bad;
-        if (err) std::fprintf(err, "%s:%d: %s; its default is kept\n", name.c_str(), number, error.c_str());
+    LineErrors errors(name);
+    for (const TextLine& line : text_lines(text)) {
+        const std::string error = apply_line(line.words, table);
+        if (!error.empty()) errors.add(line.number, error + "; its default is kept");
     }
-    return bad;
+    errors.print(err);
+    return errors.count();
 }
 
 JointTable load_joint_table(const std::string& path, std::FILE* err) {
     JointTable table = default_joint_table();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return table;
-    std::ostringstream text;
-    text << in.rdbuf();
-    apply_joint_lines(text.str(), path, table, err);
+    const LineFile file = read_line_file(path);
+    if (!file.ok()) {
+        LineErrors errors(path);
+        errors.add_file(file.error + "; the defaults are kept");
+        errors.print(err);
+    }
+    if (file.found && file.ok()) apply_joint_lines(file.text, path, table, err);
     return table;
 }
 

@@ -4,10 +4,11 @@
 #pragma once
 #include "backends/armview/joint_table.h"
 #include "backends/armview/vec3.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
-constexpr int kArmAxes = 6;
+constexpr int kArmAxes = kCardAxes;
 constexpr double kShoulderHeightMm = 100.0;  // floor to the shoulder's axis
 constexpr double kUpperArmMm = 120.0;        // shoulder to elbow
 constexpr double kForearmMm = 110.0;         // elbow to wrist

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/vec3.h"
 
 namespace armpanel {

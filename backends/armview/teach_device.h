@@ -13,17 +13,18 @@
 
 namespace armpanel {
 
-constexpr int kTeachChannels = 6;
+constexpr int kTeachChannels = kCardAxes;  // one for each simulator channel
 constexpr int kTeachMax = 255;
 constexpr int kTeachCentre = 128;
 constexpr double kPadFullRate = 128.0;     // channel units per second, stick pushed all the way
 constexpr int kPadAxisMax = 32767;         // a stick or trigger pushed all the way
 constexpr int kPadDeadZone = 4000;         // a stick at rest reads up to about this much
 
-enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger };
-enum class PadButton { pad_up, pad_down, start };
-constexpr int kPadAxes = 6;
-constexpr int kPadButtons = 3;
+// `count` follows the last of each: the number of sticks and triggers, and of buttons.
+enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
+enum class PadButton { pad_up, pad_down, start, count };
+constexpr int kPadAxes = static_cast<int>(PadAxis::count);
+constexpr int kPadButtons = static_cast<int>(PadButton::count);
 
 class TeachDevice {
 public:

@@ -32,8 +32,6 @@ constexpr std::uint32_t kPadOff = rgb(130, 134, 146);
 constexpr const char* kChannelLabels[kTeachChannels] = {"0 base", "1 shoulder", "2 elbow",
                                                          "3 wrist",  "4 wrist",   "5 gripper"};
 
-int text_width(const char* s) { return static_cast<int>(std::char_traits<char>::length(s)) * kGlyphSize; }
-
 }  // namespace
 
 Rect TeachPanelLayout::row(int channel) const {

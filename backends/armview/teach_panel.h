@@ -1,7 +1,7 @@
 // The teaching device's strip under the arm view: one slider per channel with its value, and
 // the "Centre" button. Layout and drawing only; the arm view model handles the input.
 #pragma once
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 
 namespace armpanel {

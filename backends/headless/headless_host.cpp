@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "backends/headless/arm_shot.h"
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 

@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "backends/armview/arm_view_model.h"
+#include "backends/headless/headless_timing.h"
 #include "backends/headless/script.h"
 #include "backends/simcard/simulated_card.h"
 #include "platform/host.h"
 
 namespace armpanel {
-
-constexpr std::int64_t kIdlePollUs = 100;            // a poll that finds nothing, a mouse read
-constexpr std::int64_t kKeyReadTimeoutUs = 5'000'000; // a key not read by then is left behind
-constexpr std::int64_t kKeyRunOnUs = 100'000;        // the program runs on after each key
-constexpr std::int64_t kMouseReadTimeoutUs = 5'000'000; // a button change not read by then is left behind
-constexpr std::int64_t kArmViewStepUs = 10'000;      // the arm view follows the card this often
 
 // Thrown at the first poll or wait after the script has run out.
 struct ScriptEnded {};
@@ -36,7 +31,6 @@ public:
     void attach_arm_view(ArmViewModel* view) { arm_view_ = view; }
     // Starts the player on these steps; until a script is loaded the host only keeps time.
     void load(std::vector<ScriptStep> steps);
-    bool script_loaded() const { return loaded_; }
     // Advances virtual time as a delay does.
     void advance_us(std::int64_t us);
     // Screenshots that could not be written (reported on stderr as they happen).

@@ -1,13 +1,11 @@
 #include "backends/headless/replay.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
-#include "backends/armview/program_sequence.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
+#include "platform/line_file.h"
 
 namespace armpanel {
 namespace {
@@ -22,7 +20,7 @@ int usage(std::FILE* err) {
 
 }  // namespace
 
-int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* err) {
+int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSource sequence, std::FILE* err) {
     const char* log_path = nullptr;
     const char* script_path = nullptr;
     for (int i = 1; i < argc; ++i) {
@@ -36,16 +34,17 @@ int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* e
     }
     if (!script_path) return usage(err);
 
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
-        std::fprintf(err, "armpanel-replay: cannot read %s\n", script_path);
+    const LineFile file = read_line_file(script_path);
+    if (!file.found || !file.ok()) {
+        std::fprintf(err, "armpanel-replay: cannot read %s%s%s\n", escaped(script_path).c_str(),
+                     file.ok() ? "" : ": ", file.error.c_str());
         return kUsageStatus;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    ScriptParse parsed = parse_script(text.str());
+    ScriptParse parsed = parse_script(file.text);
     if (!parsed.ok()) {
-        std::fprintf(err, "%s:%d: %s\n", script_path, parsed.error_line, parsed.error.c_str());
+        LineErrors errors(script_path);
+        errors.add(parsed.error_line, parsed.error);
+        errors.print(err);
         return kUsageStatus;
     }
 
@@ -56,7 +55,7 @@ int run_replay(int argc, const char* const* argv, int (*program)(), std::FILE* e
         return kUsageStatus;
     }
     HeadlessHost host(&card);
-    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), &program_sequence);
+    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), sequence);
     host.attach_arm_view(&arm_view);
     host.load(std::move(parsed.steps));
     set_host(&host);

@@ -1,9 +1,12 @@
 #include "backends/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
+#include "platform/line_file.h"
 #include "platform/pc_keys.h"
 
 namespace armpanel {
@@ -34,8 +37,6 @@ const PadControl* pad_control(std::string_view name) {
     return nullptr;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t'; }
-
 bool same_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
@@ -56,18 +57,6 @@ bool char_key(char c, int& ascii, int& scan) {
         }
     }
     return false;
-}
-
-std::vector<std::string_view> words_of(std::string_view s) {
-    std::vector<std::string_view> words;
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && is_space(s[i])) ++i;
-        std::size_t start = i;
-        while (i < s.size() && !is_space(s[i])) ++i;
-        if (i > start) words.push_back(s.substr(start, i - start));
-    }
-    return words;
 }
 
 std::optional<long long> integer(std::string_view w, long long lo, long long hi) {
@@ -100,177 +89,220 @@ std::optional<unsigned> button(const std::vector<std::string_view>& w) {
     return std::nullopt;
 }
 
-// Parses one line that is neither blank nor a comment; returns an error text or "".
-std::string parse_line(std::string_view text, int line, std::vector<ScriptStep>& out) {
-    std::vector<std::string_view> w = words_of(text);
-    std::string_view cmd = w[0];
-    auto step = [&](StepKind kind) {
+}  // namespace
+
+// One line being parsed: its words, and the steps it adds.
+struct ScriptLine {
+    const TextLine& text;
+    const ScriptCommand& command;
+    std::vector<ScriptStep>& out;
+
+    const std::vector<std::string_view>& w() const { return text.words; }
+    std::string usage() const { return script_usage(command); }
+    ScriptStep& add(StepKind kind) {
         ScriptStep s{};
         s.kind = kind;
-        s.line = line;
-        return s;
-    };
-    auto key = [&](int ascii, int scan) {
-        ScriptStep s = step(StepKind::key);
+        s.line = text.number;
+        out.push_back(s);
+        return out.back();
+    }
+    void key(int ascii, int scan) {
+        ScriptStep& s = add(StepKind::key);
         s.ascii = ascii;
         s.scan = scan;
-        out.push_back(s);
-    };
-    auto move = [&](std::string_view xs, std::string_view ys) {
+    }
+    bool move(std::string_view xs, std::string_view ys) {
         auto x = integer(xs, -32768, 32767), y = integer(ys, -32768, 32767);
         if (!x || !y) return false;
-        ScriptStep s = step(StepKind::move);
+        ScriptStep& s = add(StepKind::move);
         s.x = static_cast<int>(*x);
         s.y = static_cast<int>(*y);
-        out.push_back(s);
         return true;
-    };
-    auto buttons = [&](unsigned press, unsigned release, std::int64_t us) {
-        ScriptStep s = step(StepKind::buttons);
+    }
+    void buttons(unsigned press, unsigned release, std::int64_t us) {
+        ScriptStep& s = add(StepKind::buttons);
         s.press = press;
         s.release = release;
         s.us = us;
-        out.push_back(s);
-    };
+    }
+};
 
-    if (cmd == "key") {
-        if (w.size() < 2) return "key needs at least one key name";
-        for (std::size_t i = 1; i < w.size(); ++i) {
-            int ascii, scan;
-            if (!script_key(w[i], ascii, scan)) return "unknown key '" + std::string(w[i]) + "'";
-            key(ascii, scan);
-        }
+namespace {
+
+// Each command's parser: "" when the line is good, else what is wrong with it.
+std::string parse_key(ScriptLine& l) {
+    if (l.w().size() < 2) return "key needs at least one key name";
+    for (std::size_t i = 1; i < l.w().size(); ++i) {
+        int ascii, scan;
+        if (!script_key(l.w()[i], ascii, scan)) return "unknown key '" + std::string(l.w()[i]) + "'";
+        l.key(ascii, scan);
+    }
+    return "";
+}
+
+std::string parse_type(ScriptLine& l) {
+    const std::string_view rest = l.text.after_word(0);  // one separator after the word
+    if (rest.empty()) return "type needs a text";
+    for (char c : rest) {
+        int ascii, scan;
+        if (!char_key(c, ascii, scan)) return "type cannot type this character";
+        l.key(ascii, scan);
+    }
+    return "";
+}
+
+std::string parse_move(ScriptLine& l) {
+    if (l.w().size() != 3 || !l.move(l.w()[1], l.w()[2])) return l.usage();
+    return "";
+}
+
+std::string parse_button(ScriptLine& l) {
+    auto b = button(l.w());
+    if (!b) return l.usage();
+    const bool press = l.w()[0] == "press";
+    l.buttons(press ? *b : 0, press ? 0 : *b, kButtonSettleUs);
+    return "";
+}
+
+std::string parse_click(ScriptLine& l) {
+    if (l.w().size() != 3 || !l.move(l.w()[1], l.w()[2])) return l.usage();
+    l.buttons(1, 0, kButtonSettleUs);
+    l.buttons(0, 1, kButtonSettleUs);
+    return "";
+}
+
+std::string parse_hold(ScriptLine& l) {
+    std::optional<std::int64_t> us;
+    if (l.w().size() != 4 || !(us = seconds_us(l.w()[3])) || !l.move(l.w()[1], l.w()[2])) return l.usage();
+    l.buttons(1, 0, *us > kButtonSettleUs ? *us : kButtonSettleUs);
+    l.buttons(0, 1, kButtonSettleUs);
+    return "";
+}
+
+std::string parse_wait(ScriptLine& l) {
+    std::optional<std::int64_t> us;
+    if (l.w().size() != 2 || !(us = seconds_us(l.w()[1]))) return l.usage();
+    l.add(StepKind::wait).us = *us;
+    return "";
+}
+
+std::string parse_axes(ScriptLine& l) {
+    if (l.w().size() != 1 + kScriptAxes) return l.usage();
+    std::uint8_t axes[kScriptAxes];
+    for (std::size_t i = 0; i < kScriptAxes; ++i) {
+        auto v = integer(l.w()[1 + i], 0, 255);
+        if (!v) return l.usage();
+        axes[i] = static_cast<std::uint8_t>(*v);
+    }
+    ScriptStep& s = l.add(l.w()[0] == "sim" ? StepKind::simulator : StepKind::arm);
+    std::copy(axes, axes + kScriptAxes, s.axes);
+    return "";
+}
+
+std::string parse_speed(ScriptLine& l) {
+    if (l.w().size() != 2) return l.usage();
+    if (l.w()[1] == "instant") {
+        l.add(StepKind::speed).instant = true;
         return "";
     }
-    if (cmd == "type") {
-        std::size_t at = text.find("type") + 4;
-        if (at >= text.size()) return "type needs a text";
-        std::string_view rest = text.substr(at + 1);  // one separator after the word
-        if (rest.empty()) return "type needs a text";
-        for (char c : rest) {
-            int ascii, scan;
-            if (!char_key(c, ascii, scan)) return "type cannot type this character";
-            key(ascii, scan);
-        }
+    auto v = number(l.w()[1], 0, 1e9);
+    if (!v) return l.usage();
+    l.add(StepKind::speed).speed = *v;
+    return "";
+}
+
+std::string parse_picture(ScriptLine& l) {
+    const auto& w = l.w();
+    if (w.size() != 2 || w[1].size() <= 4 || !same_ignoring_case(w[1].substr(w[1].size() - 4), ".png"))
+        return l.usage();
+    l.add(w[0] == "shot" ? StepKind::shot : StepKind::armshot).file = std::string(w[1]);
+    return "";
+}
+
+std::string parse_fault(ScriptLine& l) {
+    const auto& w = l.w();
+    CardFault fault = CardFault::none;
+    int noise = 0;
+    if (w.size() == 2 && w[1] == "frozen") {
+        fault = CardFault::frozen;
+    } else if (w.size() == 2 && w[1] == "off") {
+        fault = CardFault::none;
+    } else if (w.size() == 3 && w[1] == "noise") {
+        auto n = integer(w[2], 0, kScriptMaxNoise);
+        if (!n) return l.usage();
+        fault = CardFault::noise;
+        noise = static_cast<int>(*n);
+    } else {
+        return l.usage();
+    }
+    ScriptStep& s = l.add(StepKind::fault);
+    s.fault = fault;
+    s.noise = noise;
+    return "";
+}
+
+std::string parse_teach(ScriptLine& l) {
+    const auto& w = l.w();
+    if (w.size() == 2 && w[1] == "centre") {
+        l.add(StepKind::teach).slider = -1;
         return "";
     }
-    if (cmd == "move") {
-        if (w.size() != 3 || !move(w[1], w[2])) return "usage: move X Y";
-        return "";
+    std::optional<long long> slider, value;
+    if (w.size() != 3 || !(slider = integer(w[1], 0, kTeachChannels - 1)) || !(value = integer(w[2], 0, kTeachMax)))
+        return l.usage();
+    ScriptStep& s = l.add(StepKind::teach);
+    s.slider = static_cast<int>(*slider);
+    s.value = static_cast<int>(*value);
+    return "";
+}
+
+std::string parse_pad(ScriptLine& l) {
+    const auto& w = l.w();
+    std::optional<double> value;
+    std::optional<std::int64_t> us;
+    const PadControl* control = w.size() == 4 ? pad_control(w[1]) : nullptr;
+    if (!control || !(value = number(w[2], control->low, 1.0)) || !(us = seconds_us(w[3])) ||
+        (control->button && *value != 0 && *value != 1))
+        return l.usage();
+    ScriptStep& s = l.add(StepKind::pad);
+    s.pad_button = control->button;
+    s.pad_control = control->number;
+    s.pad_raw = static_cast<int>(std::lround(*value * kPadAxisMax));
+    s.us = *us;
+    return "";
+}
+
+constexpr ScriptCommand kScriptCommands[] = {
+    {"key", "NAME...", "", "presses and releases each key: a printable character or a named key", parse_key},
+    {"type", "TEXT", "", "types the rest of the line, a key a character", parse_type},
+    {"move", "X Y", "", "moves the mouse", parse_move},
+    {"press", "[left|right|middle]", "", "presses a mouse button (left unless one is named)", parse_button},
+    {"release", "[left|right|middle]", "", "releases it", parse_button},
+    {"click", "X Y", "", "moves the mouse there and clicks the left button", parse_click},
+    {"hold", "X Y SECONDS", "", "moves there and holds the left button down for SECONDS", parse_hold},
+    {"wait", "SECONDS", "", "lets the virtual clock run", parse_wait},
+    {"sim", "A0 A1 A2 A3 A4 A5", "0..255", "sets the simulator's six channels", parse_axes},
+    {"arm", "A0 A1 A2 A3 A4 A5", "0..255", "puts the simulated arm there at once", parse_axes},
+    {"speed", "UNITS|instant", "", "how fast the simulated arm moves, in axis units a second", parse_speed},
+    {"fault", "frozen|noise N|off", "", "the card's feedback stops, jitters by up to N units, or is sound again",
+     parse_fault},
+    {"shot", "FILE.png", "", "the panel's picture", parse_picture},
+    {"teach", "SLIDER VALUE|centre", "0..5, 0..255", "sets a teaching-device slider as a drag would, or presses Centre",
+     parse_teach},
+    {"pad", "NAME VALUE SECONDS",
+     "leftx lefty rightx righty -1..1, lefttrigger righttrigger 0..1, dpup dpdown start 0|1",
+     "holds a gamepad stick, trigger or button at VALUE for SECONDS, then lets it go", parse_pad},
+    {"armshot", "FILE.png", "", "the arm window's picture at its first size and view", parse_picture},
+};
+
+// Parses one line holding a word; returns an error text or "".
+std::string parse_line(const TextLine& line, std::vector<ScriptStep>& out) {
+    for (const ScriptCommand& command : kScriptCommands) {
+        if (line.words[0] != command.name) continue;
+        ScriptLine l{line, command, out};
+        return command.parse(l);
     }
-    if (cmd == "press" || cmd == "release") {
-        auto b = button(w);
-        if (!b) return "usage: " + std::string(cmd) + " [left|right|middle]";
-        if (cmd == "press")
-            buttons(*b, 0, kButtonSettleUs);
-        else
-            buttons(0, *b, kButtonSettleUs);
-        return "";
-    }
-    if (cmd == "click") {
-        if (w.size() != 3 || !move(w[1], w[2])) return "usage: click X Y";
-        buttons(1, 0, kButtonSettleUs);
-        buttons(0, 1, kButtonSettleUs);
-        return "";
-    }
-    if (cmd == "hold") {
-        std::optional<std::int64_t> us;
-        if (w.size() != 4 || !(us = seconds_us(w[3])) || !move(w[1], w[2])) return "usage: hold X Y SECONDS";
-        buttons(1, 0, *us > kButtonSettleUs ? *us : kButtonSettleUs);
-        buttons(0, 1, kButtonSettleUs);
-        return "";
-    }
-    if (cmd == "wait") {
-        std::optional<std::int64_t> us;
-        if (w.size() != 2 || !(us = seconds_us(w[1]))) return "usage: wait SECONDS";
-        ScriptStep s = step(StepKind::wait);
-        s.us = *us;
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "sim" || cmd == "arm") {
-        ScriptStep s = step(cmd == "sim" ? StepKind::simulator : StepKind::arm);
-        if (w.size() != 1 + kScriptAxes) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
-        for (std::size_t i = 0; i < kScriptAxes; ++i) {
-            auto v = integer(w[1 + i], 0, 255);
-            if (!v) return "usage: " + std::string(cmd) + " A0 A1 A2 A3 A4 A5 (0..255)";
-            s.axes[i] = static_cast<std::uint8_t>(*v);
-        }
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "speed") {
-        ScriptStep s = step(StepKind::speed);
-        if (w.size() != 2) return "usage: speed UNITS|instant";
-        if (w[1] == "instant") {
-            s.instant = true;
-        } else {
-            auto v = number(w[1], 0, 1e9);
-            if (!v) return "usage: speed UNITS|instant";
-            s.speed = *v;
-        }
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "shot" || cmd == "armshot") {
-        if (w.size() != 2 || w[1].size() <= 4 || !same_ignoring_case(w[1].substr(w[1].size() - 4), ".png"))
-            return "usage: " + std::string(cmd) + " FILE.png";
-        ScriptStep s = step(cmd == "shot" ? StepKind::shot : StepKind::armshot);
-        s.file = std::string(w[1]);
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "fault") {
-        ScriptStep s = step(StepKind::fault);
-        const char* usage = "usage: fault frozen|noise N|off";
-        if (w.size() == 2 && w[1] == "frozen") {
-            s.fault = CardFault::frozen;
-        } else if (w.size() == 2 && w[1] == "off") {
-            s.fault = CardFault::none;
-        } else if (w.size() == 3 && w[1] == "noise") {
-            auto n = integer(w[2], 0, kScriptMaxNoise);
-            if (!n) return usage;
-            s.fault = CardFault::noise;
-            s.noise = static_cast<int>(*n);
-        } else {
-            return usage;
-        }
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "teach") {
-        ScriptStep s = step(StepKind::teach);
-        const char* usage = "usage: teach SLIDER VALUE (0..5, 0..255) | teach centre";
-        if (w.size() == 2 && w[1] == "centre") {
-            s.slider = -1;
-        } else {
-            std::optional<long long> slider, value;
-            if (w.size() != 3 || !(slider = integer(w[1], 0, kTeachChannels - 1)) ||
-                !(value = integer(w[2], 0, kTeachMax)))
-                return usage;
-            s.slider = static_cast<int>(*slider);
-            s.value = static_cast<int>(*value);
-        }
-        out.push_back(s);
-        return "";
-    }
-    if (cmd == "pad") {
-        ScriptStep s = step(StepKind::pad);
-        std::optional<double> value;
-        std::optional<std::int64_t> us;
-        const PadControl* control = w.size() == 4 ? pad_control(w[1]) : nullptr;
-        if (!control || !(value = number(w[2], control->low, 1.0)) || !(us = seconds_us(w[3])) ||
-            (control->button && *value != 0 && *value != 1))
-            return "usage: pad leftx|lefty|rightx|righty -1..1 | lefttrigger|righttrigger 0..1 | dpup|dpdown|start "
-                   "0|1, then SECONDS";
-        s.pad_button = control->button;
-        s.pad_control = control->number;
-        s.pad_raw = static_cast<int>(std::lround(*value * kPadAxisMax));
-        s.us = *us;
-        out.push_back(s);
-        return "";
-    }
-    return "unknown command '" + std::string(cmd) + "'";
+    return "unknown command '" + std::string(line.words[0]) + "'";
 }
 
 }  // namespace
@@ -290,25 +322,21 @@ bool script_key(std::string_view name, int& ascii, int& scan) {
     return false;
 }
 
+std::span<const ScriptCommand> script_commands() { return kScriptCommands; }
+
+std::string script_usage(const ScriptCommand& command) {
+    std::string usage = "usage: " + std::string(command.name) + " " + command.arguments;
+    if (*command.ranges) usage += std::string(" (") + command.ranges + ")";
+    return usage;
+}
+
 ScriptParse parse_script(std::string_view text) {
     ScriptParse result;
-    int line = 0;
-    std::size_t pos = 0;
-    while (pos <= text.size()) {
-        std::size_t end = text.find('\n', pos);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view s = text.substr(pos, end - pos);
-        pos = end + 1;
-        ++line;
-        if (!s.empty() && s.back() == '\r') s.remove_suffix(1);
-        std::size_t first = 0;
-        while (first < s.size() && is_space(s[first])) ++first;
-        s.remove_prefix(first);
-        if (s.empty() || s[0] == '#') continue;
-        std::string error = parse_line(s, line, result.steps);
+    for (const TextLine& line : text_lines(text)) {
+        std::string error = parse_line(line, result.steps);
         if (!error.empty()) {
             result.steps.clear();
-            result.error_line = line;
+            result.error_line = line.number;
             result.error = error;
             return result;
         }

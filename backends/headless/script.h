@@ -1,17 +1,10 @@
-// The replay script: parsed whole, up front, into a list of steps the player carries out.
-//   key NAME...        press and release each key       type TEXT     the rest of the line as keys
-//   move X Y           press/release [left|right|middle] click X Y    hold X Y SECONDS
-//   wait SECONDS       sim A0..A5    arm A0..A5    speed UNITS|instant    shot FILE.png
-//   fault frozen|noise N|off   the card's feedback stops, jitters by up to N units, or is sound again
-//   teach SLIDER VALUE | teach centre   a teaching-device slider (0..5) set to VALUE (0..255), or Centre
-//   pad NAME VALUE SECONDS     a gamepad stick (leftx lefty rightx righty: -1..1), trigger
-//                              (lefttrigger righttrigger: 0..1) or button (dpup dpdown start: 0|1)
-//                              held for SECONDS, then let go
-//   armshot FILE.png           the arm window's picture at its first size and view
-// Blank lines and lines starting with # are skipped.
+// The replay script: parsed whole, up front, into a list of steps the player carries out. Its
+// commands, their arguments and what they do are the table of script_commands(); `#` starts a
+// comment anywhere on a line.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -20,7 +13,7 @@
 
 namespace armpanel {
 
-constexpr int kScriptAxes = 6;                       // values of a sim or arm line
+constexpr int kScriptAxes = kCardAxes;              // values of a sim or arm line
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
@@ -55,6 +48,25 @@ struct ScriptParse {
     std::string error;   // what is wrong with that line
     bool ok() const { return error_line == 0; }
 };
+
+struct ScriptLine;  // a line being parsed (script.cpp)
+
+// A command of the script: its name, its arguments as a usage line shows them, the ranges they
+// take (or ""), what it does in the words the README uses, and its parser ("" when the line is
+// good, else what is wrong with it).
+struct ScriptCommand {
+    const char* name;
+    const char* arguments;
+    const char* ranges;
+    const char* does;
+    std::string (*parse)(ScriptLine& line);
+};
+
+// Every command, in the order the README lists them.
+std::span<const ScriptCommand> script_commands();
+
+// "usage: NAME ARGUMENTS (RANGES)", as a refused line of that command is told.
+std::string script_usage(const ScriptCommand& command);
 
 ScriptParse parse_script(std::string_view text);
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/card.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
 constexpr char kPhysicalMemoryDevice[] = "/dev/mem";  // needs root or the raw-I/O capability
-constexpr std::uint32_t kCardWindowBase = 0xD0000;    // linear address of segment D000h
+constexpr std::uint32_t kCardWindowBase = kCardSegment << 4;  // linear address of the card's segment
 constexpr std::uint32_t kCardWindowSize = 0x10000;    // the one segment the card answers in
 constexpr std::uint8_t kUnmappedByte = 0xFF;          // what a read outside the window gives
 

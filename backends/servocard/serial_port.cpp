@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string_view>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -40,8 +41,10 @@ bool SerialPort::open(std::string& error) {
         error = "cannot open " + device_ + ": " + std::strerror(errno);
         return false;
     }
-    auto fail = [&](const std::string& why) {
-        error = device_ + ": " + why;
+    // The reason as a view: a literal stays whole in the program, not built in pieces.
+    auto fail = [&](std::string_view why) {
+        error = device_ + ": ";
+        error += why;
         ::close(fd);
         return false;
     };

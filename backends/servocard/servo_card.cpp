@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "backends/simcard/simulated_card.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
@@ -55,14 +55,14 @@ std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now
 
 void ServoCard::trigger(std::int64_t now_us) {
     out_ = 0;
-    pending_[kTeach] = Pending{false, true, select_ & 0x0F};
-    pending_[kFeedback] = Pending{false, true, select_ >> 4};
+    pending_[kTeach] = Pending{false, true, simulator_channel(select_)};
+    pending_[kFeedback] = Pending{false, true, feedback_channel(select_)};
     if (!answering_) return;
     link_.discard_input();  // a late answer must not be taken for the next one
     // The feedback codes name the axis in bits 4..7, the teaching-device codes in bits 0..3; the
     // channel a code names is asked at once (code 0 names channel 0 of both), the other at its read.
-    if ((select_ >> 4) != 0 || select_ == 0) ask(kFeedback, now_us);
-    if ((select_ & 0x0F) != 0 || select_ == 0) ask(kTeach, now_us);
+    if (feedback_channel(select_) != 0 || select_ == 0) ask(kFeedback, now_us);
+    if (simulator_channel(select_) != 0 || select_ == 0) ask(kTeach, now_us);
 }
 
 void ServoCard::ask(Register r, std::int64_t now_us) {

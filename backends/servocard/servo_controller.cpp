@@ -4,7 +4,7 @@ namespace armpanel {
 
 ServoController::ServoController(ServoProtocol protocol, const std::string& port, const std::string& map_path) {
     const ServoMapRead map = read_servo_map(map_path, protocol);
-    for (const std::string& e : map.errors) errors_.push_back(map_path + " " + e);
+    errors_.insert(errors_.end(), map.errors.begin(), map.errors.end());
     if (!map.ok()) return;
     port_ = std::make_unique<SerialPort>(port, map.map.baud);
     auto card = std::make_unique<ServoCard>(protocol, map.map, *port_, port);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
+
+#include "platform/line_file.h"
 
 namespace armpanel {
 namespace {
@@ -19,19 +19,6 @@ bool number(std::string_view token, int lo, int hi, int& out) {
     if (ec != std::errc{} || end != token.data() + token.size() || v < lo || v > hi) return false;
     out = v;
     return true;
-}
-
-std::vector<std::string_view> words(std::string_view line) {
-    std::vector<std::string_view> out;
-    std::size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
-        std::size_t j = i;
-        while (j < line.size() && !std::isspace(static_cast<unsigned char>(line[j]))) ++j;
-        if (j > i) out.push_back(line.substr(i, j - i));
-        i = j;
-    }
-    return out;
 }
 
 // Reads one line's setting into map; an empty string, or what is wrong with it.
@@ -146,24 +133,22 @@ private:
     ServoProtocol protocol_;
 };
 
-std::string at_line(int line, const std::string& what) { return "line " + std::to_string(line) + ": " + what; }
-
 // Two axes on one channel, or (binary protocol) an input on a channel that drives a servo.
-void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol protocol, std::vector<std::string>& errors) {
+void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol protocol, LineErrors& errors) {
     for (int j = 0; j < kServoAxes; ++j)
         for (int i = 0; i < j; ++i)
             if (map.axes[i].channel == map.axes[j].channel) {
                 const bool later_j = r.channel_line[j] >= r.channel_line[i];
                 const int line = std::max(r.channel_line[i], r.channel_line[j]);
-                errors.push_back(at_line(line, "channel " + std::to_string(map.axes[i].channel) + " already drives axis " +
-                                                   std::to_string(later_j ? i : j)));
+                errors.add(line, "channel " + std::to_string(map.axes[i].channel) + " already drives axis " +
+                                     std::to_string(later_j ? i : j));
             }
     if (protocol != ServoProtocol::maestro) return;
     auto check_input = [&](int input, int line, const std::string& what) {
         for (int a = 0; a < kServoAxes; ++a)
             if (map.axes[a].channel == input)
-                errors.push_back(at_line(std::max(line, r.channel_line[a]),
-                                         what + " reads channel " + std::to_string(input) + ", which drives axis " + std::to_string(a)));
+                errors.add(std::max(line, r.channel_line[a]),
+                           what + " reads channel " + std::to_string(input) + ", which drives axis " + std::to_string(a));
     };
     for (int a = 0; a < kServoAxes; ++a)
         if (map.axes[a].feedback == FeedbackSource::input)
@@ -180,33 +165,28 @@ ServoMap default_servo_map() {
     return map;
 }
 
-ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol) {
+ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, const std::string& name) {
     ServoMapRead result{default_servo_map(), {}};
     LineReader reader(result.map, protocol);
-    int line = 0;
-    while (!text.empty()) {
-        ++line;
-        const std::size_t end = text.find('\n');
-        std::string_view row = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-        row = row.substr(0, row.find('#'));
-        const std::vector<std::string_view> w = words(row);
-        if (w.empty()) continue;
-        const std::string error = reader.read(w, line);
-        if (!error.empty()) result.errors.push_back(at_line(line, error));
+    LineErrors errors(name);
+    for (const TextLine& line : text_lines(text)) {
+        const std::string error = reader.read(line.words, line.number);
+        if (!error.empty()) errors.add(line.number, error);
     }
-    if (result.ok()) check_channels(result.map, reader, protocol, result.errors);
+    if (errors.empty()) check_channels(result.map, reader, protocol, errors);
+    result.errors = errors.lines();
     return result;
 }
 
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && !ec) return {default_servo_map(), {}};
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) return {default_servo_map(), {"cannot be read"}};
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return {default_servo_map(), {"cannot be read"}};
-    return parse_servo_map(text, protocol);
+    const LineFile file = read_line_file(path);
+    if (!file.found) return {default_servo_map(), {}};
+    if (!file.ok()) {
+        LineErrors errors(path);
+        errors.add_file(file.error);
+        return {default_servo_map(), errors.lines()};
+    }
+    return parse_servo_map(file.text, protocol, path);
 }
 
 int pulse_for(const AxisMap& axis, int value) {

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "backends/servocard/servo_protocol.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
 constexpr char kServoMapFile[] = "servo.txt";
-constexpr int kServoAxes = 6;              // axes, and channels of the teaching device
+constexpr int kServoAxes = kCardAxes;             // axes, and channels of the teaching device
 constexpr int kDefaultPulseLowUs = 1000;   // pulse at axis value 0
 constexpr int kDefaultPulseHighUs = 2000;  // pulse at axis value 255
 constexpr int kPulseMinUs = 500;           // pulses a setting may name
@@ -53,14 +54,16 @@ ServoMap default_servo_map();
 
 struct ServoMapRead {
     ServoMap map;
-    std::vector<std::string> errors;  // "line N: what is wrong", one per line it could not use
+    std::vector<std::string> errors;  // "NAME:N: what is wrong", one per line it could not use (the
+                                      // first 20, then "NAME: and K more")
     bool ok() const { return errors.empty(); }
 };
 
 // Reads the text of a mapping file over the defaults; the channels and inputs are checked
-// against what the protocol's controller has.
-ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol);
-// Reads the file at path; a missing file gives the defaults, an unreadable one an error.
+// against what the protocol's controller has. Errors are named by `name`.
+ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, const std::string& name = kServoMapFile);
+// Reads the file at path; a missing file gives the defaults, one that cannot be read (not an
+// ordinary file, over 1 MiB) an error.
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol);
 
 // The pulse, in quarter-microseconds, that puts the axis at value 0..255.

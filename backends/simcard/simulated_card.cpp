@@ -42,11 +42,11 @@ std::uint8_t SimulatedCard::read(unsigned segment, unsigned offset, std::int64_t
     advance(now_us);
     if (segment != kCardSegment) return kCardNoChannel;
     if (offset == kCardSimulatorValue) {
-        int channel = select_ & 0x0F;
+        int channel = simulator_channel(select_);
         return channel < kCardAxes ? simulator_[channel] : kCardNoChannel;
     }
     if (offset == kCardFeedbackValue) {
-        int channel = select_ >> 4;
+        int channel = feedback_channel(select_);
         return channel < kCardAxes ? feedback_read(channel) : kCardNoChannel;
     }
     return kCardNoChannel;

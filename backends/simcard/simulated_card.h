@@ -6,19 +6,12 @@
 #include <random>
 
 #include "platform/card.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
-constexpr unsigned kCardSegment = 0xD000;
-constexpr unsigned kCardOutputs = 0xE0;      // axis 0..5 outputs at 0xE0..0xE5
-constexpr unsigned kCardSelect = 0xE6;       // channel select code
-constexpr unsigned kCardTrigger = 0xE7;      // written with 0 after every select
-constexpr unsigned kCardSimulatorValue = 0x10;
-constexpr unsigned kCardFeedbackValue = 0x11;
-constexpr int kCardAxes = 6;
 constexpr int kCardStartValue = 128;             // every axis and simulator channel at power-on
 constexpr double kCardDefaultSpeed = 100.0;      // axis units per second
-constexpr std::uint8_t kCardNoChannel = 0xFF;    // a select code naming no channel, or no register
 constexpr std::uint32_t kCardNoiseSeed = 12345;  // noise repeats from run to run
 
 // A fault of the card's feedback, switched on by a parameter.

@@ -10,7 +10,6 @@ public:
     void requested();
     // The main loop begins a pass: if the request's Esc was taken by a dialog, one more Esc.
     void main_loop_pass();
-    bool pending() const { return pending_; }
 
 private:
     bool pending_ = false;

@@ -8,6 +8,9 @@
 #include <ctime>
 
 #include <poll.h>
+#include <unistd.h>
+
+#include "platform/program_end.h"
 
 #include "backends/window/real_clock.h"
 
@@ -76,6 +79,24 @@ bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns) {
         if (n >= 0) return n > 0;
         if (errno != EINTR) return false;
     }
+}
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+namespace {
+
+int on_lost_connection(Display*) {
+    static constexpr char kMessage[] = "armpanel: the connection to the desktop is lost; ending\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+    end_program_now(1);
+}
+
+}  // namespace
+#endif
+
+void end_on_lost_connection() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(on_lost_connection);
+#endif
 }
 
 }  // namespace armpanel

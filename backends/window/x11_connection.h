@@ -26,4 +26,9 @@ bool wait_for_input(const X11Connection& x, int ms);
 bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns);
 inline bool input_waiting(const X11Connection& x) { return wait_for_input(x, 0); }
 
+// From now on, a broken X connection ends the program at once: it says so on stderr and ends with
+// status 1 (end_program_now), never through exit(), whose destructors would go back into SDL on
+// the dead connection. A no-op when the X library is not in use.
+void end_on_lost_connection();
+
 }  // namespace armpanel

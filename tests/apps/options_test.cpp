@@ -1,5 +1,6 @@
 #include "apps/options/options.h"
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -132,6 +133,38 @@ TEST(Options, EnterFolderMakesItAndExpandsHome) {
     fs::current_path(before);
     if (old_home) ::setenv("HOME", saved.c_str(), 1);
     fs::remove_all(home);
+}
+
+TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
+    namespace fs = std::filesystem;
+    const fs::path before = fs::current_path();
+    const fs::path scratch = fs::temp_directory_path() / ("armpanel-folders-" + std::to_string(::getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch);
+    fs::current_path(scratch);
+    const passwd* me = ::getpwuid(::geteuid());
+    ASSERT_NE(me, nullptr);
+    const std::string user = me->pw_name;
+    const fs::path sub = fs::path(me->pw_dir) / ("armpanel-folder-test-" + std::to_string(::getpid()));
+    std::string error;
+    EXPECT_TRUE(enter_folder("~" + user + "/" + sub.filename().string(), error)) << error;
+    EXPECT_EQ(fs::current_path(), sub);
+    EXPECT_FALSE(fs::exists(scratch / ("~" + user))) << "made literally";
+    fs::current_path(scratch);
+    fs::remove_all(sub);
+
+    EXPECT_FALSE(enter_folder("~no-such-user-armpanel/x", error));
+    EXPECT_EQ(error, "--folder ~no-such-user-armpanel/x: no user named no-such-user-armpanel");
+    EXPECT_FALSE(fs::exists(scratch / "~no-such-user-armpanel"));
+
+    fs::create_symlink("gone", "work");
+    for (const std::string folder : {"work", "work/sub"}) {
+        EXPECT_FALSE(enter_folder(folder, error)) << folder;
+        EXPECT_EQ(error, "--folder " + folder + ": work is a dangling link (to gone)");
+    }
+    EXPECT_FALSE(fs::exists("gone"));
+    fs::current_path(before);
+    fs::remove_all(scratch);
 }
 
 }  // namespace

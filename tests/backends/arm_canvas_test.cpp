@@ -1,5 +1,5 @@
 // The painter's operations on tiny canvases, shown as rows of characters: '.' untouched, '#' painted.
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 
 #include <string>
 #include <vector>

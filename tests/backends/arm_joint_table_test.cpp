@@ -1,8 +1,11 @@
 #include "backends/armview/joint_table.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,44 @@ TEST(JointTable, LinesOverrideTheirRowsAndBadLinesAreNamedAndIgnored) {
         EXPECT_EQ(t.row(j).at_0, d.row(j).at_0) << joint_name(j);
         EXPECT_EQ(t.row(j).at_255, d.row(j).at_255) << joint_name(j);
     }
+}
+
+TEST(JointTable, TakesAnyWhiteSpaceAndCommentsAfterARow) {
+    struct Case {
+        const char* text;
+        double bend_at_0;  // the row the text leaves
+        int bad;
+    };
+    const Case cases[] = {
+        {"base -10 10\n\f\n", -90, 0},                          // a line of only a form feed
+        {"\v\n\f\r\n", -90, 0},
+        {"bend      -90   90     # mean of axes 3 and 4\n", -90, 0},  // the README's own table
+        {"bend\f-45\v45#note\n", -45, 0},
+        {"bend -45 # 45\n", -90, 1},                              // the comment leaves one angle
+    };
+    for (const Case& c : cases) {
+        JointTable t = default_joint_table();
+        EXPECT_EQ(apply_joint_lines(c.text, "arm.txt", t, nullptr), c.bad) << c.text;
+        EXPECT_EQ(t.row(Joint::bend).at_0, c.bend_at_0) << c.text;
+    }
+}
+
+TEST(JointTable, AFileThatIsNoOrdinaryFileKeepsTheDefaultsAndSaysSo) {
+    const std::string fifo = temp_path("arm_fifo.txt"), big = temp_path("arm_big.txt");
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(big, std::ios::binary) << "base -90 90\n" << std::string(2 * 1024 * 1024, '#');
+    for (const auto& [path, why] : {std::pair{fifo, std::string(": a FIFO: not read")},
+                                    std::pair{big, std::string(": too large (2097164 bytes")}}) {
+        JointTable t{};
+        const std::string& file = path;
+        const std::string err = stderr_of([&](std::FILE* f) { t = load_joint_table(file, f); });
+        EXPECT_EQ(err.rfind(file + why, 0), 0u) << err;
+        EXPECT_NE(err.find("the defaults are kept"), std::string::npos) << err;
+        EXPECT_EQ(t.row(Joint::base).at_255, default_joint_table().row(Joint::base).at_255);
+    }
+    std::remove(fifo.c_str());
+    std::remove(big.c_str());
 }
 
 TEST(JointTable, AMissingFileGivesTheDefaultsSilently) {

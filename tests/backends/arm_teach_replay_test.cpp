@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -25,7 +25,7 @@ protected:
         HeadlessTest::SetUp();
         flags_at_load();
         view_ = std::make_unique<ArmViewModel>(card(), default_joint_table(), &program_sequence);
-        host().attach_arm_view(view_.get());
+        attach_arm_view(view_.get());
     }
     // Time of the first write of `value` to axis output `axis`, or -1.
     std::int64_t first_output(int axis, int value) const {
@@ -87,7 +87,7 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     std::ofstream(script) << "wait 1\nkey F3\nteach 0 200\nwait 1.5\narmshot " << shot << "\n";
     flags_at_load();
     const char* argv[] = {"armpanel-replay", "--card-log", log.c_str(), script.c_str()};
-    EXPECT_EQ(run_replay(4, argv, &main, stderr), 0);
+    EXPECT_EQ(run_replay(4, argv, &main, &program_sequence, stderr), 0);
     std::ifstream in(log);
     std::string line, last_base_write;
     while (std::getline(in, line))

@@ -1,5 +1,6 @@
 // Closing the window, on the program itself on the virtual clock: the exit question comes at
 // once on a main screen, and after the dialog is cancelled inside one.
+#include "backends/headless/headless_host.h"
 #include "backends/window/close_request.h"
 
 #include <gtest/gtest.h>

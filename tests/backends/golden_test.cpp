@@ -5,7 +5,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {

@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/program_sequence/program_sequence.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
-#include "platform/host.h"
 #include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"
 
@@ -57,7 +57,7 @@ Outcome replay(std::vector<std::string> args, int (*program)()) {
     std::vector<const char*> argv = {"armpanel-replay"};
     for (const std::string& a : args) argv.push_back(a.c_str());
     std::FILE* err = std::tmpfile();
-    int status = run_replay(static_cast<int>(argv.size()), argv.data(), program, err);
+    int status = run_replay(static_cast<int>(argv.size()), argv.data(), program, &program_sequence, err);
     std::rewind(err);
     std::string text;
     for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);

@@ -1,5 +1,7 @@
 #include "backends/headless/script.h"
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -74,6 +76,11 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
         {"pad dpup 1 0.1\npad dpdown 1 1\npad start 1 0", {"pad button 0 32767 100000",
                                                            "pad button 1 32767 1000000", "pad button 2 32767 0"}},
         {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
+        // a comment after a command, and words apart at any white space
+        {"wait 0.2  # settle", {"wait 200000"}},
+        {"move 1 2#top left\nkey\fa\vb", {"move 1,2", "key 97/30", "key 98/48"}},
+        {"type ab  # the name", {"key 97/30", "key 98/48"}},
+        {"\f\n\v\n", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(steps_of(c.text), c.steps) << c.text;
 }
@@ -133,6 +140,31 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         EXPECT_EQ(p.error_line, c.line) << c.text;
         EXPECT_FALSE(p.error.empty()) << c.text;
         EXPECT_TRUE(p.steps.empty()) << c.text;
+    }
+}
+
+TEST(ScriptParser, ARefusedLineIsToldItsCommandsUsage) {
+    const ScriptParse p = parse_script("wait 0.2 0.3");
+    EXPECT_EQ(p.error, "usage: wait SECONDS");
+    EXPECT_EQ(parse_script("sim 1 2").error, "usage: sim A0 A1 A2 A3 A4 A5 (0..255)");
+    for (const ScriptCommand& c : script_commands()) {
+        const ScriptParse bad = parse_script(std::string(c.name) + " \x01");
+        EXPECT_FALSE(bad.ok()) << c.name;
+        if (std::string(c.name) != "key" && std::string(c.name) != "type") {
+            EXPECT_EQ(bad.error, script_usage(c)) << c.name;
+        }
+    }
+}
+
+// The README lists the commands in the table's own words, each as `NAME ARGUMENTS`.
+TEST(ScriptParser, TheReadmeListsEveryCommandAsTheTableHasIt) {
+    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(in);
+    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (const ScriptCommand& c : script_commands()) {
+        const std::string usage = "`" + std::string(c.name) + " " + c.arguments + "`";
+        EXPECT_NE(readme.find(usage), std::string::npos) << usage;
+        EXPECT_NE(readme.find(c.does), std::string::npos) << c.does;
     }
 }
 

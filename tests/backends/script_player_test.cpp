@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/png_image.h"
+#include "backends/headless/headless_host.h"
+#include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"

@@ -171,8 +171,8 @@ TEST_F(SerialPortTest, TheControllerStartsOnlyWithAReadableMapAndAnOpenPort) {
         {nullptr, pty.device(), {}},
         {"baud 38400\naxis 5 channel 23\n", pty.device(), {}},
         {"baud 38400\naxis 5 chanel 23\nteach 0 input 24\n", pty.device(),
-         {path + " line 2: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)",
-          path + " line 3: usage: teach 0-5 none|input N (N a channel 0 to 23)"}},
+         {path + ":2: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)",
+          path + ":3: usage: teach 0-5 none|input N (N a channel 0 to 23)"}},
         {nullptr, "/nonexistent/ttyACM0", {"cannot open /nonexistent/ttyACM0: No such file or directory"}},
     };
     for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "arm/pos.h"
+#include "backends/headless/headless_host.h"
 #include "state/state.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/manual_host.h"

@@ -1,5 +1,7 @@
 #include "backends/servocard/servo_map.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -82,34 +84,34 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
     };
     const ServoProtocol m = ServoProtocol::maestro, s = ServoProtocol::ssc32;
     const Case cases[] = {
-        {m, "speed 3\n", "line 1: unknown setting 'speed' (baud, move_ms, answer_ms, axis, feedback, teach)"},
-        {m, "\nbaud 115201\n", "line 2: usage: baud 9600|19200|38400|57600|115200|230400"},
-        {m, "baud\n", "line 1: usage: baud 9600|19200|38400|57600|115200|230400"},
-        {m, "move_ms -1\n", "line 1: usage: move_ms 0 to 65535"},
-        {m, "move_ms 65536\n", "line 1: usage: move_ms 0 to 65535"},
-        {m, "answer_ms 0\n", "line 1: usage: answer_ms 1 to 1000"},
-        {m, "answer_ms 1001\n", "line 1: usage: answer_ms 1 to 1000"},
-        {m, "axis 6 channel 1\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 channel 24\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {s, "axis 1 channel 32\n", "line 1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 1500 1500\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 499 2000\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 1000\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 channel 3x\n", "line 1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "feedback 0 pot\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {m, "feedback 0 input\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {m, "feedback 0 input A\n", "line 1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {s, "feedback 0 input 8\n", "line 1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
-        {s, "feedback 0 echo now\n", "line 1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
-        {s, "teach 0 input I\n", "line 1: usage: teach 0-5 none|input N (N 0 to 7 or A to H)"},
-        {m, "teach 6 none\n", "line 1: usage: teach 0-5 none|input N (N a channel 0 to 23)"},
+        {m, "speed 3\n", "servo.txt:1: unknown setting 'speed' (baud, move_ms, answer_ms, axis, feedback, teach)"},
+        {m, "\nbaud 115201\n", "servo.txt:2: usage: baud 9600|19200|38400|57600|115200|230400"},
+        {m, "baud\n", "servo.txt:1: usage: baud 9600|19200|38400|57600|115200|230400"},
+        {m, "move_ms -1\n", "servo.txt:1: usage: move_ms 0 to 65535"},
+        {m, "move_ms 65536\n", "servo.txt:1: usage: move_ms 0 to 65535"},
+        {m, "answer_ms 0\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
+        {m, "answer_ms 1001\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
+        {m, "axis 6 channel 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 channel 24\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {s, "axis 1 channel 32\n", "servo.txt:1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 1500 1500\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 499 2000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 pulse 1000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 1 channel 3x\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "feedback 0 pot\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {m, "feedback 0 input\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {m, "feedback 0 input A\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
+        {s, "feedback 0 input 8\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
+        {s, "feedback 0 echo now\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
+        {s, "teach 0 input I\n", "servo.txt:1: usage: teach 0-5 none|input N (N 0 to 7 or A to H)"},
+        {m, "teach 6 none\n", "servo.txt:1: usage: teach 0-5 none|input N (N a channel 0 to 23)"},
         // two axes on one channel: named at the later of the two lines
-        {m, "# arm\naxis 1 channel 0\n", "line 2: channel 0 already drives axis 0"},
-        {m, "axis 4 channel 9\naxis 2 channel 9\n", "line 2: channel 9 already drives axis 4"},
+        {m, "# arm\naxis 1 channel 0\n", "servo.txt:2: channel 0 already drives axis 0"},
+        {m, "axis 4 channel 9\naxis 2 channel 9\n", "servo.txt:2: channel 9 already drives axis 4"},
         // on the binary protocol an input is a channel, which must not drive a servo
-        {m, "teach 2 input 3\n", "line 1: teaching channel 2 reads channel 3, which drives axis 3"},
-        {m, "feedback 1 input 7\naxis 5 channel 7\n", "line 2: the feedback of axis 1 reads channel 7, which drives axis 5"},
+        {m, "teach 2 input 3\n", "servo.txt:1: teaching channel 2 reads channel 3, which drives axis 3"},
+        {m, "feedback 1 input 7\naxis 5 channel 7\n", "servo.txt:2: the feedback of axis 1 reads channel 7, which drives axis 5"},
     };
     for (const Case& c : cases) {
         const ServoMapRead r = parse_servo_map(c.text, c.p);
@@ -119,10 +121,26 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
     // every line at fault is named, not only the first
     const ServoMapRead r = parse_servo_map("baud 1\naxis 0 channel 1\nfoo\n", ServoProtocol::ssc32);
     ASSERT_EQ(r.errors.size(), 2u);
-    EXPECT_EQ(r.errors[0].substr(0, 7), "line 1:");
-    EXPECT_EQ(r.errors[1].substr(0, 7), "line 3:");
+    EXPECT_EQ(r.errors[0].substr(0, 12), "servo.txt:1:");
+    EXPECT_EQ(r.errors[1].substr(0, 12), "servo.txt:3:");
     // the ASCII protocol's inputs are not channels: no clash
     EXPECT_TRUE(parse_servo_map("teach 2 input 3\n", ServoProtocol::ssc32).ok());
+}
+
+TEST(ServoMap, HostileTextIsToldBrieflyAndSafely) {
+    // a NUL and an escape in a setting are shown escaped, never raw
+    const ServoMapRead nul = parse_servo_map(std::string("ba\0ud\x1b[2J 9600\n", 15), ServoProtocol::maestro);
+    ASSERT_EQ(nul.errors.size(), 1u);
+    EXPECT_EQ(nul.errors[0],
+              "servo.txt:1: unknown setting 'ba\\0ud\\x1b[2J' (baud, move_ms, answer_ms, axis, feedback, teach)");
+    // 100,000 bad lines: the first 20, then a count
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "foo\n";
+    const ServoMapRead r = parse_servo_map(many, ServoProtocol::maestro);
+    ASSERT_EQ(r.errors.size(), 21u);
+    EXPECT_EQ(r.errors[20], "servo.txt: and 99980 more");
+    // a setting with a comment after it, as the README's example has
+    EXPECT_TRUE(parse_servo_map("axis 4 pulse 2000 1000     # mounted the other way round\f\n", ServoProtocol::maestro).ok());
 }
 
 TEST(ServoMap, FileMissingGivesTheDefaultsUnreadableAnError) {
@@ -138,8 +156,19 @@ TEST(ServoMap, FileMissingGivesTheDefaultsUnreadableAnError) {
     std::filesystem::create_directory(path);
     const ServoMapRead d = read_servo_map(path, ServoProtocol::maestro);
     ASSERT_EQ(d.errors.size(), 1u);
-    EXPECT_EQ(d.errors[0], "cannot be read");
+    EXPECT_EQ(d.errors[0], path + ": a folder: not read");
     std::filesystem::remove_all(path);
+    // a FIFO is refused at once, never waited on; so is a link to a device
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const ServoMapRead f = read_servo_map(path, ServoProtocol::maestro);
+    ASSERT_EQ(f.errors.size(), 1u);
+    EXPECT_EQ(f.errors[0], path + ": a FIFO: not read");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("/dev/zero", path);
+    const ServoMapRead z = read_servo_map(path, ServoProtocol::maestro);
+    ASSERT_EQ(z.errors.size(), 1u);
+    EXPECT_EQ(z.errors[0], path + ": a device: not read");
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 #include "tests/core/core_fixture.h"
 
 namespace armpanel {

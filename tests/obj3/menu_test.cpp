@@ -112,11 +112,11 @@ TEST_F(MenuTest, LeavesWithNothingChosen) {
     // With the cursor below the bar every call returns 0 at once and draws nothing.
     script("move 300 200\nwait 0.5\npress\nrelease\n");
     int calls = 0;
-    const std::int64_t reads = host().mouse_reads();
+    const std::int64_t reads = mouse_reads();
     EXPECT_TRUE(run_until_script_ends([&] {
         for (;; ++calls) ASSERT_EQ(menu.Attiva(), 0);
     }));
-    EXPECT_EQ(host().mouse_reads() - reads, calls) << "one mouse read a call";
+    EXPECT_EQ(mouse_reads() - reads, calls) << "one mouse read a call";
     EXPECT_TRUE(frame_copy() == before);
 }
 

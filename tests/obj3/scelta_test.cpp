@@ -170,9 +170,9 @@ TYPED_TEST(SceltaTest, RightAndMiddleButtonsPressNothing) {
 
 TYPED_TEST(SceltaTest, EmptyRowReadsTheMouseAndReportsNothing) {
     this->mouse_at(this->centre(0), 110, kLeft);
-    const auto reads = this->host().mouse_reads();
+    const auto reads = this->mouse_reads();
     EXPECT_EQ(Poll(0, this->row, 1), -1);
-    EXPECT_EQ(this->host().mouse_reads(), reads + 1);
+    EXPECT_EQ(this->mouse_reads(), reads + 1);
     EXPECT_EQ(this->row[0].p, 0);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless_host.h"
 #include "platform/host.h"
 #include "tests/support/headless_fixture.h"
 

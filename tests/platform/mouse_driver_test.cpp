@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "backends/headless/headless_timing.h"
 #include "platform/frame.h"
 #include "tests/support/headless_fixture.h"
 

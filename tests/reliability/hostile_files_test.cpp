@@ -77,24 +77,27 @@ TEST_F(HostileFiles, StrangeNamesReadAsAnyOrdinaryFile) {
     }
 }
 
-TEST_F(HostileFiles, SavingOverAnOddEntryNeverWaits) {
+TEST_F(HostileFiles, SavingOverAnOddEntryNeverWaitsAndReplacesOnlyALinkToNothing) {
     make_odd_entries();
     set_sequence({kA, kB});
-    for (const char* base : {"PIPE", "NULL", "GONE"}) {
-        const std::string typed = std::string("key Tab\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n") +
-                                  "key Backspace\nkey Backspace\nkey Backspace\ntype " + base + "\nkey Enter\nkey Enter\n";
-        EXPECT_TRUE(completes(typed, [] { Salva(); })) << base;
-        // the entry gave way to an ordinary file holding the sequence
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(std::string(base) + ".men"))) << base;
-        EXPECT_EQ(file_bytes(std::string(base) + ".men"), file_of({kA, kB})) << base;
-    }
-    // a directory cannot be replaced: the failure is reported and the sequence is kept
+    auto typed = [](const char* base) {
+        return std::string("key Tab\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n") +
+               "key Backspace\nkey Backspace\nkey Backspace\ntype " + base + "\nkey Enter\nkey Enter\n";
+    };
+    // a link to nothing gives way to an ordinary file holding the sequence
+    EXPECT_TRUE(completes(typed("GONE"), [] { Salva(); }));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status("GONE.men")));
+    EXPECT_EQ(file_bytes("GONE.men"), file_of({kA, kB}));
+    // a FIFO, a link to a device, a folder: the failure is reported, the entry and the sequence kept
     const Frame write_failed = message_box(kMsgWriteFailed);
-    EXPECT_EQ(box_shown([] { Salva(); }, "key Tab\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"
-                                         "key Backspace\nkey Backspace\nkey Backspace\ntype DIR\nkey Enter\nkey Enter\n"),
-              write_failed);
-    EXPECT_TRUE(fs::is_directory("DIR.men"));
-    EXPECT_EQ(nli, 2);
+    for (const char* base : {"PIPE", "NULL", "DIR"}) {
+        const std::string name = std::string(base) + ".men";
+        const fs::file_type before = fs::symlink_status(name).type();
+        EXPECT_EQ(box_shown([] { Salva(); }, typed(base)), write_failed) << base;
+        EXPECT_EQ(fs::symlink_status(name).type(), before) << base;
+        EXPECT_EQ(nli, 2);
+    }
+    EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
 TEST_F(HostileFiles, SequenceFilesOfSeveralMegabytesReadOnlyWhatTheyNeed) {

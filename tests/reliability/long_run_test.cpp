@@ -15,7 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/png_image.h"
+#include "backends/headless/headless_host.h"
+#include "picture/png_image.h"
 #include "core/core.h"
 #include "state/state.h"
 #include "platform/frame.h"

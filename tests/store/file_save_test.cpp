@@ -1,12 +1,23 @@
 // Saving over an existing file: its permission bits and links kept, nothing written through a
 // planted link, a read-only file left alone, and the data on disk before the rename.
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/program_end.h"
 #include "tests/store/store_fixture.h"
 
 namespace armpanel {
@@ -128,6 +139,163 @@ TEST_F(FileSave, FlushesTheDataBeforeTheRenameAndTheFolderAfter) {
     EXPECT_FALSE(save());
     EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA}));
     EXPECT_EQ(folder(), std::vector<std::string>{"SEQ.men"});
+}
+
+// Makes `name` the kind of node a save must leave alone; false if this system cannot.
+bool make_node(const std::string& kind, const std::string& name) {
+    if (kind == "FIFO") return ::mkfifo(name.c_str(), 0600) == 0;
+    if (kind == "device") return ::mknod(name.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;  // a null device
+    if (kind == "folder") return fs::create_directory(name);
+    if (kind == "link to a folder") return fs::create_directory("dir"), fs::create_directory_symlink("dir", name), true;
+    if (kind == "socket") {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", name.c_str());
+        const bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+        ::close(fd);
+        return ok;
+    }
+    return false;
+}
+
+mode_t type_of(const std::string& name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+TEST_F(FileSave, ReplacesOnlyAnOrdinaryFileAndNamesWhatElseItFound) {
+    const Frame write_failed = message_box(kMsgWriteFailed);
+    for (const std::string kind : {"FIFO", "device", "socket", "folder", "link to a folder"}) {
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        if (!make_node(kind, "SEQ.men")) {
+            ADD_FAILURE() << "cannot make a " << kind << " here: " << std::strerror(errno);
+            continue;
+        }
+        const mode_t before = type_of("SEQ.men");
+        std::string why;
+        EXPECT_FALSE(replace_file("SEQ.men", "5\r\n", &why)) << kind;
+        const std::string named = kind == "link to a folder" ? "a link to a folder" : "a " + kind;
+        EXPECT_EQ(why, named + ", not replaced");
+        set_sequence({kB});
+        EXPECT_EQ(box_shown([] { Scrivi("SEQ.men"); }), write_failed) << kind;  // the program: message 5
+        EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_FALSE(Scrivi("SEQ.men")); })) << kind;
+        EXPECT_EQ(type_of("SEQ.men"), before) << kind << ": the node stays";
+        for (const std::string& f : folder()) EXPECT_EQ(f.find(".new"), std::string::npos) << kind << ": " << f;
+    }
+}
+
+// Runs `body` as a user who is not root (in a child process when the tests run as root, so
+// that permissions hold); its result.
+bool as_plain_user(const std::function<bool()>& body) {
+    if (::geteuid() != 0) return body();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+        ::_exit(dropped && body() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(FileSave, AWritableFileInAFolderNotWritableIsRewrittenInPlace) {
+    fs::create_directory("ro");
+    put_file("ro/SEQ.men", file_of({kA}));
+    ::chmod("ro/SEQ.men", 0666);
+    ::chmod("ro", 0555);
+    ::chmod(".", 0755);
+    const std::string bytes = file_of({kB});
+    EXPECT_TRUE(as_plain_user([&] { return replace_file("ro/SEQ.men", bytes); }));
+    EXPECT_EQ(file_bytes("ro/SEQ.men"), bytes);
+    EXPECT_EQ(mode_of("ro/SEQ.men"), 0666u);
+    // a new file there cannot be made, and the reason is given
+    EXPECT_TRUE(as_plain_user([&] {
+        std::string why;
+        return !replace_file("ro/NEW.men", bytes, &why) && why == std::strerror(EACCES);
+    }));
+    // a rewrite that fails says so
+    file_write = [](int, const void*, std::size_t) -> long { return -1; };
+    EXPECT_TRUE(as_plain_user([&] {
+        std::string why;
+        return !replace_file("ro/SEQ.men", bytes, &why) && why == "rewriting it in place failed: short write";
+    }));
+    EXPECT_EQ(std::distance(fs::directory_iterator("ro"), fs::directory_iterator()), 1);
+    ::chmod("ro", 0755);
+}
+
+// What the folder held while the new data was written.
+std::vector<std::string> seen_while_writing;
+long listing_writer(int fd, const void* data, std::size_t size) {
+    seen_while_writing.clear();
+    for (const auto& entry : fs::directory_iterator(".")) seen_while_writing.push_back(entry.path().filename());
+    std::sort(seen_while_writing.begin(), seen_while_writing.end());
+    return ::write(fd, data, size);
+}
+
+int no_unnamed_files(const char*, unsigned) {
+    errno = EOPNOTSUPP;
+    return -1;
+}
+
+TEST_F(FileSave, TheNewFileIsUnnamedUntilFlushedOrUnderNewWhereTheSystemLacksThat) {
+    for (bool unnamed : {true, false}) {
+        put_file("SEQ.men", file_of({kA}));
+        file_write = listing_writer;
+        if (!unnamed) file_open_unnamed = no_unnamed_files;
+        EXPECT_TRUE(save()) << unnamed;
+        const std::vector<std::string> seen =
+            unnamed ? std::vector<std::string>{"SEQ.men"} : std::vector<std::string>{"SEQ.men", "SEQ.men.new"};
+        EXPECT_EQ(seen_while_writing, seen);
+        EXPECT_EQ(folder(), std::vector<std::string>{"SEQ.men"});
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kB}));
+    }
+}
+
+TEST_F(FileSave, WithEveryNewNameTakenTheReasonIsGiven) {
+    put_file("SEQ.men", file_of({kA}));
+    for (int i = 0; i < kFreshNames; ++i) put_file("SEQ.men.new" + (i ? std::to_string(i) : ""), "junk");
+    for (bool unnamed : {true, false}) {
+        if (!unnamed) file_open_unnamed = no_unnamed_files;
+        std::string why;
+        EXPECT_FALSE(replace_file("SEQ.men", "5\r\n", &why));
+        EXPECT_EQ(why, "SEQ.men.new to SEQ.men.new9 all exist") << unnamed;
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA}));
+    }
+}
+
+// A flush that the program is ended in, by the signal of the test.
+int end_signal = 0;
+int ending_sync(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::raise(end_signal);
+    return ::fsync(fd);
+}
+
+TEST_F(FileSave, ASaveEndedBySignalLeavesNothingBesideTheFile) {
+    struct Case {
+        int sig;
+        bool unnamed;  // the file system makes unnamed files
+    };
+    const Case cases[] = {{SIGTERM, true}, {SIGHUP, true}, {SIGINT, true}, {SIGKILL, true},
+                          {SIGTERM, false}, {SIGHUP, false}, {SIGINT, false}};
+    for (const Case& c : cases) {
+        put_file("SEQ.men", file_of({kA}));
+        const pid_t child = ::fork();
+        if (child == 0) {
+            handle_end_signals();
+            end_signal = c.sig;
+            file_sync = ending_sync;
+            if (!c.unnamed) file_open_unnamed = no_unnamed_files;
+            replace_file("SEQ.men", file_of({kB}));
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << c.sig << " " << c.unnamed;
+        EXPECT_EQ(folder(), std::vector<std::string>{"SEQ.men"}) << c.sig << " " << c.unnamed;
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA}));
+    }
 }
 
 }  // namespace

@@ -199,28 +199,43 @@ TEST_F(SequenceFile, AFileWithNoWholePoseChangesNothing) {
         }
 }
 
-TEST_F(SequenceFile, MemoryIsFullOnlyWhenTheWholePosesFoundDoNotFit) {
+// A count above the room left says the memory is full, whatever follows it; a file whose poses
+// run out before both the count and the room are reached says it is incomplete, after that.
+TEST_F(SequenceFile, ACountAboveTheRoomLeftIsMemoryFullWhateverFollows) {
     struct Case {
         const char* what;
-        int whole;  // of a file whose count says 10
-        int message;
+        int count, whole;  // what the file says, and holds
+        int start;         // lines of the sequence before an append (-1: replace)
+        std::vector<int> messages;
         int lines_after;
     };
     const Case cases[] = {
-        {"three whole poses fit", 3, kMsgIncomplete, 498},
-        {"eight do not", 8, kMsgMemoryFull, 500},
+        {"3 of 10 into the room of 5", 10, 3, 495, {kMsgMemoryFull, kMsgIncomplete}, 498},
+        {"8 of 10 into the room of 5", 10, 8, 495, {kMsgMemoryFull}, 500},
+        {"5 of 10 into the room of 5", 10, 5, 495, {kMsgMemoryFull}, 500},
+        {"500 of 600, replacing", 600, 500, -1, {kMsgMemoryFull}, 500},
+        {"499 of 600, replacing", 600, 499, -1, {kMsgMemoryFull, kMsgIncomplete}, 499},
+        {"3 of 4 into the room of 5", 4, 3, 495, {kMsgIncomplete}, 498},
+        {"0 of 1 into a full sequence", 1, 0, 500, {kMsgMemoryFull}, 500},
     };
     for (const Case& c : cases) {
-        std::string text = " 10 \r\n";
+        std::string text = " " + std::to_string(c.count) + " \r\n";
         for (int i = 0; i < c.whole; ++i) text += file_of({kC}).substr(5);
         put_file("TEN.men", text + " 1 \r\n 2 \r\n");  // and the start of one more
-        const Frame expected = message_box(c.message);
-        nli = 495;
-        EXPECT_EQ(box_shown([] { Leggi("TEN.men", 1); }), expected) << c.what;
-        nli = 495;
-        EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_TRUE(Leggi("TEN.men", 1)); })) << c.what << ": a second box";
+        const int app = c.start < 0 ? 0 : 1;
+        std::string enters;
+        for (std::size_t m = 0; m < c.messages.size(); ++m) {
+            nli = c.start < 0 ? 0 : c.start;
+            const Frame expected = message_box(c.messages[m]);
+            EXPECT_EQ(box_shown([app] { Leggi("TEN.men", app); }, enters), expected) << c.what << ": box " << m;
+            enters += "key Enter\n";
+        }
+        nli = c.start < 0 ? 0 : c.start;
+        EXPECT_TRUE(completes(enters, [app] { Leggi("TEN.men", app); })) << c.what << ": one box more";
         EXPECT_EQ(nli, c.lines_after) << c.what;
-        EXPECT_EQ(rec[nli - 1], kC) << c.what;
+        if (c.whole > 0) {
+            EXPECT_EQ(rec[nli - 1], kC) << c.what;
+        }
     }
 }
 

@@ -16,7 +16,8 @@
 #include "state/state.h"
 #include "platform/frame.h"
 #include "screens/screens.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
+#include "store/file_save.h"
 #include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
@@ -70,6 +71,7 @@ protected:
     void TearDown() override {
         file_write = saved_writer_;
         file_sync = saved_sync_;
+        file_open_unnamed = saved_opener_;
         std::filesystem::current_path(home_);
         std::filesystem::remove_all(dir_);
         HeadlessTest::TearDown();
@@ -131,6 +133,7 @@ private:
     std::filesystem::path home_, dir_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
+    UnnamedOpener saved_opener_ = file_open_unnamed;
 };
 
 }  // namespace armpanel

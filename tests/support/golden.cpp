@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {

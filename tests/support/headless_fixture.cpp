@@ -3,13 +3,22 @@
 #include <random>
 #include <stdexcept>
 
-#include "backends/headless/png_image.h"
+#include "backends/headless/headless_host.h"
+#include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/keyboard.h"
 #include "platform/mouse.h"
 
 namespace armpanel {
+
+HeadlessTest::HeadlessTest() = default;
+HeadlessTest::~HeadlessTest() = default;
+
+std::int64_t HeadlessTest::now_us() const { return host_->now_us(); }
+void HeadlessTest::advance_ms(unsigned ms) { host_->delay_ms(ms); }
+std::int64_t HeadlessTest::mouse_reads() const { return host_->mouse_reads(); }
+void HeadlessTest::attach_arm_view(ArmViewModel* view) { host_->attach_arm_view(view); }
 
 void HeadlessTest::SetUp() {
     frame_reset();

@@ -33,18 +33,23 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/headless/headless_host.h"
-#include "backends/headless/png_image.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
+#include "picture/png_image.h"
 #include "platform/frame.h"
 #include "platform/pc_keys.h"
 #include "tests/support/frame_access.h"
 
 namespace armpanel {
 
+// Tests that drive the host itself include backends/headless/headless_host.h.
+class HeadlessHost;
+class ArmViewModel;
+
 class HeadlessTest : public ::testing::Test {
 protected:
+    HeadlessTest();
+    ~HeadlessTest() override;
     void SetUp() override;
     void TearDown() override;
 
@@ -60,10 +65,13 @@ protected:
     void push_key(const NamedKey& k) { push_key(k.ascii, k.scan); }
     void mouse_at(int x, int y, unsigned buttons = 0);
 
-    std::int64_t now_us() const { return host_->now_us(); }
-    void advance_ms(unsigned ms) { host_->delay_ms(ms); }
+    std::int64_t now_us() const;
+    void advance_ms(unsigned ms);
 
     HeadlessHost& host() { return *host_; }
+    // The host's mouse reads so far, and an arm view for it to move on (without the host's header).
+    std::int64_t mouse_reads() const;
+    void attach_arm_view(ArmViewModel* view);
     SimulatedCard& card() { return *card_; }
     const std::vector<CardAccess>& card_log() const { return log_->entries(); }
     void clear_card_log() { log_->clear(); }

@@ -7,7 +7,7 @@
 
 #include "store/file_save.h"
 #include "store/sequence_text.h"
-#include "store/store.h"
+#include "store/sequence_name.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"
@@ -193,8 +193,9 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (!typeable_name(base.c_str()) || ext != ".men")
         err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
-    if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())))) {
-        err += std::string(kTool) + ": cannot write " + to + "\n";
+    std::string why;
+    if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())), &why)) {
+        err += std::string(kTool) + ": cannot write " + to + ": " + why + "\n";
         return 1;
     }
     (void)out;

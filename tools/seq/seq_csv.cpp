@@ -32,22 +32,34 @@ Got next_line(std::FILE* f, std::string& line) {
     return line.size() > static_cast<std::size_t>(kCsvLineMax) ? Got::too_long : Got::line;
 }
 
-// Fields split at commas, each without surrounding blanks and one pair of double quotes.
-std::vector<std::string> fields_of(const std::string& line) {
+std::string trimmed(std::string f) {
+    f.erase(0, f.find_first_not_of(" \t"));
+    f.erase(f.find_last_not_of(" \t") + 1);
+    return f;
+}
+
+// Fields split at `sep`, each without surrounding blanks and one pair of double quotes, and
+// without the blanks inside those quotes.
+std::vector<std::string> fields_of(const std::string& line, char sep) {
     std::vector<std::string> out(1);
     for (char c : line) {
-        if (c == ',') out.emplace_back();
+        if (c == sep) out.emplace_back();
         else out.back().push_back(c);
     }
     for (std::string& f : out) {
-        f.erase(0, f.find_first_not_of(" \t"));
-        f.erase(f.find_last_not_of(" \t") + 1);
-        if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = f.substr(1, f.size() - 2);
+        f = trimmed(f);
+        if (f.size() >= 2 && f.front() == '"' && f.back() == '"') f = trimmed(f.substr(1, f.size() - 2));
     }
     return out;
 }
 
-bool blank_line(const std::string& line) { return line.find_first_not_of(" \t,") == std::string::npos; }
+// The separator the header line uses: a semicolon where spreadsheets of many locales put one,
+// else a comma.
+char separator_of(const std::string& header) {
+    return header.find(';') != std::string::npos && header.find(',') == std::string::npos ? ';' : ',';
+}
+
+bool blank_line(const std::string& line) { return line.find_first_not_of(" \t,;") == std::string::npos; }
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -104,12 +116,14 @@ bool parse_csv(std::FILE* f, std::vector<pos>& poses, std::string& error) {
         return false;
     };
     bool with_line = false, header = false;
+    char sep = ',';
     for (Got got; (got = next_line(f, line)) != Got::end;) {
         ++number;
         if (got == Got::too_long) return fail("longer than " + std::to_string(kCsvLineMax) + " characters");
         if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);  // a spreadsheet's BOM
         if (blank_line(line)) continue;
-        std::vector<std::string> fields = fields_of(line);
+        if (!header) sep = separator_of(line);
+        std::vector<std::string> fields = fields_of(line, sep);
         if (!header) {
             for (std::string& h : fields) h = lower(h);
             with_line = fields.size() == kColumns;

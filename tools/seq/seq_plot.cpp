@@ -2,45 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include "state/state.h"
+#include "picture/canvas.h"
 #include "platform/font.h"
 
 namespace armpanel {
 namespace {
 
-constexpr Rgb kPaper{255, 255, 255};
-constexpr Rgb kInk{0, 0, 0};
-constexpr Rgb kGrid{208, 208, 208};
-constexpr Rgb kAxisColours[kAxes] = {{0, 0, 170}, {0, 150, 0}, {200, 0, 0}, {170, 0, 170}, {170, 85, 0}, {0, 150, 150}};
+constexpr std::uint32_t kPaper = rgb(255, 255, 255);
+constexpr std::uint32_t kInk = rgb(0, 0, 0);
+constexpr std::uint32_t kGrid = rgb(208, 208, 208);
+constexpr std::uint32_t kAxisColours[kAxes] = {rgb(0, 0, 170),   rgb(0, 150, 0),  rgb(200, 0, 0),
+                                               rgb(170, 0, 170), rgb(170, 85, 0), rgb(0, 150, 150)};
 constexpr int kLeft = 56, kRight = 16, kBottom = 40;  // margins around the plot area
 constexpr int kLegendRow = 14;  // height of a row of the title and legend
 constexpr int kLabelGap = 8;  // least room between two labels
 constexpr int kValueGrid[] = {0, 64, 128, 192, 255};
 
-struct Canvas {
-    RgbImage& image;
-    void dot(int x, int y, Rgb c) {
-        if (x >= 0 && y >= 0 && x < image.width && y < image.height)
-            image.pixels[static_cast<std::size_t>(y * image.width + x)] = c;
-    }
-    void box(int x0, int y0, int x1, int y1, Rgb c) {  // corners included, in any order
-        for (int y = std::min(y0, y1); y <= std::max(y0, y1); ++y)
-            for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) dot(x, y, c);
-    }
-    int text(int x, int y, const std::string& s, Rgb c) {  // top-left corner; returns the end
-        for (const char ch : s) {
-            const std::uint8_t* rows = glyph(static_cast<unsigned char>(ch));
-            for (int r = 0; r < kGlyphSize; ++r)
-                for (int b = 0; b < kGlyphSize; ++b)
-                    if (rows[r] & (0x80 >> b)) dot(x + b, y + r, c);
-            x += kGlyphSize;
-        }
-        return x;
-    }
-    static int width_of(const std::string& s) { return static_cast<int>(s.size()) * kGlyphSize; }
-};
+// A rectangle given by two corners, both included, in any order.
+void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    fill_rect(c, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, colour);
+}
+int text(Canvas& c, int x, int y, const std::string& s, std::uint32_t colour) { return draw_text(c, x, y, s.c_str(), colour); }
+int width_of(const std::string& s) { return text_width(s.c_str()); }
 
 std::string seconds_text(double s) {
     char buf[32];
@@ -63,11 +50,9 @@ double nice_step(double least) {
 double dwell_s(const pos& p) { return p.t ? p.t : kDefaultDwellS; }
 
 RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title) {
-    RgbImage image;
-    image.width = width;
-    image.height = height;
-    image.pixels.assign(static_cast<std::size_t>(width * height), kPaper);
-    Canvas c{image};
+    Canvas c;
+    c.resize(width, height);
+    fill_rect(c, 0, 0, width, height, kPaper);
 
     // the title and the legend above the plot, in as many rows as the width needs
     int legend_x = 8, legend_y = 8;
@@ -80,12 +65,12 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
         legend_x += item_width + 2 * kLabelGap;
         return at;
     };
-    c.text(place(Canvas::width_of(title)), legend_y, title, kInk);
+    text(c, place(width_of(title)), legend_y, title, kInk);
     for (int k = 0; k < kAxes; ++k) {
         const std::string name = "ax" + std::to_string(k);
-        const int at = place(20 + Canvas::width_of(name));
-        c.box(at, legend_y + 3, at + 15, legend_y + 4, kAxisColours[k]);
-        c.text(at + 20, legend_y, name, kAxisColours[k]);
+        const int at = place(20 + width_of(name));
+        box(c, at, legend_y + 3, at + 15, legend_y + 4, kAxisColours[k]);
+        text(c, at + 20, legend_y, name, kAxisColours[k]);
     }
     const int x0 = kLeft, x1 = width - kRight, y0 = legend_y + kLegendRow + 6, y1 = height - kBottom;
 
@@ -97,48 +82,48 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
 
     // values: gridlines and labels
     for (int v : kValueGrid) {
-        c.box(x0, y_at(v), x1, y_at(v), kGrid);
+        box(c, x0, y_at(v), x1, y_at(v), kGrid);
         const std::string s = std::to_string(v);
-        c.text(x0 - 4 - Canvas::width_of(s), y_at(v) - kGlyphSize / 2, s, kInk);
+        text(c, x0 - 4 - width_of(s), y_at(v) - kGlyphSize / 2, s, kInk);
     }
     // lines: a tick at each start, a gridline and its number wherever a label fits
     const int line_row = y1 + 6, second_row = y1 + 6 + kGlyphSize + 6;
-    c.text(4, line_row, "line", kInk);
-    c.text(4, second_row, "s", kInk);
+    text(c, 4, line_row, "line", kInk);
+    text(c, 4, second_row, "s", kInk);
     int free_x = x0 - 1000;
     for (std::size_t i = 0; i < poses.size(); ++i) {
         const int x = x_at(start[i]);
-        c.box(x, y1, x, y1 + 2, kInk);
+        box(c, x, y1, x, y1 + 2, kInk);
         const std::string s = std::to_string(i);
-        if (x - Canvas::width_of(s) / 2 < free_x || x + Canvas::width_of(s) / 2 > width) continue;
-        c.box(x, y0, x, y1 - 1, kGrid);
-        free_x = c.text(x - Canvas::width_of(s) / 2, line_row, s, kInk) + kLabelGap;
+        if (x - width_of(s) / 2 < free_x || x + width_of(s) / 2 > width) continue;
+        box(c, x, y0, x, y1 - 1, kGrid);
+        free_x = text(c, x - width_of(s) / 2, line_row, s, kInk) + kLabelGap;
     }
     // seconds along the same axis, at a step whose labels do not touch
     // (a label as wide as the total or a fraction such as 0.5, whichever is wider)
-    const int label_px = std::max(Canvas::width_of(seconds_text(total)), Canvas::width_of("0.5")) + 2 * kLabelGap;
+    const int label_px = std::max(width_of(seconds_text(total)), width_of("0.5")) + 2 * kLabelGap;
     const double step = nice_step(label_px * total / std::max(1, x1 - x0));
     for (int k = 0; !poses.empty() && k * step <= total + 1e-9; ++k) {
         const int x = x_at(k * step);
         const std::string s = seconds_text(k * step);
-        c.box(x, second_row - 3, x, second_row - 2, kInk);
-        c.text(std::min(x - Canvas::width_of(s) / 2, width - Canvas::width_of(s)), second_row, s, kInk);
+        box(c, x, second_row - 3, x, second_row - 2, kInk);
+        text(c, std::min(x - width_of(s) / 2, width - width_of(s)), second_row, s, kInk);
     }
     // the frame of the plot area
-    c.box(x0, y0, x0, y1, kInk);
-    c.box(x0, y1, x1, y1, kInk);
+    box(c, x0, y0, x0, y1, kInk);
+    box(c, x0, y1, x1, y1, kInk);
 
     // each axis as a held step: flat for the line's dwell, then straight to the next value
     for (int k = 0; k < kAxes; ++k) {
         for (std::size_t i = 0; i < poses.size(); ++i) {
             const int y = y_at(poses[i].a[k]), xa = x_at(start[i]), xb = x_at(start[i + 1]);
-            c.box(xa, y, xb, y + 1, kAxisColours[k]);
-            if (i + 1 < poses.size()) c.box(xb, y, xb + 1, y_at(poses[i + 1].a[k]), kAxisColours[k]);
+            box(c, xa, y, xb, y + 1, kAxisColours[k]);
+            if (i + 1 < poses.size()) box(c, xb, y, xb + 1, y_at(poses[i + 1].a[k]), kAxisColours[k]);
         }
     }
 
-    if (poses.empty()) c.text((x0 + x1) / 2 - Canvas::width_of("no lines") / 2, (y0 + y1) / 2, "no lines", kInk);
-    return image;
+    if (poses.empty()) text(c, (x0 + x1) / 2 - width_of("no lines") / 2, (y0 + y1) / 2, "no lines", kInk);
+    return canvas_image(c);
 }
 
 }  // namespace armpanel

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "arm/pos.h"
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 
 namespace armpanel {
 

@@ -1,14 +1,17 @@
 // armpanel-seq on the files the program writes and on hostile ones: every problem check reports,
 // .men -> CSV -> .men byte for byte, what import refuses, the command line, a golden plot.
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 #include "state/state.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/seq/seq_cli.h"
@@ -170,6 +173,9 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
         "\xEF\xBB\xBFLine,AX0,ax1,ax2,ax3,ax4,ax5,Time\r\n0,1,2,3,130,130,6,7\r\n1,0,0,0,128,128,255,0\r\n\r\n",
         ("\"line\",\"ax0\",\"ax1\",\"ax2\",\"ax3\",\"ax4\",\"ax5\",\"time\"\n\"0\", 1 ,2,3,130,130,6,007\n,,,,,,,\n"
          "1,0,0,0,128,128,255,0\n"),
+        // semicolons, as spreadsheets of many locales save, and blanks inside quotes
+        "line;ax0;ax1;ax2;ax3;ax4;ax5;time\r\n0;1;2;3;130;130;6;7\r\n;;;;;;;\r\n1;0;0;0;128;128;255;0\r\n",
+        "ax0,ax1,ax2,ax3,ax4,ax5,time\n\" 1 \",\"2 \",\" 3\",130,130,6,7\n0,0,0,128,128,255,\"\t0\t\"\n",
     };
     for (const char* csv : variants) {
         write("in.csv", csv);
@@ -218,6 +224,8 @@ TEST_F(Seq, ImportRefusesWhatTheProgramCannotHoldAndKeepsTheOldFile) {
         {header + "0,1,2,3,130,130,6,7\n2,1,2,3,130,130,6,7\n", "line 3: line column \"2\", expected 1"},
         {header + "0,1,2,3,130,130,6,99999999999999999999\n", "line 2: time \"99999999999999999999\" is not a whole number from 0 to 255"},
         {header + std::string(300, '1') + "\n", "line 2: longer than 256 characters"},
+        {header + "0;1;2;3;130;130;6;7\n", "line 2: 1 values, expected 8"},  // the header said commas
+        {"ax0;ax1;ax2;ax3;ax4;ax5;time\n1,2,3,130,130,6,7\n", "line 2: 1 values, expected 7"},
         {too_many, "line 502: more than 500 poses"},
     };
     write("OLD.men", men(poses(1)));
@@ -267,6 +275,32 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
     }
     EXPECT_EQ(seq({"--version"}).out, "armpanel-seq " ARMPANEL_VERSION "\n");
     EXPECT_NE(seq({"--help"}).out.find("armpanel-seq plot FILE.men -o FILE.png [--size WxH]"), std::string::npos);
+}
+
+TEST_F(Seq, ImportNeverReplacesWhatIsNotAFile) {
+    write("in.csv", "ax0,ax1,ax2,ax3,ax4,ax5,time\n1,2,3,130,130,6,7\n");
+    ASSERT_EQ(::mkfifo("pipe.men", 0600), 0);
+    std::filesystem::create_directory("dir.men");
+    std::filesystem::create_directory_symlink("dir.men", "link.men");
+    const bool device = ::mknod("null.men", S_IFCHR | 0666, makedev(1, 3)) == 0;  // as root only
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::filesystem::file_type type;
+    };
+    const Case cases[] = {
+        {"pipe.men", "a FIFO", std::filesystem::file_type::fifo},
+        {"dir.men", "a folder", std::filesystem::file_type::directory},
+        {"link.men", "a link to a folder", std::filesystem::file_type::symlink},
+        {"null.men", "a device", std::filesystem::file_type::character},
+    };
+    for (const Case& c : cases) {
+        if (!device && c.type == std::filesystem::file_type::character) continue;
+        const Outcome r = seq({"import", "in.csv", "-o", c.name});
+        EXPECT_EQ(r.status, 1) << c.name;
+        EXPECT_EQ(r.err, std::string("armpanel-seq: cannot write ") + c.name + ": " + c.kind + ", not replaced\n");
+        EXPECT_EQ(std::filesystem::symlink_status(c.name).type(), c.type) << c.name << ": the node stays";
+    }
 }
 
 TEST(SeqPlot, TheReadmePlotIsWhatTheToolDraws) {

@@ -19,6 +19,36 @@ struct Testi {
     const char* line2;
 };
 
+// The text of a numbered box, or blank lines for a code it does not know.
+template <int N>
+Testi box_text(const Testi (&texts)[N], int code) {
+    return code >= 0 && code < N ? texts[code] : Testi{"", "", ""};
+}
+
+constexpr int kBoxMostButtons = 2;
+
+// A button along a box's foot: its left and right edges and its label.
+struct BoxButton {
+    int x1, x2;
+    const char* label;
+};
+
+// A question or message box as open_box builds it; the caller closes its window.
+struct Box {
+    Window window{};
+    PulText buttons[kBoxMostButtons]{};
+    int count = 0;
+    Text lines[2]{};
+};
+
+// Opens the box with its title, its buttons (up to kBoxMostButtons) and its two lines.
+void open_box(Box& box, const Testi& t, const BoxButton* buttons, int count);
+template <int N>
+void open_box(Box& box, const Testi& t, const BoxButton (&buttons)[N]) {
+    static_assert(N <= kBoxMostButtons);
+    open_box(box, t, buttons, N);
+}
+
 // The key waiting, or -1; an extended key is taken whole, as kExtendedKey + its scan code.
 int LeggiTasto();
 

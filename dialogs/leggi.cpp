@@ -7,7 +7,7 @@
 #include "platform/dos.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 
@@ -22,22 +22,28 @@ bool Leggi(const char* nomefile, int app) {
         Messaggio(kMsgNotFound);
         return false;
     }
-    // no whole pose where the count promises some (an empty file too): the sequence stays
-    if (!file.has_count || (file.count > 0 && file.whole == 0)) {
+    const int s = app ? nli : 0;
+    const int room = kSequenceLines - s;
+    if (!file.has_count) {  // junk or nothing where the count should be: the sequence stays
+        Messaggio(kMsgIncomplete);
+        return false;
+    }
+    if (file.count > room) Messaggio(kMsgMemoryFull);  // whatever follows the count
+    // the poses run out before both the count and the room are reached
+    const bool cut_short = file.whole < std::min(file.count, room);
+    if (cut_short && file.whole == 0) {  // no whole pose where one would fit: the sequence stays
         Messaggio(kMsgIncomplete);
         return false;
     }
 
-    const int s = app ? nli : 0;
-    const int n = std::min(file.whole, kSequenceLines - s);
-    if (n < file.whole) Messaggio(kMsgMemoryFull);  // the whole poses found do not fit
+    const int n = std::min(file.whole, room);
     std::copy(file.poses, file.poses + n, rec + s);
     nli = s + n;
     if (!app) {
         pin = 0;
         lis = 0;
     }
-    if (n == file.whole && file.cut_short()) Messaggio(kMsgIncomplete);
+    if (cut_short) Messaggio(kMsgIncomplete);
     return true;
 }
 

@@ -1,8 +1,10 @@
-// RGB pictures in PNG files: the frame as a back end photographs it (through the palette).
+// RGB pictures in PNG files: the frame as a back end photographs it (through the palette), and
+// a painted canvas.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "picture/canvas.h"
 #include "platform/frame.h"
 
 namespace armpanel {
@@ -15,6 +17,7 @@ struct RgbImage {
 
 // The frame through the current palette, without the mouse cursor.
 RgbImage frame_image();
+RgbImage canvas_image(const Canvas& canvas);
 bool write_png(const std::string& path, const RgbImage& image);
 // False if the file is missing or not a readable PNG.
 bool read_png(const std::string& path, RgbImage& image);

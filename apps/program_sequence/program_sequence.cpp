@@ -1,4 +1,4 @@
-#include "backends/armview/program_sequence.h"
+#include "apps/program_sequence/program_sequence.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@ namespace armpanel {
 
 SequencePath program_sequence() {
     SequencePath path;
-    path.shown = MOD == 1;
+    path.shown = MOD == kEditScreen;
     if (!path.shown) return path;
     path.current = lis;
     const int lines = std::clamp(nli, 0, kSequenceLines);

@@ -5,8 +5,8 @@
 #include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

@@ -1,7 +1,8 @@
-#include "backends/armview/canvas.h"
+#include "picture/canvas.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/font.h"
 
@@ -136,13 +137,16 @@ void frame_rect(Canvas& c, int x, int y, int w, int h, std::uint32_t colour) {
     fill_rect(c, x + w - 1, y, 1, h, colour);
 }
 
-void draw_text(Canvas& c, int x, int y, const char* text, std::uint32_t colour) {
+int draw_text(Canvas& c, int x, int y, const char* text, std::uint32_t colour) {
     for (; *text; ++text, x += kGlyphSize) {
         const std::uint8_t* rows = glyph(static_cast<unsigned char>(*text));
         for (int r = 0; r < kGlyphSize; ++r)
             for (int b = 0; b < kGlyphSize; ++b)
                 if (rows[r] & (0x80 >> b)) span(c, y + r, x + b, x + b + 1, colour, kOpaque);
     }
+    return x;
 }
+
+int text_width(const char* text) { return static_cast<int>(std::strlen(text)) * kGlyphSize; }
 
 }  // namespace armpanel

@@ -1,4 +1,4 @@
-#include "backends/headless/png_image.h"
+#include "picture/png_image.h"
 
 #include <png.h>
 
@@ -15,6 +15,15 @@ RgbImage frame_image() {
     const std::uint8_t* px = frame_pixels();
     image.pixels.resize(static_cast<std::size_t>(kScreenWidth) * kScreenHeight);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = colours[px[i] & (kColours - 1)];
+    return image;
+}
+
+RgbImage canvas_image(const Canvas& canvas) {
+    RgbImage image{canvas.width, canvas.height, {}};
+    image.pixels.reserve(canvas.pixels.size());
+    for (std::uint32_t p : canvas.pixels)
+        image.pixels.push_back({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                static_cast<std::uint8_t>(p)});
     return image;
 }
 

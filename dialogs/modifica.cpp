@@ -7,8 +7,8 @@
 #include "state/state.h"
 #include "platform/keyboard.h"
 #include "screens/screens.h"
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 
@@ -17,6 +17,8 @@ namespace {
 constexpr int kEditorRows = kAxes + 1;          // six axes and the time
 constexpr int kEditorButtons = 2 * kEditorRows;  // a decrease and an increase per row
 constexpr int kRowLabelCapacity = 15;
+constexpr int kEditorDigitColour = 11;  // light cyan digits
+constexpr int kEditorBevelColour = 15;  // in a white-bevelled frame
 
 constexpr char kAxisLabels[kEditorRows][kRowLabelCapacity + 1] = {
     "Axis 0", "Axis 1", "Axis 2", "Axis 3", "Axis 4", "Axis 5", "Time"};
@@ -56,10 +58,10 @@ void Modifica(int code) {
     for (int r = 0; r < kEditorRows; ++r) {
         const int y = 130 + 30 * r;
         Didascalia(axes[r], 270, 140 + 30 * r, kAxisLabels[r]);
-        MP[2 * r].SetShow(310, y, 331, y + 21, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[0]);
+        picture_button(MP[2 * r], {310, y, 331, y + 21}, kPul, kBmp, frec[0]);
         const int value = r < kAxes ? tmp.a[r] : tmp.t;
-        MD[r].SetShow(334, y, 367, y + 21, 0, 0, 1, 0, 0, 8, 15, value, 3, 0, 11);
-        MP[2 * r + 1].SetShow(370, y, 391, y + 21, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[1]);
+        readout(MD[r], {334, y, 367, y + 21}, value, kEditorDigitColour, true, kEditorBevelColour);
+        picture_button(MP[2 * r + 1], {370, y, 391, y + 21}, kPul, kBmp, frec[1]);
     }
     PulText Z[2]{};
     Pulsante(Z[0], 240, 350, 310, 380, "OK", kPul);

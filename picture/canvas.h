@@ -1,4 +1,4 @@
-// The arm view's pixel buffer (0x00RRGGBB per pixel, row-major) and the painter's operations on it:
+// The painter's pixel buffer (0x00RRGGBB per pixel, row-major) and the painter's operations on it:
 // spans, triangles with sub-pixel corners, lines, rectangles and 8 x 8 text, each optionally
 // blended over what is there. Everything is clipped to the buffer and to its band of rows, so
 // that a picture can be painted a band at a time, each band the same as in a whole painting.
@@ -46,7 +46,9 @@ void fill_triangle(Canvas& c, SubPoint a, SubPoint b, SubPoint d, std::uint32_t 
 void draw_line(Canvas& c, double x0, double y0, double x1, double y1, std::uint32_t colour, int width = 1,
                int alpha = kOpaque);
 void frame_rect(Canvas& c, int x, int y, int w, int h, std::uint32_t colour);
-// Text in the built-in 8 x 8 glyphs, top-left at (x, y).
-void draw_text(Canvas& c, int x, int y, const char* text, std::uint32_t colour);
+// Text in the built-in 8 x 8 glyphs, top-left at (x, y); gives the x where it ends.
+int draw_text(Canvas& c, int x, int y, const char* text, std::uint32_t colour);
+// The width of that text.
+int text_width(const char* text);
 
 }  // namespace armpanel

@@ -5,7 +5,7 @@
 #include "platform/dos.h"
 #include "store/file_save.h"
 #include "store/sequence_text.h"
-#include "store/store.h"
+#include "dialogs/dialogs.h"
 
 namespace armpanel {
 

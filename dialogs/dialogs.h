@@ -1,12 +1,12 @@
-// Sequence files, the save and load dialogs, question and message boxes, the line editor.
+// The program's sequence file (read and written through store/, failures shown in a message
+// box), the save and load dialogs, question and message boxes, the line editor.
 #pragma once
-#include "store/file_save.h"
+#include "store/sequence_name.h"
 
 namespace armpanel {
 
 constexpr int kListedFiles = 30;        // names the load dialog can step through
 constexpr int kListedNameCapacity = 12; // an 8.3 name without its terminator
-constexpr int kBaseNameMax = 8;         // letters and digits of a typed base name
 constexpr int kFileNameCapacity = 19;   // base name and ".men", as the dialogs build it
 constexpr int kBoxTextCapacity = 19;    // characters of a box's title and lines
 
@@ -32,16 +32,13 @@ constexpr int kMsgWriteFailed = 5;
 
 // Writes the sequence (replace_file: the old file is replaced only when the whole new one is on
 // disk, and keeps its permission bits and links).
-// On failure shows message 5 and returns false.
+// On failure shows kMsgWriteFailed and returns false.
 bool Scrivi(const char* nomefile);
 // Reads a sequence file, replacing (app = 0) or appending. Returns false, with nothing
-// changed, when the file cannot be opened (message 0) or yields no whole pose (message 4).
+// changed, when the file cannot be opened (kMsgNotFound) or yields no whole pose (kMsgIncomplete).
 bool Leggi(const char* nomefile, int app);
 void Salva();
 void Carica();
-// A file name whose base, up to the first ".", one could type: 1 to 8 letters and digits. The
-// load dialog lists only these.
-bool typeable_name(const char* name);
 int Domanda(int code);
 void Messaggio(int code);
 // The line editor on the current line (kLineModify), a new one before it (kLineInsert) or a

@@ -7,17 +7,11 @@
 #include "state/state.h"
 #include "platform/dos.h"
 #include "screens/screens.h"
-#include "store/dialog.h"
-#include "store/store.h"
+#include "dialogs/dialog.h"
+#include "dialogs/dialogs.h"
+#include "store/sequence_name.h"
 
 namespace armpanel {
-
-bool typeable_name(const char* name) {
-    int n = 0;
-    for (; name[n] && name[n] != '.'; ++n)
-        if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
-    return n > 0;
-}
 
 namespace {
 
@@ -77,8 +71,8 @@ bool load_dialog() {
     Window load{};
     load.Apri(220, 160, 420, 320, "Load");
     PulGraf MP[2]{};
-    MP[0].SetShow(240, 220, 270, 250, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[0]);
-    MP[1].SetShow(370, 220, 400, 250, 1, 0, 1, 1, 0, 0, kPul, kBmp, frec[1]);
+    picture_button(MP[0], {240, 220, 270, 250}, kPul, kBmp, frec[0]);
+    picture_button(MP[1], {370, 220, 400, 250}, kPul, kBmp, frec[1]);
     PulText Z[3]{};
     Pulsante(Z[0], 240, 270, 310, 300, "OK", kPul);
     Pulsante(Z[1], 330, 270, 400, 300, "Cancel", kPul);

@@ -1,0 +1,14 @@
+#include "store/sequence_name.h"
+
+#include <cctype>
+
+namespace armpanel {
+
+bool typeable_name(const char* name) {
+    int n = 0;
+    for (; name[n] && name[n] != '.'; ++n)
+        if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
+    return n > 0;
+}
+
+}  // namespace armpanel
