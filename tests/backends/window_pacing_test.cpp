@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "backends/physcard/physical_card.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
@@ -41,14 +43,23 @@ protected:
         host_.reset();
     }
 
-    // A pass's card exchange: a wait before each write; the real time it took.
-    std::int64_t exchange() {
+    // A pass's card exchange: a wait before each write. The real time it took, and the times
+    // the thread slept in it (voluntary context switches; a preemption is not one).
+    struct Exchange {
+        std::int64_t took_ns;
+        long sleeps;
+    };
+    Exchange exchange() {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
         const std::int64_t start = RealClock::monotonic_ns();
         for (int k = 0; k < kPassWaits; ++k) {
             delay(1);
             pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
         }
-        return RealClock::monotonic_ns() - start;
+        const std::int64_t took = RealClock::monotonic_ns() - start;
+        ::getrusage(RUSAGE_THREAD, &after);
+        return {took, after.ru_nvcsw - before.ru_nvcsw};
     }
 
     std::unique_ptr<WindowHost> host_;
@@ -63,14 +74,14 @@ TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
     CardLog log(physical);
     set_card(&log);
     const std::int64_t start_us = host_->now_us();
-    const std::int64_t took = exchange();
-    EXPECT_GE(took, kPassWaits * kMsNs);
+    const Exchange e = exchange();
+    EXPECT_GE(e.took_ns, kPassWaits * kMsNs);
+    EXPECT_GT(e.sleeps, 0) << "the waits did not sleep";
     ASSERT_EQ(log.entries().size(), std::size_t{kPassWaits});
-    // the k-th access comes after k real milliseconds, by the clock (a late wake-up shortens
-    // only the next wait, so the pass keeps its length)
+    // the k-th access comes after k real milliseconds, by the clock (that late wake-ups do not
+    // add up is the schedule's own test: on a loaded machine one wait may be late by more)
     for (std::size_t i = 0; i < log.entries().size(); ++i)
         EXPECT_GE(log.entries()[i].time_us - start_us, std::int64_t(i + 1) * 1000) << "access " << i;
-    EXPECT_LT(took, (kPassWaits + 1) * kMsNs) << "the lateness added up";
     fs::remove(mem);
 }
 
@@ -80,8 +91,8 @@ TEST_F(WindowPacing, SimulatedCardIsStampedAndThePollSleepsOnce) {
     set_card(&log);
     const std::int64_t start_us = host_->now_us();
     const std::int64_t start_ns = RealClock::monotonic_ns();
-    const std::int64_t took = exchange();
-    EXPECT_LT(took, kPassWaits * kMsNs / 2) << "the waits slept";
+    const Exchange e = exchange();
+    EXPECT_EQ(e.sleeps, 0) << "the waits slept";
     // the accesses carry the times their waits would have ended, a millisecond apart
     ASSERT_EQ(log.entries().size(), std::size_t{kPassWaits});
     for (std::size_t i = 1; i < log.entries().size(); ++i)
