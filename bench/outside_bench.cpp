@@ -284,7 +284,7 @@ void BM_FirstFrame(benchmark::State& state) {
     const std::string* display = start_display(state);
     if (!display) return;
     const std::string cpus = bench_cpus();
-    std::vector<double> frame, mapped, anchor_frame, rss, anchor_rss;
+    std::vector<double> frame, mapped, anchor_frame, anchor_mapped, rss, anchor_rss;
     int black = 0, pictures = 0;
     for (auto _ : state) {
         for (int run = 0; run < kFirstFrameRuns; ++run) {
@@ -299,9 +299,9 @@ void BM_FirstFrame(benchmark::State& state) {
                 }
                 const double kb = static_cast<double>(proc_stats(p.pid()).resident_kb);
                 (is_anchor ? anchor_frame : frame).push_back(f.finished_ms);
+                (is_anchor ? anchor_mapped : mapped).push_back(f.mapped_ms);
                 (is_anchor ? anchor_rss : rss).push_back(kb / 1024.0);
                 if (!is_anchor) {
-                    mapped.push_back(f.mapped_ms);
                     black += f.black_seen;
                     pictures = std::max(pictures, f.pictures_before);
                 }
@@ -311,6 +311,7 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["first_frame_ms"] = median_of(frame);
     state.counters["mapped_ms"] = median_of(mapped);
     state.counters["anchor_first_frame_ms"] = median_of(anchor_frame);
+    state.counters["anchor_mapped_ms"] = median_of(anchor_mapped);
     state.counters["first_frame_ratio"] = median_of(frame) / median_of(anchor_frame);
     state.counters["runs_showing_black"] = black;
     state.counters["pictures_before_most"] = pictures;

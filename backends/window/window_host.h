@@ -74,6 +74,7 @@ private:
     bool open_window(int scale);
     void close_window();
     void present_if_due(std::int64_t budget_ns);
+    void take_pointer_position();
     bool picture_changed() const;
     std::int64_t next_present_ns() const;
     std::int64_t idle_deadline_ns() const;

@@ -75,8 +75,23 @@ std::int64_t WindowHost::idle_deadline_ns() const {
     return at;
 }
 
+// Before the window's first picture: the cursor where the pointer already is, when it is over the
+// window (else it would jump there at the first motion, just after the picture came up).
+void WindowHost::take_pointer_position() {
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
+    int fx = 0, fy = 0;
+    window_to_frame(presenter_->place(), gx - wx, gy - wy, &fx, &fy);
+    feed_.moved(fx, fy);
+    show_mouse();
+}
+
 void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (!presenter_ || !graphics_seen_) return;  // the text screen before graphics start is not shown
+    if (!shown_) take_pointer_position();
     const std::int64_t now = clock_.now_us();
     const bool changed = picture_changed();
     if (!changed && presenter_->up_to_date()) return;
