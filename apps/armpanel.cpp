@@ -87,16 +87,23 @@ int main(int argc, char** argv) {
     // static: the program ends through std::exit, which runs their destructors (the arm window's
     // after the host's, which closes it before SDL goes)
     static std::optional<armpanel::ArmWindow> arm;
-    static armpanel::WindowHost window(scale_from_environment());
+    // every card shows its arm; only the simulated one is taught through the view's sliders
+    auto* readout = dynamic_cast<armpanel::ArmReadout*>(card);
+    const bool arm_view = parsed.options.opens_arm_view() && readout;
+    static armpanel::WindowHost window(scale_from_environment(), arm_view ? armpanel::kArmWindowSize
+                                                                          : armpanel::CompanionSize{});
     if (!window.error().empty()) {
         std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
         return 1;
     }
     armpanel::end_on_lost_connection();
-    auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card);
-    if (parsed.options.opens_arm_view() && simulated) {
-        arm.emplace(*simulated, armpanel::load_joint_table(armpanel::kArmFileName, stderr), &armpanel::program_sequence);
-        if (arm->open(window.sdl_window()))
+    if (arm_view) {
+        const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+        if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))
+            arm.emplace(*simulated, table, &armpanel::program_sequence);
+        else
+            arm.emplace(*readout, table, &armpanel::program_sequence);
+        if (arm->open(window.companion_place()))
             window.attach(&*arm);
         else
             std::fprintf(stderr, "armpanel: %s; going on without it\n", arm->error().c_str());

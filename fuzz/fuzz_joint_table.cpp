@@ -1,10 +1,13 @@
 // The arm view's joint table (arm.txt) on any text: each bad line is counted and named, and every
-// row it leaves gives finite angles within the limits for every axis value.
+// row it leaves gives finite angles within the limits for every axis value; the links it leaves
+// lie within theirs, and the joints found for a tip point on that arm put the tip there.
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "arm/pos.h"
+#include "backends/armview/inverse_kinematics.h"
 #include "backends/armview/joint_table.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/line_file.h"
@@ -38,6 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!std::isfinite(a) || a < (joint == Joint::gripper ? 0.0 : -limit) || a > limit)
                 broken("an angle out of its limits");
         }
+    }
+    const ArmLinks& l = table.links;
+    for (double mm : {l.base_mm, l.upper_mm, l.fore_mm, l.hand_mm})
+        if (!(mm >= kLinkMinMm && mm <= kLinkMaxMm)) broken("a link out of its limits");
+    const TipGoal goals[] = {{{190, 30, 150}, -30, 128, 128}, {{-120, 200, 80}, 10, 60, 255},
+                             {{l.upper_mm, 0, l.base_mm + l.fore_mm}, 0, 200, 0}};
+    for (const TipGoal& goal : goals) {
+        const TipSolution s = solve_tip(goal, table);
+        if (!s.ok()) continue;
+        pos p{};
+        for (int i = 0; i < kArmAxes; ++i) {
+            if (!(s.axes[i] >= 0 && s.axes[i] <= 255)) broken("an axis out of 0..255");
+            p.a[i] = static_cast<unsigned char>(std::lround(s.axes[i]));
+        }
+        if (!within_reach(p)) broken("a solution that breaks the reach rule");
+        if (!(length(tip_goal(s.axes, table).tip - goal.tip) < 0.5)) broken("a solution whose tip is elsewhere");
     }
     return 0;
 }

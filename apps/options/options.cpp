@@ -123,7 +123,7 @@ std::string usage_text() {
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"
            "  --version             the version\n"
-           "  --no-arm-view         no arm window (it opens beside the panel on the simulated card)\n"
+           "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
            "  --help                this text\n"
            "\n"
            "A servo controller is set up by servo.txt in the working folder, the arm view's joints\n"

@@ -18,10 +18,10 @@ struct Options {
     std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
     bool version = false;
-    bool arm_view = true;  // --no-arm-view: no arm window (it opens only on the simulated card)
+    bool arm_view = true;  // --no-arm-view: no arm window
 
-    // The arm view watches and teaches the simulated arm only, and not when turned off.
-    bool opens_arm_view() const { return arm_view && card == CardKind::simulated; }
+    // The arm view watches the arm on every card (and teaches on the simulated one), unless turned off.
+    bool opens_arm_view() const { return arm_view; }
 };
 
 struct OptionsParse {

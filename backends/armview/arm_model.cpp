@@ -1,5 +1,7 @@
 #include "backends/armview/arm_model.h"
 
+#include <algorithm>
+
 namespace armpanel {
 namespace {
 
@@ -25,23 +27,23 @@ void add_arm(Scene& scene, const ArmFrame& f, const ArmColours& c) {
     const Vec3 up{0, 0, 1};
     const Style base{c.base, c.alpha}, links{c.links, c.alpha}, joints{c.joints, c.alpha}, grip{c.gripper, c.alpha};
     scene.add_box({0, 0, 0}, up * kBasePlateHighMm, f.forward, kBasePlateMm, kBasePlateMm, base);
-    scene.add_box({0, 0, kBasePlateHighMm}, up * (kShoulderHeightMm - kBasePlateHighMm), f.forward, kTurretMm,
+    scene.add_box({0, 0, kBasePlateHighMm}, up * std::max(f.shoulder.z - kBasePlateHighMm, 0.0), f.forward, kTurretMm,
                   kTurretMm, base);
     // hubs lie along the side axis, centred on their joint
     auto hub = [&](Vec3 at, double length, double thick) {
         scene.add_box(at - f.side * (length / 2), f.side * length, f.forward, thick, thick, joints);
     };
     hub(f.shoulder, kShoulderHubMm + kUpperArmDeepMm, kShoulderHubMm * 0.8);
-    scene.add_box(f.shoulder, f.up_arm * kUpperArmMm, f.side, kUpperArmDeepMm, kUpperArmWideMm, links);
+    scene.add_box(f.shoulder, f.elbow - f.shoulder, f.side, kUpperArmDeepMm, kUpperArmWideMm, links);
     hub(f.elbow, kJointMm + kForearmDeepMm, kJointMm);
-    scene.add_box(f.elbow, f.fore_arm * kForearmMm, f.side, kForearmDeepMm, kForearmWideMm, links);
+    scene.add_box(f.elbow, f.wrist - f.elbow, f.side, kForearmDeepMm, kForearmWideMm, links);
     hub(f.wrist, kJointMm, kJointMm * 0.8);
-    scene.add_box(f.wrist, f.hand * kWristBodyMm, f.fingers, kWristWideMm, kWristWideMm, joints);
-    scene.add_box(f.palm, f.hand * kPalmMm, f.fingers, kPalmWideMm, kPalmDeepMm, grip);
-    const Vec3 finger_root = f.palm + f.hand * kPalmMm;
+    scene.add_box(f.wrist, f.palm - f.wrist, f.fingers, kWristWideMm, kWristWideMm, joints);
+    scene.add_box(f.palm, f.finger_root - f.palm, f.fingers, kPalmWideMm, kPalmDeepMm, grip);
+    const Vec3 finger_root = f.finger_root;
     for (double side : {-1.0, 1.0}) {
         const Vec3 at = finger_root + f.fingers * (side * (f.opening_mm + kFingerWideMm) / 2);
-        scene.add_box(at, f.hand * kFingerMm, f.fingers, kFingerWideMm, kFingerDeepMm, grip);
+        scene.add_box(at, f.tip - f.finger_root, f.fingers, kFingerWideMm, kFingerDeepMm, grip);
     }
 }
 

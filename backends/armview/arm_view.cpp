@@ -24,6 +24,11 @@ constexpr int kTrailWidth = 2;
 constexpr int kPathWidth = 2;
 constexpr int kPathMarker = 5;
 constexpr int kCurrentMarker = 12;
+constexpr std::uint32_t kTipMarkColour = rgb(120, 255, 140);
+constexpr int kTipMarker = 2 * kTipGrabPx;
+constexpr int kTargetMarker = 7;
+constexpr double kAxisArrowMm = 200.0;   // the coordinate axes' length
+constexpr int kAxisWidth = 2;
 
 constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
 constexpr ArmColours kGhost{rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255),
@@ -95,6 +100,34 @@ void ArmView::reset_camera() {
     changed_ = true;
 }
 
+void ArmView::set_tip_mark(const TipMark& mark) {
+    if (mark == tip_mark_) return;
+    tip_mark_ = mark;
+    changed_ = true;
+}
+
+void ArmView::show_space_axes(bool shown) {
+    if (shown == space_axes_) return;
+    space_axes_ = shown;
+    changed_ = true;
+}
+
+void ArmView::add_space_axes(Prepared& p) const {
+    struct Axis {
+        Vec3 end;
+        const char* name;
+        std::uint32_t colour;
+    };
+    const Axis axes[] = {{{kAxisArrowMm, 0, 0}, "x", rgb(255, 96, 96)},
+                         {{0, kAxisArrowMm, 0}, "y", rgb(96, 230, 96)},
+                         {{0, 0, kAxisArrowMm}, "z", rgb(110, 160, 255)}};
+    for (const Axis& a : axes) {
+        p.grid.add_line({0, 0, 0}, a.end, {a.colour}, kAxisWidth);  // under the arm, as the floor's lines
+        const Vec3 cam = p.projection.to_camera(a.end);
+        if (cam.z >= kNearPlaneMm) p.labels.push_back({p.projection.to_screen(cam), a.name, a.colour});
+    }
+}
+
 void ArmView::add_trail(Scene& scene) const {
     Vec3 prev = frame_.tip;
     // newest first, from the tip back, fading with age
@@ -138,6 +171,11 @@ void ArmView::prepare(int width, int height) {
     add_arm(p.arm, frame_, kSolid);
     add_trail(p.arm);
     add_path(p.arm);
+    p.space_axes = space_axes_;
+    if (space_axes_) add_space_axes(p);
+    if (tip_mark_.marked) p.arm.add_marker(frame_.tip, kTipMarker, {kTipMarkColour}, true);
+    if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
+    p.caption = !tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption;
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
 }
 
@@ -148,7 +186,10 @@ void ArmView::paint_prepared(Canvas& canvas) const {
     } else {
         fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
     }
-    draw_text(canvas, 6, 6, "drag: turn   wheel: zoom   double-click: reset", kCaption);
+    if (prepared_)
+        for (const Prepared::Label& l : prepared_->labels)
+            draw_text(canvas, static_cast<int>(l.at.x) + 4, static_cast<int>(l.at.y) - 4, l.text, l.colour);
+    draw_text(canvas, 6, 6, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
 }
 
 namespace {
@@ -161,8 +202,10 @@ bool same_camera(const Camera& a, const Camera& b) {
 // The canvas's band of rows from the kept background, painting there first the rows it lacks.
 void ArmView::paint_background(Canvas& canvas) const {
     Background& b = background_;
-    if (b.pixels.width != canvas.width || b.pixels.height != canvas.height || !same_camera(b.camera, prepared_->camera)) {
+    if (b.pixels.width != canvas.width || b.pixels.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
+        b.space_axes != prepared_->space_axes) {
         b.camera = prepared_->camera;
+        b.space_axes = prepared_->space_axes;
         b.pixels.resize(canvas.width, canvas.height);
         b.painted.assign(static_cast<std::size_t>(canvas.height), false);
     }

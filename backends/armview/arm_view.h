@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "picture/canvas.h"
@@ -28,8 +29,21 @@ constexpr double kMinDistanceMm = 300.0;
 constexpr double kMaxDistanceMm = 3000.0;
 constexpr double kMinElevationDeg = 2.0;
 constexpr double kMaxElevationDeg = 89.0;
+constexpr int kTipGrabPx = 12;                   // a press this near the tip's picture grabs it
+constexpr char kViewCaption[] = "drag: turn   wheel: zoom   double-click: reset";
+constexpr char kTipCaption[] = "drag the tip: move it   Shift: nearer/farther   wheel: pitch";
+constexpr double kWheelPitchDeg = 5.0;           // the gripper's tilt for a wheel notch over its tip
 
 Camera default_camera();
+
+// The gripper's tip under the pointer: marked, the point a drag has taken it to (where the
+// teaching device puts it) and the caption's note.
+struct TipMark {
+    bool marked = false;
+    std::optional<Vec3> target;
+    std::string note;
+    bool operator==(const TipMark&) const = default;
+};
 
 // What the arm does at one moment, in axis units (fractions allowed).
 struct ArmState {
@@ -57,6 +71,13 @@ public:
     void zoom(int notches);
     void reset_camera();
     const Camera& camera() const { return camera_; }
+    // The camera's projection onto a view of that size.
+    Projection projection(int width, int height) const { return Projection(camera_, width, height); }
+    void set_tip_mark(const TipMark& mark);
+    const TipMark& tip_mark() const { return tip_mark_; }
+    // The coordinate axes x, y, z from the middle of the base, while the tip is taught in space.
+    void show_space_axes(bool shown);
+    bool space_axes_shown() const { return space_axes_; }
 
     // True when the picture would differ from the one last drawn.
     bool changed() const { return changed_; }
@@ -89,13 +110,24 @@ private:
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
         Camera camera;
+        bool space_axes = false;  // drawn among the floor's lines
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
+        std::string caption;
+        struct Label {
+            Vec3 at;  // screen position
+            const char* text;
+            std::uint32_t colour;
+        };
+        std::vector<Label> labels;  // painted over the scenes
     };
-    // The sky, the floor and its grid for one camera and view size: a band paints its rows of it
-    // once, and copies them in every redraw after, until the camera or the size changes.
+    void add_space_axes(Prepared& p) const;
+    // The sky, the floor and its grid (with the space axes, when shown) for one camera and view
+    // size: a band paints its rows of it once, and copies them in every redraw after, until the
+    // camera, the size or the axes change.
     struct Background {
         Camera camera{};
+        bool space_axes = false;
         Canvas pixels;
         std::vector<bool> painted;  // one flag a row
     };
@@ -110,6 +142,8 @@ private:
     std::int64_t now_us_ = 0;
     SequencePath path_;
     std::vector<Vec3> path_tips_;
+    TipMark tip_mark_;
+    bool space_axes_ = false;
     bool changed_ = true;
     std::optional<Prepared> prepared_;
     mutable Background background_;  // filled as the bands are painted

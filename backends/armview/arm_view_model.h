@@ -1,8 +1,11 @@
 // What the arm window shows and does, without the window: the arm view over the teaching
-// device's panel, fed from the simulated card (and the program's sequence), driven by mouse
-// input in window pixels. The window back end and the replay runner both draw it from here.
+// device's panel, fed from any card through its arm readout (and the program's sequence), driven
+// by mouse input in window pixels. The sliders teach only on the simulated card; on the others a
+// line says where the teaching device is read from. The window back end and the replay runner
+// both draw it from here.
 #pragma once
 #include <cstdint>
+#include <optional>
 
 #include "backends/armview/arm_view.h"
 #include "picture/canvas.h"
@@ -22,9 +25,13 @@ using SequenceSource = SequencePath (*)();
 
 class ArmViewModel {
 public:
+    // On the simulated card: the sliders teach its simulator inputs.
     ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence = nullptr);
+    // On any other card: the view alone, over a line naming arm.teach_source().
+    ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence = nullptr);
 
-    // The teaching device moves on, then the view takes the card's arm and the sequence.
+    // The card's arm and the teaching device move on to now, then the view takes the arm and the
+    // sequence.
     void advance(std::int64_t now_us);
 
     void resize(int width, int height);
@@ -37,6 +44,8 @@ public:
     void mouse_move(int x, int y, std::int64_t now_us);
     void wheel(int x, int y, int notches, std::int64_t now_us);
     void set_pad_connected(bool connected) { pad_connected_ = connected; }
+    // Shift held: a drag of the tip moves it toward or away from the viewer.
+    void set_shift(bool held) { shift_ = held; }
 
     // True when the picture differs from the one last drawn.
     bool needs_redraw() const;
@@ -52,16 +61,30 @@ public:
     int drawn_top() const { return drawn_top_; }
     int drawn_bottom() const { return drawn_bottom_; }
 
-    TeachDevice& teach() { return teach_; }
+    // The sliders' teaching device; only when teaches().
+    bool teaches() const { return teach_.has_value(); }
+    TeachDevice& teach() { return *teach_; }
     ArmView& view() { return view_; }
 
 private:
-    enum class Drag { none, orbit, slider, centre };
+    enum class Drag { none, orbit, slider, centre, tip };
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
+    bool over_tip(int x, int y) const;
+    bool in_space() const;  // the tip is taught in space: space mode, or a drag of the tip
+    void start_tip_drag();
+    void drag_tip(int dx, int dy, std::int64_t now_us);
+    void mark_tip(bool over, TipFault fault);
 
-    SimulatedCard& card_;
-    TeachDevice teach_;
+    // A drag of the tip: where it leads (the goal), and the world millimetres of a pixel across,
+    // up and, with Shift, away from the viewer (level), at the depth of the tip grabbed.
+    struct TipDrag {
+        TipGoal goal;
+        Vec3 across, up, away;
+    };
+
+    ArmReadout& arm_;
+    std::optional<TeachDevice> teach_;
     ArmView view_;
     SequenceSource sequence_;
     Canvas canvas_, view_canvas_;  // the view paints the top rows of canvas_ (lent to view_canvas_)
@@ -73,6 +96,8 @@ private:
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;
     int drag_channel_ = -1;
+    TipDrag tip_drag_{};
+    bool shift_ = false;
     int last_x_ = 0, last_y_ = 0;
 };
 

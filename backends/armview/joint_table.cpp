@@ -1,5 +1,6 @@
 #include "backends/armview/joint_table.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -14,18 +15,43 @@ constexpr double kTopValue = 255.0;
 
 constexpr const char* kJointNames[kJointRows] = {"base", "shoulder", "elbow", "bend", "turn", "gripper"};
 
+struct LinkName {
+    const char* name;
+    double ArmLinks::*length;
+};
+constexpr LinkName kLinkNames[] = {
+    {"base", &ArmLinks::base_mm}, {"upper", &ArmLinks::upper_mm}, {"fore", &ArmLinks::fore_mm}, {"hand", &ArmLinks::hand_mm}};
+
 bool number(std::string_view w, double& out) {
     auto [end, ec] = std::from_chars(w.data(), w.data() + w.size(), out);
     return ec == std::errc{} && end == w.data() + w.size() && std::isfinite(out);
 }
 
+// The error of a `link PART LENGTH` line, or "".
+std::string apply_link(const std::vector<std::string_view>& w, ArmLinks& links) {
+    const char* usage = "link needs a part (base, upper, fore or hand) and its length in mm";
+    if (w.size() != 3) return usage;
+    for (const LinkName& l : kLinkNames) {
+        if (w[1] != l.name) continue;
+        double mm = 0;
+        if (!number(w[2], mm)) return usage;
+        if (mm < kLinkMinMm || mm > kLinkMaxMm)
+            return "link lengths must lie in " + std::to_string(static_cast<int>(kLinkMinMm)) + ".." +
+                   std::to_string(static_cast<int>(kLinkMaxMm)) + " mm";
+        links.*l.length = mm;
+        return "";
+    }
+    return usage;
+}
+
 // The error of one line's words (at least one), or "".
 std::string apply_line(const std::vector<std::string_view>& w, JointTable& table) {
+    if (w[0] == "link") return apply_link(w, table.links);
     int joint = -1;
     for (int j = 0; j < kJointRows; ++j)
         if (w[0] == kJointNames[j]) joint = j;
     if (joint < 0)
-        return "unknown joint '" + std::string(w[0]) + "' (base, shoulder, elbow, bend, turn or gripper)";
+        return "unknown joint '" + std::string(w[0]) + "' (base, shoulder, elbow, bend, turn, gripper or link)";
     const bool gripper = joint == static_cast<int>(Joint::gripper);
     const std::string usage = std::string(kJointNames[joint]) +
                               (gripper ? " needs two openings in mm, at 0 and at 255"
@@ -50,6 +76,19 @@ double JointTable::value(Joint j, double v) const {
     const double mid = (r.at_0 + r.at_255) / 2;
     if (v <= kCentreValue) return r.at_0 + (mid - r.at_0) * v / kCentreValue;
     return mid + (r.at_255 - mid) * (v - kCentreValue) / (kTopValue - kCentreValue);
+}
+
+std::optional<double> JointTable::axis_value(Joint j, double angle) const {
+    constexpr double kSlack = 1e-9;  // an angle at an end, give or take rounding
+    const JointRow& r = row(j);
+    const double mid = (r.at_0 + r.at_255) / 2;
+    auto within = [&](double a, double b) { return angle >= std::min(a, b) - kSlack && angle <= std::max(a, b) + kSlack; };
+    if (r.at_0 == r.at_255) return angle == r.at_0 ? std::optional<double>(kCentreValue) : std::nullopt;
+    if (within(r.at_0, mid)) return std::clamp(kCentreValue * (angle - r.at_0) / (mid - r.at_0), 0.0, kCentreValue);
+    if (within(mid, r.at_255))
+        return std::clamp(kCentreValue + (kTopValue - kCentreValue) * (angle - mid) / (r.at_255 - mid), kCentreValue,
+                          kTopValue);
+    return std::nullopt;
 }
 
 const char* joint_name(Joint j) { return kJointNames[static_cast<int>(j)]; }

@@ -28,11 +28,14 @@ ArmFrame arm_frame(const double (&axes)[kArmAxes], const JointTable& table) {
     f.hand = tilted(f.forward, shoulder + elbow + bend);
     // the fingers open across the hand, turned about it
     f.fingers = f.side * std::cos(turn) + cross(f.hand, f.side) * std::sin(turn);
-    f.shoulder = {0, 0, kShoulderHeightMm};
-    f.elbow = f.shoulder + f.up_arm * kUpperArmMm;
-    f.wrist = f.elbow + f.fore_arm * kForearmMm;
-    f.palm = f.wrist + f.hand * kWristBodyMm;
-    f.tip = f.wrist + f.hand * kWristToTipMm;
+    const ArmLinks& l = table.links;
+    const double hand_scale = l.hand_mm / ArmLinks{}.hand_mm;
+    f.shoulder = {0, 0, l.base_mm};
+    f.elbow = f.shoulder + f.up_arm * l.upper_mm;
+    f.wrist = f.elbow + f.fore_arm * l.fore_mm;
+    f.palm = f.wrist + f.hand * (kWristBodyMm * hand_scale);
+    f.finger_root = f.palm + f.hand * (kPalmMm * hand_scale);
+    f.tip = f.wrist + f.hand * l.hand_mm;
     f.opening_mm = table.value(Joint::gripper, axes[5]);
     return f;
 }

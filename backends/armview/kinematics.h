@@ -9,17 +9,15 @@
 namespace armpanel {
 
 constexpr int kArmAxes = kCardAxes;
-constexpr double kShoulderHeightMm = 100.0;  // floor to the shoulder's axis
-constexpr double kUpperArmMm = 120.0;        // shoulder to elbow
-constexpr double kForearmMm = 110.0;         // elbow to wrist
+// The hand's parts, of the default hand; a longer or shorter one is drawn in proportion.
 constexpr double kWristBodyMm = 30.0;        // wrist to the gripper's palm
 constexpr double kPalmMm = 10.0;             // thickness of the palm
 constexpr double kFingerMm = 40.0;           // palm to finger tip
-constexpr double kWristToTipMm = kWristBodyMm + kPalmMm + kFingerMm;  // to the middle of the finger tips
+static_assert(kWristBodyMm + kPalmMm + kFingerMm == ArmLinks{}.hand_mm);
 
 // Where the parts of the arm stand for one pose.
 struct ArmFrame {
-    Vec3 shoulder, elbow, wrist, palm, tip;
+    Vec3 shoulder, elbow, wrist, palm, finger_root, tip;
     Vec3 forward;   // the base's heading along the floor
     Vec3 side;      // across the arm, level: the shoulder's and elbow's axis
     Vec3 up_arm, fore_arm, hand;  // unit directions of the three links
@@ -27,8 +25,8 @@ struct ArmFrame {
     double opening_mm;  // between the fingers
 };
 
-// Axis values (0..255, fractions allowed) through the table; axes 3 and 4 make a differential
-// wrist: their mean bends it, half their difference (about 128) turns it.
+// Axis values (0..255, fractions allowed) through the table and its link lengths; axes 3 and 4
+// make a differential wrist: their mean bends it, half their difference (about 128) turns it.
 ArmFrame arm_frame(const double (&axes)[kArmAxes], const JointTable& table);
 
 }  // namespace armpanel

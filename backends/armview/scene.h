@@ -28,6 +28,12 @@ public:
     // Pixel position (and the camera-space depth in z) of a camera-space point in front of the eye.
     Vec3 to_screen(Vec3 cam) const;
     Vec3 eye() const { return eye_; }
+    // The camera's axes in the world (right, up, and ahead along the line of sight) and its focal
+    // length in pixels: a pixel at depth d spans d / focal millimetres.
+    Vec3 right() const { return right_; }
+    Vec3 up() const { return up_; }
+    Vec3 ahead() const { return ahead_; }
+    double focal() const { return focal_; }
     // Unit vector from the eye's upper left, over its shoulder: what lights the scene.
     Vec3 light() const { return light_; }
 

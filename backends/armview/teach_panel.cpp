@@ -29,8 +29,10 @@ constexpr std::uint32_t kButtonPressed = rgb(84, 88, 100);
 constexpr std::uint32_t kPadOn = rgb(120, 220, 120);
 constexpr std::uint32_t kPadOff = rgb(130, 134, 146);
 
-constexpr const char* kChannelLabels[kTeachChannels] = {"0 base", "1 shoulder", "2 elbow",
-                                                         "3 wrist",  "4 wrist",   "5 gripper"};
+// 3 and 4 drive the wrist as a differential pair: together they bend it, apart they turn it.
+constexpr const char* kChannelLabels[kTeachChannels] = {"0 base",    "1 shoulder", "2 elbow",
+                                                         "3 wrist A", "4 wrist B",  "5 gripper"};
+constexpr const char* kWristLegend[] = {"A+B bend", "A-B turn"};
 
 }  // namespace
 
@@ -59,6 +61,10 @@ int TeachPanelLayout::value_at(int channel, int x) const {
 void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
     fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
+    if (look.teach_source) {
+        draw_text(c, kPanelMargin, layout.top + kPanelMargin + kSliderPitch, look.teach_source, kLabel);
+        return;
+    }
     const int text_dy = (kSliderHeight - kGlyphSize) / 2;
     for (int i = 0; i < kTeachChannels; ++i) {
         const Rect row = layout.row(i), t = layout.track(i);
@@ -84,6 +90,15 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     const char* pad = look.pad_connected ? "gamepad" : "no pad";
     draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
               look.pad_connected ? kPadOn : kPadOff);
+    int legend_y = layout.row(3).y + text_dy;
+    for (const char* line : kWristLegend) {
+        draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kLabel);
+        legend_y += kSliderPitch;
+    }
+    if (!look.status.empty()) {
+        const Rect last = layout.row(kTeachChannels - 1);
+        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kLabel);
+    }
 }
 
 }  // namespace armpanel

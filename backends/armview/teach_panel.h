@@ -1,6 +1,9 @@
 // The teaching device's strip under the arm view: one slider per channel with its value, and
-// the "Centre" button. Layout and drawing only; the arm view model handles the input.
+// the "Centre" button; on a card the sliders cannot teach, a line saying where the teaching
+// device is read from. Layout and drawing only; the arm view model handles the input.
 #pragma once
+#include <string>
+
 #include "picture/canvas.h"
 #include "backends/armview/teach_device.h"
 
@@ -28,10 +31,12 @@ struct TeachPanelLayout {
 };
 
 struct TeachPanelLook {
+    const char* teach_source;  // null: the sliders teach; else the line shown in their place
     int values[kTeachChannels];
     int dragged;          // channel being dragged, or -1
     bool centre_pressed;
     bool pad_connected;
+    std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
     bool operator==(const TeachPanelLook&) const = default;
 };
 

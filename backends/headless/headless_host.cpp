@@ -135,6 +135,18 @@ void HeadlessHost::start(const ScriptStep& s) {
     case StepKind::pad:
         pad(s, s.pad_raw);
         break;
+    case StepKind::tip: {
+        if (!arm_view_) break;
+        TeachDevice& teach = arm_view_->teach();
+        TipGoal goal = teach.tip();
+        goal.tip = s.tip;
+        if (s.pitch) goal.pitch_deg = *s.pitch;
+        const TipFault fault = teach.move_tip(goal, now_);
+        if (fault != TipFault::none)
+            std::fprintf(stderr, "line %d: tip %g %g %g: out of reach (%s)\n", s.line, s.tip.x,
+                         s.tip.y, s.tip.z, tip_fault_text(fault));
+        break;
+    }
     }
 }
 

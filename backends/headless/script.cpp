@@ -29,6 +29,7 @@ constexpr PadControl kPadControls[] = {
     {"dpup", true, static_cast<int>(PadButton::pad_up), 0},
     {"dpdown", true, static_cast<int>(PadButton::pad_down), 0},
     {"start", true, static_cast<int>(PadButton::start), 0},
+    {"back", true, static_cast<int>(PadButton::back), 0},
 };
 
 const PadControl* pad_control(std::string_view name) {
@@ -272,6 +273,21 @@ std::string parse_pad(ScriptLine& l) {
     return "";
 }
 
+std::string parse_tip(ScriptLine& l) {
+    const auto& w = l.w();
+    const std::size_t n = w.size() - 1;
+    if (n != 3 && n != 4) return l.usage();
+    std::optional<double> v[3];
+    for (std::size_t i = 0; i < 3; ++i)
+        if (!(v[i] = number(w[i + 1], -kScriptMaxTipMm, kScriptMaxTipMm))) return l.usage();
+    std::optional<double> pitch;
+    if (n == 4 && !(pitch = number(w[4], -180, 180))) return l.usage();
+    ScriptStep& s = l.add(StepKind::tip);
+    s.tip = {*v[0], *v[1], *v[2]};
+    s.pitch = pitch;
+    return "";
+}
+
 constexpr ScriptCommand kScriptCommands[] = {
     {"key", "NAME...", "", "presses and releases each key: a printable character or a named key", parse_key},
     {"type", "TEXT", "", "types the rest of the line, a key a character", parse_type},
@@ -290,9 +306,13 @@ constexpr ScriptCommand kScriptCommands[] = {
     {"teach", "SLIDER VALUE|centre", "0..5, 0..255", "sets a teaching-device slider as a drag would, or presses Centre",
      parse_teach},
     {"pad", "NAME VALUE SECONDS",
-     "leftx lefty rightx righty -1..1, lefttrigger righttrigger 0..1, dpup dpdown start 0|1",
+     "leftx lefty rightx righty -1..1, lefttrigger righttrigger 0..1, dpup dpdown start back 0|1",
      "holds a gamepad stick, trigger or button at VALUE for SECONDS, then lets it go", parse_pad},
     {"armshot", "FILE.png", "", "the arm window's picture at its first size and view", parse_picture},
+    {"tip", "X Y Z [PITCH]", "mm, degrees -180..180",
+     "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has), "
+     "as a drag of the tip would",
+     parse_tip},
 };
 
 // Parses one line holding a word; returns an error text or "".

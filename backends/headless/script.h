@@ -3,6 +3,7 @@
 // comment anywhere on a line.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -18,8 +19,9 @@ constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a l
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
+constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
 
-enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot };
+enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip };
 
 struct ScriptStep {
     StepKind kind;
@@ -38,6 +40,8 @@ struct ScriptStep {
     bool pad_button = false;   // pad: a button (else an axis)...
     int pad_control = 0;       //   ...its number (PadButton or PadAxis)...
     int pad_raw = 0;           //   ...its reading while held; us: how long
+    Vec3 tip;                  // tip: the point...
+    std::optional<double> pitch;  //   ...and the pitch, if given
     CardFault fault = CardFault::none;  // fault, with the jitter of noise
     int noise = 0;
 };

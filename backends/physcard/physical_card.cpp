@@ -46,11 +46,14 @@ long PhysicalCard::window_index(unsigned segment, unsigned offset, std::uint32_t
 void PhysicalCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t) {
     const long i = window_index(segment, offset, base_);
     if (window_ && i >= 0) window_[i] = value;
+    seen_.wrote(segment, offset, value);
 }
 
 std::uint8_t PhysicalCard::read(unsigned segment, unsigned offset, std::int64_t) {
     const long i = window_index(segment, offset, base_);
-    return window_ && i >= 0 ? window_[i] : kUnmappedByte;
+    const std::uint8_t value = window_ && i >= 0 ? window_[i] : kUnmappedByte;
+    seen_.read(segment, offset, value);
+    return value;
 }
 
 }  // namespace armpanel

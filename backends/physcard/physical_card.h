@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
 
@@ -12,8 +13,9 @@ constexpr char kPhysicalMemoryDevice[] = "/dev/mem";  // needs root or the raw-I
 constexpr std::uint32_t kCardWindowBase = kCardSegment << 4;  // linear address of the card's segment
 constexpr std::uint32_t kCardWindowSize = 0x10000;    // the one segment the card answers in
 constexpr std::uint8_t kUnmappedByte = 0xFF;          // what a read outside the window gives
+constexpr char kPhysicalTeachSource[] = "Teaching device: read from the card's simulator inputs";
 
-class PhysicalCard final : public CardWindow {
+class PhysicalCard final : public CardWindow, public ArmReadout {
 public:
     // Maps kCardWindowSize bytes at offset `base` of `device`; `base` is also the window's linear address.
     explicit PhysicalCard(const std::string& device = kPhysicalMemoryDevice, std::uint32_t base = kCardWindowBase);
@@ -29,6 +31,11 @@ public:
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
 
+    // The outputs as written, the feedback as last read.
+    std::uint8_t sent_output(int axis) const override { return seen_.output(axis); }
+    double seen_feedback(int axis) const override { return seen_.feedback(axis); }
+    const char* teach_source() const override { return kPhysicalTeachSource; }
+
     // Position of segment:offset (linear = segment * 16 + offset) in a window at `base`, or -1 outside it.
     static long window_index(unsigned segment, unsigned offset, std::uint32_t base);
 
@@ -36,6 +43,7 @@ private:
     volatile std::uint8_t* window_ = nullptr;
     std::uint32_t base_;
     std::string error_;
+    AccessReadout seen_;
 };
 
 }  // namespace armpanel

@@ -12,6 +12,7 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
+#include "platform/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -19,8 +20,9 @@ namespace armpanel {
 constexpr std::int64_t kReopenPeriodUs = 1'000'000;
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer
+constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
-class ServoCard final : public CardWindow {
+class ServoCard final : public CardWindow, public ArmReadout {
 public:
     using Report = std::function<void(const std::string&)>;
 
@@ -35,6 +37,11 @@ public:
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
 
     bool answering() const { return answering_; }
+
+    // The targets as sent, the positions as the controller last reported them.
+    std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
+    double seen_feedback(int axis) const override { return values_[kFeedback][axis]; }
+    const char* teach_source() const override { return kServoTeachSource; }
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };

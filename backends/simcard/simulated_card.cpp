@@ -9,20 +9,30 @@ SimulatedCard::SimulatedCard(CardOptions options)
     for (int i = 0; i < kCardAxes; ++i) {
         outputs_[i] = kCardStartValue;
         position_[i] = kCardStartValue;
+        move_from_[i] = kCardStartValue;
         simulator_[i] = kCardStartValue;
     }
 }
 
 void SimulatedCard::advance(std::int64_t now_us) {
     if (now_us <= last_us_) return;
-    double step = speed_ * static_cast<double>(now_us - last_us_) / 1e6;
     last_us_ = now_us;
     if (fault_ == CardFault::frozen || instant_) return;
     for (int i = 0; i < kCardAxes; ++i) {
-        double target = outputs_[i];
-        double gap = target - position_[i];
-        position_[i] = std::fabs(gap) <= step ? target : position_[i] + (gap > 0 ? step : -step);
+        const double reach = speed_ * static_cast<double>(now_us - move_since_us_[i]) / 1e6;
+        const double target = outputs_[i];
+        const double gap = target - move_from_[i];
+        position_[i] = std::fabs(gap) <= reach ? target : move_from_[i] + (gap > 0 ? reach : -reach);
     }
+}
+
+void SimulatedCard::restart_move(int axis) {
+    move_from_[axis] = position_[axis];
+    move_since_us_[axis] = last_us_;
+}
+
+void SimulatedCard::restart_moves() {
+    for (int i = 0; i < kCardAxes; ++i) restart_move(i);
 }
 
 void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
@@ -30,8 +40,9 @@ void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value,
     if (segment != kCardSegment) return;
     if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) {
         int axis = static_cast<int>(offset - kCardOutputs);
-        outputs_[axis] = value;
         if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
+        restart_move(axis);
+        outputs_[axis] = value;
     } else if (offset == kCardSelect) {
         select_ = value;
     }
@@ -69,12 +80,14 @@ std::uint8_t SimulatedCard::feedback_read(int axis) {
 void SimulatedCard::set_speed(double units_per_second) {
     speed_ = units_per_second < 0 ? 0 : units_per_second;
     instant_ = false;
+    restart_moves();
 }
 
 void SimulatedCard::set_instant() {
     instant_ = true;
     if (fault_ == CardFault::frozen) return;
     for (int i = 0; i < kCardAxes; ++i) position_[i] = outputs_[i];
+    restart_moves();
 }
 
 void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
@@ -83,11 +96,13 @@ void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
 
 void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
     for (int i = 0; i < kCardAxes; ++i) position_[i] = axes[i];
+    restart_moves();
 }
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {
     fault_ = fault;
     noise_ = noise < 0 ? 0 : noise;
+    restart_moves();  // a frozen arm moves on from where it stood
 }
 
 }  // namespace armpanel

@@ -1,10 +1,14 @@
 // A simulated interface card: six axis outputs, channel select and trigger, the simulator's
 // six channels and an arm whose feedback moves toward the outputs at a settable speed.
-// All motion is computed from the access times the card receives; it keeps no clock of its own.
+// The arm follows its targets by the times handed to it (every access, and advance from a host
+// or a view between accesses); it keeps no clock of its own. Each axis's motion is worked out
+// from where and when its last move began, so the position at a time does not depend on how
+// often the card was asked on the way.
 #pragma once
 #include <cstdint>
 #include <random>
 
+#include "platform/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
 
@@ -27,7 +31,7 @@ struct CardOptions {
     std::uint32_t seed = kCardNoiseSeed;
 };
 
-class SimulatedCard final : public CardWindow {
+class SimulatedCard final : public CardWindow, public ArmReadout {
 public:
     explicit SimulatedCard(CardOptions options = {});
 
@@ -55,11 +59,22 @@ public:
     // The arm's position as a byte, without noise.
     std::uint8_t feedback(int axis) const;
 
+    // The arm view sees the outputs and the arm itself, and teaches through its sliders.
+    std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
+    double seen_feedback(int axis) const override { return position_[axis]; }
+    void follow(std::int64_t now_us) override { advance(now_us); }
+    const char* teach_source() const override { return nullptr; }
+
 private:
     std::uint8_t feedback_read(int axis);
+    // Each axis's move starts again from where it is at the last time reached.
+    void restart_moves();
+    void restart_move(int axis);
 
     std::uint8_t outputs_[kCardAxes];
     double position_[kCardAxes];
+    double move_from_[kCardAxes];        // where the axis's current move began
+    std::int64_t move_since_us_[kCardAxes] = {};  // and when
     std::uint8_t simulator_[kCardAxes];
     std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "backends/window/real_clock.h"
+#include "backends/window/x11_connection.h"
 
 namespace armpanel {
 namespace {
@@ -26,34 +27,18 @@ bool pad_button(Uint8 sdl_button, PadButton* button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP: *button = PadButton::pad_up; return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *button = PadButton::pad_down; return true;
     case SDL_CONTROLLER_BUTTON_START: *button = PadButton::start; return true;
+    case SDL_CONTROLLER_BUTTON_BACK: *button = PadButton::back; return true;
     default: return false;
     }
-}
-
-// Beside the panel on its right, the pair centred on the desktop when they fit side by side
-// (the panel moves over); else where the desktop puts it.
-void place_beside(SDL_Window* panel, int w, int* x, int* y) {
-    *x = *y = SDL_WINDOWPOS_UNDEFINED;
-    if (!panel) return;
-    int px = 0, py = 0, pw = 0, ph = 0;
-    SDL_GetWindowPosition(panel, &px, &py);
-    SDL_GetWindowSize(panel, &pw, &ph);
-    SDL_Rect desk{};
-    if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(panel), &desk) != 0) return;
-    const int both = pw + kArmWindowGap + w;
-    if (both > desk.w) return;
-    if (px + both > desk.x + desk.w || px < desk.x) {
-        px = desk.x + (desk.w - both) / 2;
-        SDL_SetWindowPosition(panel, px, py);
-    }
-    *x = px + pw + kArmWindowGap;
-    *y = py;
 }
 
 }  // namespace
 
 ArmWindow::ArmWindow(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
     : model_(card, table, sequence) {}
+
+ArmWindow::ArmWindow(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
+    : model_(arm, table, sequence) {}
 
 ArmWindow::~ArmWindow() { close(); }
 
@@ -63,20 +48,27 @@ void ArmWindow::close() {
     pad_ = nullptr;
     pad_id_ = -1;
     window_ = nullptr;
+    x11_ = {};
     shown_ = false;
 }
 
-bool ArmWindow::open(SDL_Window* panel) {
-    int x = 0, y = 0;
-    place_beside(panel, kArmWindowWidth, &x, &y);
-    window_ = SDL_CreateWindow(kArmWindowTitle, x, y, kArmWindowWidth, kArmWindowHeight, SDL_WINDOW_RESIZABLE);
+bool ArmWindow::open(const Box& place) {
+    const bool placed = place.w > 0 && place.h > 0;
+    const int w = placed ? place.w : kArmWindowWidth, h = placed ? place.h : kArmWindowHeight;
+    const int anywhere = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    window_ = SDL_CreateWindow(kArmWindowTitle, placed ? place.x : anywhere, placed ? place.y : anywhere, w, h,
+                               SDL_WINDOW_RESIZABLE);
     if (!window_) {
         error_ = std::string("cannot open the arm window: ") + SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(window_, kArmWindowMinWidth, kArmWindowMinHeight);
+    // a desktop too small for the whole window has it smaller, the view shrunk, the sliders whole
+    SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth), std::min(h, kArmWindowMinHeight));
     window_id_ = SDL_GetWindowID(window_);
+    x11_ = x11_connection(window_);
+    model_.resize(w, h);
     shown_ = true;
+    if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
     // a gamepad is welcome but not needed; those plugged in now arrive as device-added events.
     // It teaches whichever window has the focus, or none.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -94,6 +86,7 @@ void ArmWindow::open_pad(int device_index) {
 }
 
 bool ArmWindow::handle_pad_event(const SDL_Event& e, std::int64_t now_us) {
+    if (!model_.teaches()) return false;
     TeachDevice& teach = model_.teach();
     switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED:
@@ -125,39 +118,111 @@ bool ArmWindow::handle_pad_event(const SDL_Event& e, std::int64_t now_us) {
     }
 }
 
-bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
-    if (handle_pad_event(e, now_us)) return true;
-    if (!window_) return false;
+bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const {
+    *own_x = x;
+    *own_y = y;
+    if (window_id == window_id_) return true;
+    SDL_Window* other = SDL_GetWindowFromID(window_id);
+    if (!other) return false;
+    int ox = 0, oy = 0, ax = 0, ay = 0;
+    SDL_GetWindowPosition(other, &ox, &oy);
+    SDL_GetWindowPosition(window_, &ax, &ay);
+    *own_x = x + ox - ax;
+    *own_y = y + oy - ay;
+    return true;
+}
+
+// Where the pointer is in this window's pixels, and whether the left button is still held, asked
+// of the X server itself: under a capture SDL can miss a release and report motion to another
+// window. Without X, as the motion event has them; false when there is nothing to go by.
+bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const {
+    int sx = 0, sy = 0, wx = 0, wy = 0;
+    if (query_pointer(x11_, &sx, &sy, held)) {
+        SDL_GetWindowPosition(window_, &wx, &wy);
+        *x = sx - wx;
+        *y = sy - wy;
+        return true;
+    }
+    if (!motion || !to_own(motion->motion.windowID, motion->motion.x, motion->motion.y, x, y)) return false;
+    *held = (motion->motion.state & SDL_BUTTON_LMASK) != 0;
+    return true;
+}
+
+// The drag follows the pointer to where it is now, and ends when the button is found up.
+void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
+    int x = 0, y = 0;
+    bool held = true;
+    if (!pointer_now(motion, &x, &y, &held)) return;
+    if (held)
+        model_.mouse_move(x, y, now_us);
+    else
+        end_drag(now_us);  // its release went astray
+}
+
+void ArmWindow::end_drag(std::int64_t now_us) {
+    dragging_ = false;
+    SDL_CaptureMouse(SDL_FALSE);
+    model_.mouse_up(now_us);
+}
+
+// A press of the left button here starts a drag that has the pointer until the button comes up,
+// wherever it goes. While the pointer is captured SDL reports it to the window holding the
+// keyboard (the panel, often), and may lose the release: so a drag takes the motion, wheel and
+// release of every window, follows the pointer where the display has it, and ends when the
+// display has the button up.
+bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
+    int x = 0, y = 0;
     switch (e.type) {
     case SDL_MOUSEMOTION:
+        if (dragging_) {
+            follow_drag(&e, now_us);
+            return true;
+        }
         if (e.motion.windowID != window_id_) return false;
+        model_.set_shift((SDL_GetModState() & KMOD_SHIFT) != 0);
         model_.mouse_move(e.motion.x, e.motion.y, now_us);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (e.button.windowID != window_id_) return false;
-        if (e.button.button != SDL_BUTTON_LEFT) return true;
+        if (!dragging_ && e.button.windowID != window_id_) return false;
+        if (e.button.button != SDL_BUTTON_LEFT) return e.button.windowID == window_id_;
+        if (!to_own(e.button.windowID, e.button.x, e.button.y, &x, &y)) {
+            if (dragging_ && e.type == SDL_MOUSEBUTTONUP) end_drag(now_us);  // from no window: where, unknown
+            return dragging_;
+        }
         if (e.type == SDL_MOUSEBUTTONDOWN) {
+            if (dragging_) return true;
+            dragging_ = true;
             SDL_CaptureMouse(SDL_TRUE);  // a drag goes on outside the window
-            model_.mouse_down(e.button.x, e.button.y, e.button.clicks, now_us);
-        } else {
-            SDL_CaptureMouse(SDL_FALSE);
-            model_.mouse_up(now_us);
+            model_.mouse_down(x, y, e.button.clicks, now_us);
+        } else if (dragging_) {
+            model_.mouse_move(x, y, now_us);
+            end_drag(now_us);
         }
         return true;
     case SDL_MOUSEWHEEL: {
-        if (e.wheel.windowID != window_id_) return false;
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
+        if (!dragging_ && e.wheel.windowID != window_id_) return false;
+        if (!to_own(e.wheel.windowID, e.wheel.mouseX, e.wheel.mouseY, &x, &y)) return false;
         const int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
         if (notches != 0) model_.wheel(x, y, notches, now_us);
         return true;
     }
+    default:
+        return false;
+    }
+}
+
+bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
+    if (handle_pad_event(e, now_us)) return true;
+    if (!window_) return false;
+    if (handle_pointer_event(e, now_us)) return true;
+    switch (e.type) {
     case SDL_WINDOWEVENT:
         if (e.window.windowID != window_id_) return false;
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            SDL_HideWindow(window_);
+            SDL_HideWindow(window_);  // for the rest of the run
             shown_ = false;
+            if (dragging_) end_drag(now_us);
         }
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, h = 0;
@@ -183,6 +248,7 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
     // a redraw under way paints the picture as it began, whatever moves meanwhile
     if (now_us - last_follow_us_ >= kArmFollowUs) {
         last_follow_us_ = now_us;
+        if (dragging_ && window_) follow_drag(nullptr, now_us);  // also when SDL reports nothing
         model_.advance(now_us);
         moving_ = shown_ && model_.needs_redraw();
     }
@@ -197,12 +263,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
 }
 
 // A redraw under way wants time at once; a changed picture its next frame; an arm that moved at
-// the last follow (or a gamepad) the next follow. Still, it waits for input or the next card pass.
+// the last follow, a drag or a gamepad the next follow. Still, it waits for input or the next
+// card pass.
 std::int64_t ArmWindow::next_tick_us() const {
     if (redrawing_) return 0;
     std::int64_t due = kNothingDue;
     if (shown_ && window_ && (stale_ || model_.needs_redraw())) due = last_draw_us_ + kArmFramePeriodUs;
-    if (moving_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
+    if (moving_ || dragging_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
     return due;
 }
 

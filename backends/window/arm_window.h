@@ -6,6 +6,8 @@
 
 #include "backends/armview/arm_view_model.h"
 #include "backends/window/window_companion.h"
+#include "backends/window/window_geometry.h"
+#include "backends/window/x11_connection.h"
 
 struct SDL_Window;
 struct _SDL_GameController;
@@ -15,7 +17,7 @@ namespace armpanel {
 constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm";
 constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
-constexpr int kArmWindowGap = 8;                    // between the panel and the arm window
+constexpr CompanionSize kArmWindowSize{kArmWindowWidth, kArmWindowHeight, kArmWindowMinHeight};
 // A redraw goes to the window a band of rows at a time, as many as the time given fits by the
 // cost of a row so far: it starts high, rises half way to what a dearer band took and falls
 // slowly; held under a ceiling, so that one band slowed by the system cannot stop the redraws.
@@ -26,13 +28,16 @@ constexpr int kArmLeastBandRows = 32;    // a band smaller than this waits for m
 
 class ArmWindow final : public WindowCompanion {
 public:
+    // On the simulated card the sliders teach; on any other the view shows its arm alone.
     ArmWindow(SimulatedCard& card, const JointTable& table, SequenceSource sequence);
+    ArmWindow(ArmReadout& arm, const JointTable& table, SequenceSource sequence);
     ~ArmWindow() override;
     ArmWindow(const ArmWindow&) = delete;
     ArmWindow& operator=(const ArmWindow&) = delete;
 
-    // Opens the window beside `panel` (SDL's video is up); false with the reason in error().
-    bool open(SDL_Window* panel);
+    // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up); false
+    // with the reason in error().
+    bool open(const Box& place);
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
@@ -48,6 +53,12 @@ public:
 
 private:
     bool handle_pad_event(const SDL_Event& e, std::int64_t now_us);
+    bool handle_pointer_event(const SDL_Event& e, std::int64_t now_us);
+    // A point of window `window_id` in this window's pixels; false when that window is unknown.
+    bool to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const;
+    bool pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const;
+    void follow_drag(const SDL_Event* motion, std::int64_t now_us);
+    void end_drag(std::int64_t now_us);
     void open_pad(int device_index);
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
@@ -57,8 +68,10 @@ private:
     std::string error_;
     SDL_Window* window_ = nullptr;
     std::uint32_t window_id_ = 0;
+    X11Connection x11_;  // the window's X connection, if it is on X
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
+    bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
     _SDL_GameController* pad_ = nullptr;
     std::int32_t pad_id_ = -1;
     std::int64_t last_follow_us_ = -kArmFollowUs;

@@ -25,10 +25,25 @@ unsigned button_bit(Uint8 button) {
 
 }  // namespace
 
+// A dialog (or the edit screen) polls the keyboard outside the main loop: the panel comes to
+// the front once, so that nothing covers what it asks.
+void WindowHost::raise_for_dialog(Poll what) {
+    const std::int64_t now = clock_.now_us();
+    if (what == Poll::main_loop_pass) {
+        last_main_pass_us_ = now;
+        in_dialog_ = false;
+        return;
+    }
+    if (in_dialog_ || what == Poll::mouse_read || now - last_main_pass_us_ <= kLongestPassUs) return;
+    in_dialog_ = true;
+    SDL_RaiseWindow(window_);
+}
+
 void WindowHost::poll(Poll what) {
     if (!window_) return;
     // input is read when the card waits before it would have ended
     if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();
         return;

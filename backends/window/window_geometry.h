@@ -12,6 +12,27 @@ struct Box {
 
 // The largest whole factor at which the frame fits a desktop of this size (at least 1).
 int fitting_scale(int desktop_w, int desktop_h);
+
+// The panel's columns from this one rightwards hold none of its controls or readouts; a second
+// window that cannot go beside or below may cover them, and nothing left of them.
+constexpr int kPanelFreeColumn = 606;
+
+// A second window wanted beside the panel: its size, and the least height it can still use.
+struct CompanionSize {
+    int w = 0, h = 0, min_h = 0;
+};
+
+struct PairPlace {
+    int scale;  // the panel's
+    Box panel, companion;
+};
+
+// Both windows on the desktop's usable area `desk`, the companion never over the panel's controls.
+// Side by side at the panel's largest whole scale at which both fit across (or `scale` when above
+// 0), the pair centred; too narrow even at scale 1, the companion below the panel if it fits,
+// else beside it over the panel's free right-hand columns. A companion taller than the desk is
+// shortened, down to its least height.
+PairPlace place_pair(const Box& desk, int scale, const CompanionSize& companion);
 // The picture in the window, centred: the frame at the largest whole factor that fits, so every
 // frame pixel is a square of the same size; in a window smaller than the frame, the largest
 // picture of the frame's proportions.

@@ -9,7 +9,7 @@
 
 namespace armpanel {
 
-WindowHost::WindowHost(int scale) {
+WindowHost::WindowHost(int scale, CompanionSize beside) {
     // SIGINT and SIGTERM end the process as usual instead of becoming a close request.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window surface in plain memory: no OpenGL stack and its threads behind it.
@@ -30,7 +30,7 @@ WindowHost::WindowHost(int scale) {
         close_window();
         return;
     }
-    if (!open_window(scale)) close_window();
+    if (!open_window(scale, beside)) close_window();
     mouse_set_installed(true);
 }
 

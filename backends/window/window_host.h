@@ -47,8 +47,9 @@ constexpr std::int64_t kServeAgainNs = 1'000'000;
 
 class WindowHost final : public Host {
 public:
-    // scale 0: the largest whole factor that fits the desktop.
-    explicit WindowHost(int scale = 0);
+    // scale 0: the largest whole factor that fits the desktop, beside a companion of this size
+    // when one will be attached (w 0: none).
+    explicit WindowHost(int scale = 0, CompanionSize beside = {});
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
@@ -58,6 +59,8 @@ public:
     // A second window served beside the panel (null: none), until the host closes SDL.
     void attach(WindowCompanion* companion) { companion_ = companion; }
     SDL_Window* sdl_window() const { return window_; }
+    // Where the companion goes, chosen with the panel's place (empty without a companion size).
+    const Box& companion_place() const { return companion_place_; }
     // Frames shown in full so far (for the benchmarks).
     std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
     // Card waits that the host's own work in them made longer than asked (for the benchmarks).
@@ -71,7 +74,8 @@ public:
 
 private:
     // video
-    bool open_window(int scale);
+    bool open_window(int scale, const CompanionSize& beside);
+    void raise_for_dialog(Poll what);
     void close_window();
     void present_if_due(std::int64_t budget_ns);
     void take_pointer_position();
@@ -102,7 +106,10 @@ private:
     X11Connection x11_;  // the window's X connection, if it is on X
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
+    Box companion_place_{0, 0, 0, 0};
     bool sdl_up_ = false;
+    std::int64_t last_main_pass_us_ = 0;
+    bool in_dialog_ = false;  // polls come from outside the main loop: the panel was raised
 
     std::uint8_t composed_[kScreenWidth * kScreenHeight];  // the frame with the cursor over it
     std::uint64_t composed_generation_ = 0;

@@ -12,15 +12,22 @@
 
 namespace armpanel {
 
-bool WindowHost::open_window(int scale) {
-    if (scale <= 0) {
-        SDL_Rect desk{0, 0, kScreenWidth, kScreenHeight};
-        if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
+bool WindowHost::open_window(int scale, const CompanionSize& beside) {
+    SDL_Rect desk{0, 0, kScreenWidth, kScreenHeight};
+    if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (beside.w > 0) {
+        const PairPlace place = place_pair(Box{desk.x, desk.y, desk.w, desk.h}, scale, beside);
+        scale = place.scale;
+        x = place.panel.x;
+        y = place.panel.y;
+        companion_place_ = place.companion;
+    } else if (scale <= 0) {
         scale = fitting_scale(desk.w, desk.h);
     }
     scale = std::min(scale, kLargestScale);
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth * scale,
-                               kScreenHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ = SDL_CreateWindow(kWindowTitle, x, y, kScreenWidth * scale, kScreenHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         error_ = std::string("cannot open the window: ") + SDL_GetError();
         return false;

@@ -81,6 +81,23 @@ bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns) {
     }
 }
 
+bool query_pointer(const X11Connection& x, int* screen_x, int* screen_y, bool* left_down) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (x.fd < 0) return false;
+    Display* display = static_cast<Display*>(x.display);
+    Window root = 0, child = 0;
+    int win_x = 0, win_y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, screen_x, screen_y, &win_x, &win_y, &mask))
+        return false;
+    *left_down = (mask & Button1Mask) != 0;
+    return true;
+#else
+    (void)x, (void)screen_x, (void)screen_y, (void)left_down;
+    return false;
+#endif
+}
+
 #if defined(SDL_VIDEO_DRIVER_X11)
 namespace {
 

@@ -25,6 +25,9 @@ bool wait_for_input(const X11Connection& x, int ms);
 // answers true.
 bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns);
 inline bool input_waiting(const X11Connection& x) { return wait_for_input(x, 0); }
+// Where the pointer is on the screen and whether its left button is down, as the X server has
+// them now; false without X.
+bool query_pointer(const X11Connection& x, int* screen_x, int* screen_y, bool* left_down);
 
 // From now on, a broken X connection ends the program at once: it says so on stderr and ends with
 // status 1 (end_program_now), never through exit(), whose destructors would go back into SDL on

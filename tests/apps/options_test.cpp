@@ -73,7 +73,7 @@ TEST(Options, TheArmViewIsOnUnlessTurnedOff) {
     EXPECT_NE(usage_text().find("--no-arm-view"), std::string::npos);
 }
 
-TEST(Options, TheArmViewOpensOnTheSimulatedCardOnly) {
+TEST(Options, TheArmViewOpensOnEveryCardUnlessTurnedOff) {
     struct Case {
         std::initializer_list<const char*> args;
         bool opens;
@@ -82,10 +82,10 @@ TEST(Options, TheArmViewOpensOnTheSimulatedCardOnly) {
         {{}, true},
         {{"--card", "sim"}, true},
         {{"--no-arm-view"}, false},
-        {{"--card", "mem"}, false},
-        {{"--card", "maestro:/dev/ttyACM0"}, false},
-        {{"--card", "ssc32:/dev/ttyUSB0"}, false},
-        {{"--card", "maestro:/dev/ttyACM0", "--card", "sim"}, true},
+        {{"--card", "mem"}, true},
+        {{"--card", "maestro:/dev/ttyACM0"}, true},
+        {{"--card", "ssc32:/dev/ttyUSB0"}, true},
+        {{"--card", "ssc32:/dev/ttyUSB0", "--no-arm-view"}, false},
     };
     for (const Case& c : cases) {
         const OptionsParse p = parse(c.args);

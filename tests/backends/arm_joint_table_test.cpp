@@ -77,6 +77,49 @@ TEST(JointTable, LinesOverrideTheirRowsAndBadLinesAreNamedAndIgnored) {
     }
 }
 
+TEST(JointTable, AxisValueInvertsEachRowAndRefusesAnglesOutsideIt) {
+    JointTable t = default_joint_table();
+    t.rows[static_cast<int>(Joint::elbow)] = {100, -20};  // turned round, off centre
+    t.rows[static_cast<int>(Joint::bend)] = {15, 15};     // a joint that does not move
+    for (Joint j : {Joint::base, Joint::shoulder, Joint::elbow})
+        for (double v : {0.0, 31.5, 64.0, 128.0, 200.25, 255.0}) {
+            const auto back = t.axis_value(j, t.value(j, v));
+            ASSERT_TRUE(back) << joint_name(j) << " at " << v;
+            EXPECT_NEAR(*back, v, 1e-9) << joint_name(j);
+        }
+    EXPECT_FALSE(t.axis_value(Joint::base, 136));
+    EXPECT_FALSE(t.axis_value(Joint::elbow, -21));
+    EXPECT_FALSE(t.axis_value(Joint::elbow, 101));
+    EXPECT_EQ(t.axis_value(Joint::bend, 15), 128);
+    EXPECT_FALSE(t.axis_value(Joint::bend, 16));
+}
+
+TEST(JointTable, LinkLinesSetTheArmsLengths) {
+    const ArmLinks d{};
+    JointTable t = default_joint_table();
+    EXPECT_EQ(t.links.base_mm, d.base_mm);
+    const std::string text =
+        "link base 150\n"
+        "link upper 200.5\n"
+        "link fore 9\n"         // 3: shorter than any link
+        "link hand\n"           // 4: no length
+        "link wrist 50\n"       // 5: no such part
+        "link hand 60\n";
+    int bad = 0;
+    const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
+    EXPECT_EQ(bad, 3) << err;
+    EXPECT_EQ(t.links.base_mm, 150);
+    EXPECT_EQ(t.links.upper_mm, 200.5);
+    EXPECT_EQ(t.links.fore_mm, d.fore_mm);
+    EXPECT_EQ(t.links.hand_mm, 60);
+    for (const char* line : {"arm.txt:3: link lengths must lie in 10..1000 mm",
+                             "arm.txt:4: link needs a part", "arm.txt:5: link needs a part"})
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    // as the README lists them, with comments after the values
+    EXPECT_EQ(apply_joint_lines("link base  100         # the floor to the shoulder's axis\n", "arm.txt", t, nullptr), 0);
+    EXPECT_EQ(t.links.base_mm, 100);
+}
+
 TEST(JointTable, TakesAnyWhiteSpaceAndCommentsAfterARow) {
     struct Case {
         const char* text;

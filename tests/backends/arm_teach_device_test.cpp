@@ -2,6 +2,7 @@
 #include "backends/armview/teach_device.h"
 
 #include <array>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,89 @@ TEST(TeachDevice, TakesOverValuesPutIntoTheCardElsewhere) {
     card.set_simulator(later);
     teach.nudge(0, 1, 0);  // from where the card now is
     EXPECT_EQ(card.simulator(0), 12);
+}
+
+// A teaching device at a pose within reach, switched to space mode.
+struct SpaceMode {
+    SimulatedCard card;
+    TeachDevice teach{card};
+    explicit SpaceMode(TipGoal at) {
+        const TipSolution s = solve_tip(at, default_joint_table());
+        EXPECT_TRUE(s.ok()) << tip_fault_text(s.fault);
+        std::uint8_t axes[kCardAxes];
+        for (int i = 0; i < kCardAxes; ++i) axes[i] = static_cast<std::uint8_t>(std::lround(s.axes[i]));
+        card.set_simulator(axes);
+        teach.advance(0);
+        teach.set_pad_button(PadButton::back, true, 0);
+        teach.set_pad_button(PadButton::back, false, 0);
+    }
+};
+
+TEST(TeachDevice, SpaceModeMovesTheTipInStraightLinesAtUpTo100MmASecond) {
+    struct Case {
+        const char* what;
+        PadAxis axis;  // held all the way (up and left negative) for half a second
+        int raw;
+        Vec3 moved;
+    };
+    const Case cases[] = {
+        {"left stick up: forward", PadAxis::left_y, -kPadAxisMax, {50, 0, 0}},
+        {"left stick left: to the arm's left", PadAxis::left_x, -kPadAxisMax, {0, 50, 0}},
+        {"right stick down: down", PadAxis::right_y, kPadAxisMax, {0, 0, -50}},
+        {"right stick up half way: up, slower", PadAxis::right_y, -(kPadDeadZone + kPadAxisMax) / 2, {0, 0, 25}},
+    };
+    for (const Case& c : cases) {
+        SpaceMode pad({{190, 0, 145}, -30, 128, 128});
+        EXPECT_TRUE(pad.teach.space_mode());
+        const TipGoal start = pad.teach.tip();
+        pad.teach.set_pad_axis(c.axis, c.raw, 0);
+        // sampled every 10 ms, each sample lies on the straight way
+        for (std::int64_t t = 10'000; t <= kSecond / 2; t += 10'000) {
+            pad.teach.advance(t);
+            const Vec3 along = pad.teach.tip().tip - start.tip;
+            EXPECT_LT(length(along - c.moved * (static_cast<double>(t) / (kSecond / 2))), 0.05) << c.what << " at " << t;
+        }
+        pad.teach.set_pad_axis(c.axis, 0, kSecond / 2);
+        EXPECT_NEAR(pad.teach.tip().pitch_deg, start.pitch_deg, 1e-6) << c.what;
+        pad.teach.advance(kSecond);
+        EXPECT_LT(length(pad.teach.tip().tip - (start.tip + c.moved)), 0.05) << c.what << ": held when let go";
+    }
+}
+
+TEST(TeachDevice, SpaceModePadPitchesRightStickTurnsTriggersGrip) {
+    SpaceMode pad({{190, 0, 145}, -30, 128, 128});
+    const TipGoal start = pad.teach.tip();
+    pad.teach.set_pad_button(PadButton::pad_up, true, 0);
+    pad.teach.set_pad_axis(PadAxis::right_x, kPadAxisMax, 0);
+    pad.teach.set_pad_axis(PadAxis::right_trigger, kPadAxisMax, 0);
+    pad.teach.advance(kSecond / 4);
+    const TipGoal now = pad.teach.tip();
+    EXPECT_NEAR(now.pitch_deg, start.pitch_deg + kPadFullPitchDeg / 4, 1e-6);
+    EXPECT_NEAR(now.turn, start.turn + kPadFullRate / 4, 1e-6);
+    EXPECT_NEAR(now.gripper, start.gripper + kPadFullRate / 4, 1e-6);
+    EXPECT_LT(length(now.tip - start.tip), 1e-6) << "the tip stays where it is";
+}
+
+TEST(TeachDevice, SpaceModeStopsAtTheEdgeOfTheReachAndBackReturnsToJoints) {
+    SpaceMode pad({{190, 0, 145}, -30, 128, 128});
+    pad.teach.set_pad_axis(PadAxis::left_y, -kPadAxisMax, 0);  // forward, far past the reach
+    std::array<int, kTeachChannels> last = on_card(pad.card);
+    for (std::int64_t t = 10'000; t <= 3 * kSecond; t += 10'000) {
+        pad.teach.advance(t);
+        const auto now = on_card(pad.card);
+        for (std::size_t i = 0; i < now.size(); ++i) ASSERT_LE(std::abs(now[i] - last[i]), 3) << "at " << t;
+        last = now;
+    }
+    EXPECT_EQ(pad.teach.space_fault(), TipFault::too_far);
+    EXPECT_TRUE(solve_tip(pad.teach.tip(), default_joint_table()).ok());
+    pad.teach.set_pad_axis(PadAxis::left_y, 0, 3 * kSecond);
+
+    pad.teach.set_pad_button(PadButton::back, true, 3 * kSecond);
+    EXPECT_FALSE(pad.teach.space_mode());
+    const int shoulder = pad.card.simulator(1);
+    pad.teach.set_pad_axis(PadAxis::left_y, -kPadAxisMax, 3 * kSecond);
+    pad.teach.advance(3 * kSecond + kSecond / 8);
+    EXPECT_EQ(pad.card.simulator(1), shoulder + 16) << "joint mode: the stick moves the shoulder";
 }
 
 }  // namespace

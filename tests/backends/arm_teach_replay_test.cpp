@@ -1,7 +1,9 @@
 // The teaching device driving the program as a user would, in the replay: F3 hands the arm to
 // the simulator, whose channels the sliders and the gamepad set; the edit screen's path.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <memory>
@@ -9,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "backends/armview/arm_view_model.h"
+#include "backends/headless/headless_host.h"
 #include "apps/program_sequence/program_sequence.h"
+#include "backends/armview/inverse_kinematics.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -81,6 +85,58 @@ TEST_F(TeachReplay, TaughtPosesShowAsThePathOnTheEditScreen) {
     EXPECT_EQ(path.current, lis);
 }
 
+TEST_F(TeachReplay, ATipLineSetsTheJointsForThePointAndF3PutsTheArmOnThem) {
+    script("wait 1\ntip 190 30 150 -30\nkey F3\nwait 0.5\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipSolution s = solve_tip({{190, 30, 150}, -30}, default_joint_table());
+    ASSERT_TRUE(s.ok());
+    for (int i = 0; i < kArmAxes; ++i) EXPECT_EQ(last_output_value(i), std::lround(s.axes[i])) << "axis " << i;
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_LT(length(taught.tip - Vec3{190, 30, 150}), 1e-6);
+}
+
+TEST_F(TeachReplay, ATipLineOutOfReachStopsWhereADragWould) {
+    script("wait 1\ntip 190 30 150 -30\ntip 600 30 150\nwait 0.1\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const TipGoal taught = view_->teach().tip();
+    EXPECT_TRUE(solve_tip(taught, default_joint_table()).ok());
+    EXPECT_NEAR(taught.tip.y, 30, 1e-6) << "on the way there";
+    EXPECT_NEAR(taught.tip.z, 150, 1e-6);
+    EXPECT_GT(taught.tip.x, 200);
+    EXPECT_NEAR(taught.pitch_deg, -30, 1e-6) << "left out, the pitch it had";
+}
+
+// On the edit screen the card is written once a line and not read between: the simulated arm
+// still travels on the clock, so two pictures of one line's dwell differ and the solid arm is
+// on its way to the ghost.
+TEST_F(TeachReplay, PlaybackShowsTheArmTravellingThroughALinesDwell) {
+    const std::string early = temp_path("dwell_early.png"), late = temp_path("dwell_late.png");
+    script("wait 1\nkey F5\nteach 0 40\nteach 1 200\nwait 0.3\nkey Enter\nteach 0 220\nteach 2 200\n"
+           "wait 0.3\nkey Enter\nkey F8\nwait 0.5\nkey F1\nwait 0.5\narmshot " + early + "\nwait 0.3\narmshot " +
+           late + "\n");
+    EXPECT_TRUE(run_until_script_ends([] { main(); }));
+    const std::int64_t early_us = host().now_us() - 300'000;  // the script ends at the second picture
+    // each line is held 0.5 s: one playback send just before the first picture, none after it
+    std::int64_t last_send = -1;
+    int sends_between = 0;
+    for (const CardAccess& a : card_log()) {
+        if (a.op != 'W' || a.offset != kCardOutputs) continue;
+        if (a.time_us <= early_us) last_send = a.time_us;
+        if (a.time_us > early_us) ++sends_between;
+    }
+    EXPECT_GT(last_send, early_us - 200'000) << "the playback sent its line just before the first picture";
+    EXPECT_EQ(sends_between, 0) << "both pictures lie in one line's dwell";
+    RgbImage a, b;
+    ASSERT_TRUE(read_png(early, a));
+    ASSERT_TRUE(read_png(late, b));
+    EXPECT_NE(a.pixels, b.pixels) << "the arm stood still through the dwell";
+    // by the end of the dwell the arm is nearer the line's pose than it was
+    const double base = card().position(0);
+    EXPECT_GT(base, 40.0);
+    EXPECT_LT(base, 220.0) << "still on its way: 180 units at 100 a second";
+    for (const std::string& f : {early, late}) std::remove(f.c_str());
+}
+
 TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     const std::string script = temp_path("teach_script.txt"), log = temp_path("teach.log"),
                       shot = temp_path("teach_arm.png");
@@ -98,6 +154,24 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     EXPECT_EQ(picture.width, kArmWindowWidth);
     EXPECT_EQ(picture.height, kArmWindowHeight);
     for (const std::string& f : {script, log, shot}) std::remove(f.c_str());
+}
+
+TEST(TeachReplayRunner, TheReadmePictureOfTeachingInSpaceIsWhatItsScriptMakes) {
+    const std::filesystem::path old = std::filesystem::current_path();
+    const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
+    std::filesystem::create_directories(dir / "docs");
+    std::filesystem::current_path(dir);
+    const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
+    flags_at_load();
+    const char* argv[] = {"armpanel-replay", script.c_str()};
+    const int status = run_replay(2, argv, &main, &program_sequence, stderr);
+    RgbImage picture;
+    const bool read = read_png("docs/space.png", picture);
+    std::filesystem::current_path(old);
+    std::filesystem::remove_all(dir);
+    EXPECT_EQ(status, 0);
+    ASSERT_TRUE(read);
+    expect_image_matches(std::string(ARMPANEL_SOURCE_DIR) + "/docs", "space", picture);
 }
 
 }  // namespace

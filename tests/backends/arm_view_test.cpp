@@ -47,11 +47,8 @@ TEST(ArmViewPicture, PosesGhostAndPathMatchTheirGoldenImages) {
         ArmViewModel model(card, default_joint_table(), c.path);
         model.advance(0);
         command(card, c.outputs, 0);
-        // the program's card accesses move the arm on; the view follows every 10 ms
-        for (std::int64_t t = 0; t <= c.lag_ms * kMs; t += 10 * kMs) {
-            card.advance(t);
-            model.advance(t);
-        }
+        // the view follows every 10 ms, the card's arm moving on the time it is handed
+        for (std::int64_t t = 0; t <= c.lag_ms * kMs; t += 10 * kMs) model.advance(t);
         SCOPED_TRACE(c.golden);
         expect_image_matches_golden(c.golden, canvas_image(model.draw()));
     }
@@ -130,6 +127,9 @@ TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
          }},
         {"the window grew", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
              m.resize(kArmWindowWidth + 100, kArmWindowHeight + 40);
+         }},
+        {"the space axes came up", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+             m.view().show_space_axes(true);
          }},
     };
     for (const Change& change : changes) {

@@ -54,6 +54,30 @@ TEST_F(FileBackedCard, SegmentAndOffsetReachTheLinearAddress) {
     }
 }
 
+// The arm view's readout: the outputs as the program wrote them, each axis's feedback as the
+// card last answered it for that axis's select code, the simulator's answers apart.
+TEST_F(FileBackedCard, TheArmReadoutKeepsTheOutputsSentAndTheFeedbackRead) {
+    PhysicalCard card(path_.string());
+    ASSERT_TRUE(card.ok()) << card.error();
+    for (unsigned i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, static_cast<std::uint8_t>(10 + i), 0);
+    const std::uint32_t feedback_at = kCardWindowBase + kCardFeedbackValue;
+    const std::uint32_t simulator_at = kCardWindowBase + kCardSimulatorValue;
+    set_file_byte(feedback_at, 77);
+    set_file_byte(simulator_at, 99);
+    card.write(kCardSegment, kCardSelect, 0x32, 0);  // feedback of axis 3, simulator channel 2
+    card.write(kCardSegment, kCardTrigger, 0, 0);
+    EXPECT_EQ(card.read(kCardSegment, kCardSimulatorValue, 0), 99);
+    EXPECT_EQ(card.read(kCardSegment, kCardFeedbackValue, 0), 77);
+    set_file_byte(feedback_at, 5);
+    card.write(kCardSegment, kCardSelect, 0x60, 0);  // names no axis
+    EXPECT_EQ(card.read(kCardSegment, kCardFeedbackValue, 0), 5);
+    for (int i = 0; i < kCardAxes; ++i) {
+        EXPECT_EQ(card.sent_output(i), 10 + i) << i;
+        EXPECT_EQ(card.seen_feedback(i), i == 3 ? 77 : kReadoutStartValue) << i;
+    }
+    EXPECT_NE(card.teach_source(), nullptr) << "the sliders cannot teach a real card";
+}
+
 TEST_F(FileBackedCard, AddressesOutsideTheSegmentAreIgnoredAndReadEmpty) {
     set_file_byte(0xCFFFF, 0x11);
     set_file_byte(0xE0000, 0x22);

@@ -1,5 +1,6 @@
 #include "backends/headless/script.h"
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -32,6 +33,12 @@ std::string describe(const ScriptStep& s) {
         return std::string("pad ") + (s.pad_button ? "button " : "axis ") + std::to_string(s.pad_control) + " " +
                std::to_string(s.pad_raw) + " " + std::to_string(s.us);
     case StepKind::fault: return "fault " + std::to_string(static_cast<int>(s.fault)) + " " + std::to_string(s.noise);
+    case StepKind::tip: {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "tip %g %g %g %s", s.tip.x, s.tip.y, s.tip.z,
+                      s.pitch ? std::to_string(static_cast<int>(*s.pitch)).c_str() : "-");
+        return buf;
+    }
     }
     return "?";
 }
@@ -75,6 +82,8 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
         {"pad lefttrigger 1 1\npad righttrigger 0 0", {"pad axis 4 32767 1000000", "pad axis 5 0 0"}},
         {"pad dpup 1 0.1\npad dpdown 1 1\npad start 1 0", {"pad button 0 32767 100000",
                                                            "pad button 1 32767 1000000", "pad button 2 32767 0"}},
+        {"pad back 1 0", {"pad button 3 32767 0"}},
+        {"tip 200 -40.5 150\ntip 0 0 0 -90", {"tip 200 -40.5 150 -", "tip 0 0 0 -90"}},
         {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
         // a comment after a command, and words apart at any white space
         {"wait 0.2  # settle", {"wait 200000"}},
@@ -134,6 +143,11 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         {"pad start 0.5 1", 1},
         {"pad leftx 1 -1", 1},
         {"pad thumb 1 1", 1},
+        {"tip 200 0", 1},
+        {"tip 200 0 150 -30 5", 1},
+        {"tip 200 x 150", 1},
+        {"tip 200 0 150 181", 1},
+        {"tip 1e9 0 0", 1},
     };
     for (const Case& c : cases) {
         ScriptParse p = parse_script(c.text);

@@ -68,6 +68,36 @@ TEST(SimulatedCard, MotionUsesOnlyTheAccessTimes) {
     EXPECT_EQ(channel(card, 0x00, kCardFeedbackValue, 1'200'000), 178) << "time never runs back";
 }
 
+// The arm follows its targets by the time handed to it: followed every millisecond by a view, or
+// only read now and then, it is at the same place at the same time, to the last bit.
+TEST(SimulatedCard, TheArmIsWhereTheClockSaysHoweverOftenItIsFollowed) {
+    SimulatedCard followed, asked;
+    for (SimulatedCard* card : {&followed, &asked}) {
+        card->set_speed(37.5);
+        card->write(kCardSegment, kCardOutputs + 1, 250, 0);
+        card->write(kCardSegment, kCardOutputs + 4, 3, 0);
+    }
+    const std::int64_t retarget_us = 1'234'000;  // axis 1 turns back half way
+    for (std::int64_t t = 0; t <= 3'000'000; t += 1'000) {
+        followed.follow(t);
+        if (t == retarget_us) followed.write(kCardSegment, kCardOutputs + 1, 20, t);
+    }
+    asked.write(kCardSegment, kCardOutputs + 1, 20, retarget_us);
+    EXPECT_EQ(channel(asked, 0x10, kCardFeedbackValue, 3'000'000), followed.feedback(1));
+    for (int axis : {1, 4}) EXPECT_EQ(asked.position(axis), followed.position(axis)) << axis;
+    EXPECT_DOUBLE_EQ(followed.position(1), 128 + 37.5 * 1.234 - 37.5 * (3.0 - 1.234));
+    EXPECT_DOUBLE_EQ(followed.seen_feedback(4), 128 - 37.5 * 3.0);
+}
+
+TEST(SimulatedCard, AFrozenArmThawedMovesOnFromWhereItStood) {
+    SimulatedCard card({CardFault::frozen});
+    card.write(kCardSegment, kCardOutputs, 228, 0);
+    card.follow(2'000'000);
+    card.set_fault(CardFault::none);
+    card.follow(2'500'000);
+    EXPECT_EQ(card.feedback(0), 178) << "half a second of motion, none of the frozen two";
+}
+
 TEST(SimulatedCard, InstantFollowsEveryOutputAtOnce) {
     SimulatedCard card;
     card.write(kCardSegment, kCardOutputs + 1, 40, 0);

@@ -14,31 +14,11 @@ BIN=${1:?path of armpanel}
 ASSETS=${2:-}
 SEND_CLOSE=${3:-}
 
-if [ "${ARMPANEL_XVFB_INSIDE:-0}" != 1 ]; then
-  for tool in xvfb-run xdotool xwd timeout /usr/bin/convert /usr/bin/compare; do
-    if ! command -v "$tool" >/dev/null 2>&1; then
-      echo "skipped: $tool is not installed"
-      exit 77
-    fi
-  done
-  ARMPANEL_XVFB_INSIDE=1 exec timeout -k 5 100 xvfb-run -a -s "-screen 0 1400x800x24" "$0" "$@"
-fi
+. "$(dirname "$0")/xvfb_common.sh"
+in_xvfb 1400x800 100 "$0" "$@"
 
 BIN=$(readlink -f "$BIN")
-work=$(mktemp -d)
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  [ -n "${ARMPANEL_XVFB_KEEP_SHOT:-}" ] && cp "$work/shot.png" "$ARMPANEL_XVFB_KEEP_SHOT" 2>/dev/null
-  echo "FAIL: $*"
-  echo "--- armpanel stdout:"; cat "$work/out.txt" 2>/dev/null; echo
-  echo "--- armpanel stderr:"; cat "$work/err.txt" 2>/dev/null
-  exit 1
-}
+begin_test
 
 if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" >out.txt 2>err.txt) &
@@ -162,10 +142,38 @@ if [ "$FULL_CHECKS" = 1 ]; then
   [ "$arm_geometry" = 640x628 ] || fail "the arm window is $arm_geometry, not 640x628"
   for _ in $(seq 50); do centre_button_shown && break; sleep 0.1; done
   centre_button_shown || fail "the arm window shows no Centre button"
+  # A drag on slider 0 while the panel holds the keyboard: every motion is followed, also outside
+  # the arm window, until the button comes up; then the wheel over the slider nudges it.
+  xdotool windowfocus --sync "$win"
   shot; simulator_readout sim0
-  xdotool mousemove --window "$arm" 307 498 mousedown 1 mousemove --window "$arm" 515 498 mouseup 1
-  simulator_changed() { simulator_readout sim1; ! same_image sim0 sim1; }
-  wait_for 50 simulator_changed || fail "dragging slider 0 did not change the simulator's readout"
+  # waits for the simulator's readout to settle on a picture unlike the last one, as $1
+  readout_moved() { local last=$1; shift
+    moved() { simulator_readout now; ! same_image "$last" now; }
+    wait_for 50 moved || return 1
+    sleep 0.3; shot; simulator_readout "$1"; }
+  xdotool mousemove --window "$arm" 307 498 mousedown 1
+  sleep 0.2
+  xdotool mousemove --window "$arm" 480 498
+  readout_moved sim0 sim1 || fail "the first motion of a drag on slider 0 did not change the simulator's readout"
+  xdotool mousemove --window "$arm" 150 498
+  readout_moved sim1 sim2 || fail "a later motion of the drag was lost while the panel holds the keyboard"
+  xdotool mousemove --window "$arm" 330 "$((628 + 40))"
+  readout_moved sim2 sim3 || fail "the drag was lost when the pointer left the arm window"
+  xdotool mouseup 1
+  sleep 0.2
+  xdotool mousemove --window "$arm" 515 498
+  sleep 0.5
+  shot; simulator_readout sim4
+  same_image sim3 sim4 || fail "the slider still followed the pointer after the button came up"
+  xdotool click 4
+  readout_moved sim4 sim5 || fail "the wheel over slider 0 did nothing after a drag"
+
+  # keys typed in the arm window act on the panel
+  xdotool windowfocus --sync "$arm"
+  xdotool key Escape
+  wait_for 50 exit_question_shown || fail "Esc typed in the arm window did not reach the panel"
+  xdotool key n
+  wait_for 50 no_question_shown || fail "n typed in the arm window did not close the exit question"
   xdotool windowfocus --sync "$win"
   xdotool key Escape
   wait_for 50 exit_question_shown || fail "Esc did not open the exit question"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 
 #include "store/file_save.h"
 #include "store/sequence_text.h"
@@ -11,6 +12,7 @@
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"
+#include "tools/seq/seq_tip.h"
 
 namespace armpanel {
 namespace {
@@ -99,6 +101,7 @@ int check(const std::vector<std::string>& args, std::string& out, std::string& e
 int export_text(const std::vector<std::string>& args, std::string& out, std::string& err);
 int import_csv(const std::vector<std::string>& args, std::string& out, std::string& err);
 int plot(const std::vector<std::string>& args, std::string& out, std::string& err);
+int tip(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 const Command kCommands[] = {
     {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
@@ -112,9 +115,14 @@ const Command kCommands[] = {
      "Reads CSV with the header line,ax0,ax1,ax2,ax3,ax4,ax5,time (the line column may be left\n"
      "out) and writes NAME.men as the program saves it. Refuses, naming the line, anything the\n"
      "program could not hold.", import_csv},
-    {"plot", "plot FILE.men -o FILE.png [--size WxH]",
+    {"plot", "plot FILE.men -o FILE.png [--size WxH] [--tip [--arm arm.txt]]",
      "Draws the six axes against time as playback runs them, each line held for its dwell\n"
-     "(default size 800x360).", plot},
+     "(default size 800x360); --tip adds the tip's height and reach (mm) under them.", plot},
+    {"tip", "tip FILE.men [--arm arm.txt] [--csv]",
+     "Lists where each line puts the gripper: its tip x, y, z in mm (x forward, y to the arm's\n"
+     "left, z up from the floor, from the middle of the base) and the tool pitch in degrees\n"
+     "from the horizontal. The arm's joints and lengths come from --arm, else from the arm.txt\n"
+     "beside FILE.men, else the defaults.", tip},
 };
 
 const Command* find(const std::string& name) {
@@ -202,6 +210,42 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     return 0;
 }
 
+// The arm for the tip: --arm FILE, else the arm.txt beside the sequence file, else the defaults;
+// the lines it cannot read go to `err`. False when --arm names a file that cannot be read.
+bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
+    std::string path = p.get("--arm");
+    if (path.empty()) {
+        const std::string& file = p.files[0];
+        const std::size_t slash = file.find_last_of('/');
+        path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
+    } else if (!std::ifstream(path, std::ios::binary)) {
+        err += std::string(kTool) + ": " + path + ": " + std::strerror(errno) + "\n";
+        return false;
+    }
+    std::FILE* messages = std::tmpfile();
+    table = load_joint_table(path, messages);
+    if (messages) {
+        std::rewind(messages);
+        for (int c; (c = std::fgetc(messages)) != EOF;) err += static_cast<char>(c);
+        std::fclose(messages);
+    }
+    return true;
+}
+
+int tip(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {"--csv"}, {"--arm"}, p, problem)) return usage_error(err, problem, self("tip").usage);
+    JointTable table;
+    if (!arm_table(p, table, err)) return 1;
+    LoadedSequence s;
+    if (!load(p.files[0], s, err)) return 1;
+    list_problems(p.files[0], s, err);
+    const std::vector<LineTip> tips = sequence_tips(s.poses, table);
+    out += p.has("--csv") ? tip_csv(tips) : tip_table(tips);
+    return 0;
+}
+
 bool parse_size(const std::string& s, int& w, int& h) {
     char x = 0;
     char rest = 0;
@@ -212,8 +256,11 @@ bool parse_size(const std::string& s, int& w, int& h) {
 int plot(const std::vector<std::string>& args, std::string& out, std::string& err) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {}, {"-o", "--size"}, p, problem) || !p.has("-o"))
-        return usage_error(err, problem.empty() ? "-o FILE.png is missing" : problem, self("plot").usage);
+    if (!parse(args, {"--tip"}, {"-o", "--size", "--arm"}, p, problem) || !p.has("-o") ||
+        (p.has("--arm") && !p.has("--tip")))
+        return usage_error(err,
+                           !problem.empty() ? problem : !p.has("-o") ? "-o FILE.png is missing" : "--arm goes with --tip",
+                           self("plot").usage);
     int w = kPlotWidth, h = kPlotHeight;
     if (p.has("--size") && !parse_size(p.get("--size"), w, h))
         return usage_error(err,
@@ -221,12 +268,16 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                                std::to_string(kPlotMinHeight) + " to " + std::to_string(kPlotMaxSide) + "x" +
                                std::to_string(kPlotMaxSide),
                            self("plot").usage);
+    JointTable table;
+    if (p.has("--tip") && !arm_table(p, table, err)) return 1;
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
     list_problems(p.files[0], s, err);
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
-    if (!write_png(p.get("-o"), plot_sequence(s.poses, w, h, title))) {
+    RgbImage image = plot_sequence(s.poses, w, h, title);
+    if (p.has("--tip")) image = stacked(image, plot_tip(s.poses, table, w, std::max(kPlotMinHeight, h * 5 / 9)));
+    if (!write_png(p.get("-o"), image)) {
         err += std::string(kTool) + ": cannot write " + p.get("-o") + "\n";
         return 1;
     }

@@ -17,15 +17,11 @@ constexpr std::uint32_t kInk = rgb(0, 0, 0);
 constexpr std::uint32_t kGrid = rgb(208, 208, 208);
 constexpr std::uint32_t kAxisColours[kAxes] = {rgb(0, 0, 170),   rgb(0, 150, 0),  rgb(200, 0, 0),
                                                rgb(170, 0, 170), rgb(170, 85, 0), rgb(0, 150, 150)};
-constexpr int kLeft = 56, kRight = 16, kBottom = 40;  // margins around the plot area
+constexpr int kLeft = kPlotLeft, kRight = kPlotRight, kBottom = 40;  // margins around the plot area
 constexpr int kLegendRow = 14;  // height of a row of the title and legend
 constexpr int kLabelGap = 8;  // least room between two labels
 constexpr int kValueGrid[] = {0, 64, 128, 192, 255};
 
-// A rectangle given by two corners, both included, in any order.
-void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour) {
-    fill_rect(c, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, colour);
-}
 int text(Canvas& c, int x, int y, const std::string& s, std::uint32_t colour) { return draw_text(c, x, y, s.c_str(), colour); }
 int width_of(const std::string& s) { return text_width(s.c_str()); }
 
@@ -47,7 +43,17 @@ double nice_step(double least) {
 
 }  // namespace
 
+void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour) {
+    fill_rect(c, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, colour);
+}
+
 double dwell_s(const pos& p) { return p.t ? p.t : kDefaultDwellS; }
+
+std::vector<double> line_starts(const std::vector<pos>& poses) {
+    std::vector<double> start{0};
+    for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
+    return start;
+}
 
 RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title) {
     Canvas c;
@@ -74,8 +80,7 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     }
     const int x0 = kLeft, x1 = width - kRight, y0 = legend_y + kLegendRow + 6, y1 = height - kBottom;
 
-    std::vector<double> start{0};  // start of each line, and the end of the last
-    for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
+    const std::vector<double> start = line_starts(poses);  // of each line, and the end of the last
     const double total = poses.empty() ? 1 : start.back();
     auto x_at = [&](double t) { return x0 + static_cast<int>(std::lround(t / total * (x1 - x0))); };
     auto y_at = [&](int v) { return y1 - static_cast<int>(std::lround(v * (y1 - y0) / double(kAxisMax))); };

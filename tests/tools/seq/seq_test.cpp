@@ -268,13 +268,67 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
         EXPECT_EQ(r.out, "") << c.err;
     }
-    for (const char* command : {"show", "check", "export", "import", "plot"}) {
+    for (const char* command : {"show", "check", "export", "import", "plot", "tip"}) {
         const Outcome r = seq({command, "--help"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out.rfind(std::string("usage: armpanel-seq ") + command, 0), 0u) << r.out;
     }
     EXPECT_EQ(seq({"--version"}).out, "armpanel-seq " ARMPANEL_VERSION "\n");
     EXPECT_NE(seq({"--help"}).out.find("armpanel-seq plot FILE.men -o FILE.png [--size WxH]"), std::string::npos);
+    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq tip FILE.men [--arm arm.txt] [--csv]"), std::string::npos);
+}
+
+TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
+    // straight up; the shoulder down to the front; the base turned to its end as well
+    write("T.men", men({3, 128, 128, 128, 128, 128, 0, 128, 1, 128, 255, 128, 128, 128, 0, 128, 1, 255, 255, 128, 128,
+                        128, 0, 128, 1}));
+    const Outcome table = seq({"tip", "T.men"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out,
+              "line       x       y       z   pitch\n"
+              "   0     0.0     0.0   410.0    90.0\n"
+              "   1   310.0     0.0   100.0     0.0\n"
+              "   2  -219.2   219.2   100.0     0.0\n");
+    const Outcome csv = seq({"tip", "T.men", "--csv"});
+    EXPECT_EQ(csv.out, "line,x,y,z,pitch\n0,0.0,0.0,410.0,90.0\n1,310.0,0.0,100.0,0.0\n2,-219.2,219.2,100.0,0.0\n");
+
+    // the arm's lengths from --arm, or from the arm.txt beside the file
+    write("long.txt", "link base 150\nlink hand 100\nlink fore x\n");
+    const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
+    EXPECT_EQ(longer.status, 0);
+    EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0\n"), std::string::npos) << longer.out;
+    EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
+    std::filesystem::create_directory("arm");
+    write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
+    write("arm/arm.txt", "link upper 200\n");
+    EXPECT_EQ(seq({"tip", "arm/T.men", "--csv"}).out, "line,x,y,z,pitch\n0,390.0,0.0,100.0,0.0\n");
+
+    const Outcome missing = seq({"tip", "T.men", "--arm", "none.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("armpanel-seq: none.txt: ", 0), 0u) << missing.err;
+    EXPECT_EQ(seq({"plot", "T.men", "-o", "p.png", "--arm", "long.txt"}).status, 2) << "--arm goes with --tip";
+}
+
+TEST_F(Seq, PlotTipAddsTheTipsHeightAndReachUnderTheAxes) {
+    write("T.men", men({2, 128, 128, 128, 128, 128, 0, 128, 1, 128, 255, 128, 128, 128, 0, 128, 1}));
+    ASSERT_EQ(seq({"plot", "T.men", "-o", "axes.png"}).status, 0);
+    const Outcome r = seq({"plot", "T.men", "-o", "tip.png", "--tip", "--size", "640x360"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RgbImage axes, tip;
+    ASSERT_TRUE(read_png("axes.png", axes));
+    ASSERT_TRUE(read_png("tip.png", tip));
+    EXPECT_EQ(tip.width, 640);
+    EXPECT_EQ(tip.height, 360 + 200);
+    // the panel under the axes: the tip's height (red) falls from 410 to 100 mm half way along
+    const int panel = 360, x0 = kPlotLeft, x1 = 640 - kPlotRight;
+    auto red_row = [&](int x) {
+        for (int y = panel; y < tip.height; ++y)
+            if (tip.pixels[static_cast<std::size_t>(y * tip.width + x)] == Rgb{200, 0, 0}) return y;
+        return -1;
+    };
+    const int before = red_row(x0 + (x1 - x0) / 4), after = red_row(x0 + 3 * (x1 - x0) / 4);
+    ASSERT_GT(before, panel);
+    EXPECT_GT(after, before) << "lower on the picture once the arm is down";
 }
 
 TEST_F(Seq, ImportNeverReplacesWhatIsNotAFile) {

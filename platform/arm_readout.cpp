@@ -1,0 +1,25 @@
+#include "platform/arm_readout.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace armpanel {
+
+AccessReadout::AccessReadout() {
+    std::fill(std::begin(outputs_), std::end(outputs_), kReadoutStartValue);
+    std::fill(std::begin(feedback_), std::end(feedback_), kReadoutStartValue);
+}
+
+void AccessReadout::wrote(unsigned segment, unsigned offset, std::uint8_t value) {
+    if (segment != kCardSegment) return;
+    if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) outputs_[offset - kCardOutputs] = value;
+    if (offset == kCardSelect) select_ = value;
+}
+
+void AccessReadout::read(unsigned segment, unsigned offset, std::uint8_t value) {
+    if (segment != kCardSegment || offset != kCardFeedbackValue) return;
+    const int channel = select_ >> 4;
+    if (channel < kCardAxes) feedback_[channel] = value;
+}
+
+}  // namespace armpanel

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# armpanel on an emulated servo controller (a pseudo-terminal) in a real window under Xvfb: the
+# arm window opens, shows no sliders, and its arm moves as the controller reports the servos
+# moved by jogs on the panel.
+# Usage: window_servo_xvfb_test.sh PATH/TO/armpanel PATH/TO/armpanel-serve-maestro. Exits 77
+# (skipped) without Xvfb or the X tools.
+set -u
+
+BIN=${1:?path of armpanel}
+SERVE=${2:?path of armpanel-serve-maestro}
+
+. "$(dirname "$0")/xvfb_common.sh"
+in_xvfb 1400x800 60 "$0" "$@"
+
+BIN=$(readlink -f "$BIN")
+SERVE=$(readlink -f "$SERVE")
+begin_test
+
+# the emulated controller, served while fd 5 stays open
+coproc SERVER { "$SERVE"; }
+read -r -t 10 port <&"${SERVER[0]}" || fail "no emulated controller"
+exec 5>&"${SERVER[1]}"
+
+(cd "$work" && ARMPANEL_SCALE=1 exec "$BIN" --card "maestro:$port" >out.txt 2>err.txt) &
+pid=$!
+win=$(timeout 15 xdotool search --sync --name '^armpanel$' 2>/dev/null | head -n1)
+[ -n "$win" ] || fail "no window titled armpanel appeared"
+arm=$(timeout 15 xdotool search --sync --name ' arm$' 2>/dev/null | head -n1)
+[ -n "$arm" ] || fail "no arm window appeared on the servo controller"
+timeout 10 xdotool windowfocus --sync "$win" || fail "the panel did not take the focus"
+sleep 1
+
+arm_view() { xwd -id "$arm" -silent | /usr/bin/convert xwd:- -crop 640x480+0+0 "$work/$1.png"; }
+arm_pixel() {
+  xwd -id "$arm" -silent | /usr/bin/convert xwd:- -crop "1x1+$1+$2" -depth 8 txt:- |
+    grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#'
+}
+same_image() { [ "$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
+
+[ "$(arm_pixel 562 493)" != 787E8C ] || fail "the arm window shows the sliders' Centre button on a servo controller"
+arm_view before
+# axis 0 up ten jogs on the panel: the controller moves servo 0 and reports it
+for _ in $(seq 10); do xdotool key 0; sleep 0.15; done
+moved() { arm_view after; ! same_image before after; }
+for _ in $(seq 50); do moved && break; sleep 0.1; done
+moved || fail "the arm window's arm did not move as the controller reported servo 0 moved"
+
+kill "$pid" 2>/dev/null
+wait "$pid" 2>/dev/null
+pid=""
+echo "PASS: the arm window on a servo controller"
