@@ -263,13 +263,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
 }
 
 // A redraw under way wants time at once; a changed picture its next frame; an arm that moved at
-// the last follow, a drag or a gamepad the next follow. Still, it waits for input or the next
-// card pass.
+// the last follow (or a gamepad) the next follow. Still, it waits for input or the next card pass
+// (a drag is followed then too: its motion is input).
 std::int64_t ArmWindow::next_tick_us() const {
     if (redrawing_) return 0;
     std::int64_t due = kNothingDue;
     if (shown_ && window_ && (stale_ || model_.needs_redraw())) due = last_draw_us_ + kArmFramePeriodUs;
-    if (moving_ || dragging_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
+    if (moving_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
     return due;
 }
 
