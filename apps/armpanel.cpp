@@ -7,6 +7,7 @@
 #include "apps/options/options.h"
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/armview/joint_table.h"
 #include "apps/program_sequence/program_sequence.h"
@@ -44,22 +45,27 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         }
         return &card;
     }
-    case CardKind::maestro:
-    case CardKind::ssc32: {
-        static armpanel::ServoController controller(
-            options.card == CardKind::maestro ? armpanel::ServoProtocol::maestro : armpanel::ServoProtocol::ssc32,
-            options.port);
+    case CardKind::servo: {
+        static armpanel::ServoController controller(options.servo_protocol, options.port);
         for (const std::string& e : controller.errors()) std::fprintf(stderr, "armpanel: %s\n", e.c_str());
         if (!controller.ok()) return nullptr;
         return &controller.card();
     }
-    case CardKind::simulated:
-    default: {
+    case CardKind::simulated: {
         static armpanel::SimulatedCard card;
         card.set_speed(kArmSpeed);
+        // a servo.txt in the working folder: the simulated arm moves as that servo arm will
+        armpanel::MotionLimits limits[armpanel::kServoAxes];
+        bool found = false;
+        std::string error;
+        if (!armpanel::preview_limits(armpanel::kServoMapFile, limits, found, error))
+            std::fprintf(stderr, "armpanel: %s (the simulated arm moves without its limits)\n", error.c_str());
+        else if (found)
+            for (int a = 0; a < armpanel::kServoAxes; ++a) card.set_axis_limit(a, limits[a]);
         return &card;
     }
     }
+    return nullptr;
 }
 
 }  // namespace

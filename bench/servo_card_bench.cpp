@@ -1,12 +1,17 @@
-// A control-screen pass on the servo-controller card, against an emulated controller on a
-// pseudo-terminal, beside the same pass on the simulated card, both on the real clock. The
-// passes alternate, so both see the same machine load.
+// The servo-controller card against an emulated controller on a pseudo-terminal, on the real
+// clock, measured where a user would see it: the bytes on the line of an idle control-screen
+// pass (beside the same pass on the simulated card), how far apart three servos of one playback
+// line arrive, and how long a jog takes to reach the line.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
+#include "arm/pos.h"
 #include "backends/servocard/serial_port.h"
 #include "backends/servocard/servo_card.h"
 #include "backends/simcard/simulated_card.h"
@@ -15,6 +20,7 @@
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "state/state.h"
 #include "tests/support/servo_emulators.h"
 
 namespace armpanel {
@@ -57,6 +63,26 @@ private:
     std::int64_t inside_ns_ = 0;
 };
 
+// A serial port that notes when each send left for the line.
+class StampedPort final : public SerialLink {
+public:
+    StampedPort(const std::string& device, int baud) : port_(device, baud) {}
+    bool open(std::string& error) override { return port_.open(error); }
+    void close() override { port_.close(); }
+    void set_baud(int baud) override { port_.set_baud(baud); }
+    bool send(const std::uint8_t* data, std::size_t n) override {
+        last_send_ns_ = RealClock::monotonic_ns();
+        return port_.send(data, n);
+    }
+    long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) override { return port_.receive(data, n, wait_ms); }
+    void discard_input() override { port_.discard_input(); }
+    std::int64_t last_send_ns() const { return last_send_ns_; }
+
+private:
+    SerialPort port_;
+    std::int64_t last_send_ns_ = 0;
+};
+
 double timed_pass(CardWindow& card) {
     set_card(&card);
     const std::int64_t start = RealClock::monotonic_ns();
@@ -64,25 +90,57 @@ double timed_pass(CardWindow& card) {
     return static_cast<double>(RealClock::monotonic_ns() - start) / 1e6;
 }
 
-// Argument: 0 the binary protocol, 1 the ASCII protocol.
-void BM_ControlPassOnServoCard(benchmark::State& state) {
-    const ServoProtocol protocol = state.range(0) == 0 ? ServoProtocol::maestro : ServoProtocol::ssc32;
-    MaestroEmulator maestro;
-    Ssc32Emulator ssc32;
-    ControllerEmulator& emulator = protocol == ServoProtocol::maestro ? static_cast<ControllerEmulator&>(maestro) : ssc32;
-    emulator.set_speed_us_per_s(1000);
-    PtyController pty(emulator);
-    SerialPort port(pty.device(), kDefaultBaud);
-    ServoCard servo(protocol, default_servo_map(), port, pty.device());
-    std::string error;
-    if (!pty.ok() || !servo.start(error)) {
-        state.SkipWithError(("no pseudo-terminal: " + error).c_str());
-        return;
+ServoProtocol protocol_of(const benchmark::State& state) {
+    return state.range(0) == 0 ? ServoProtocol::maestro : ServoProtocol::ssc32;
+}
+
+// The map the benchmarks drive: the defaults, at the pseudo-terminal's rate.
+ServoMap bench_map() {
+    ServoMap map = default_servo_map();
+    map.baud_set = true;
+    return map;
+}
+
+// An emulated controller of the benchmark's protocol on a pseudo-terminal, every servo driven at
+// 1500 us from power-on, and the card over it, started at the host's time.
+struct BenchController {
+    BenchController(const benchmark::State& state, Host& host)
+        : emulator(make_emulator(protocol_of(state))), pty(prepared(*emulator)), port(pty.device(), kDefaultBaud),
+          card(protocol_of(state), bench_map(), port, pty.device(), [](const std::string&) {}) {
+        started = pty.ok() && card.start(error, host.now_us());
     }
+    // False, with the benchmark skipped, when the controller could not be reached.
+    bool ready(benchmark::State& state) const {
+        if (!started) state.SkipWithError(("no pseudo-terminal: " + error).c_str());
+        return started;
+    }
+    static ControllerEmulator& prepared(ControllerEmulator& e) {
+        e.set_baud(kDefaultBaud);
+        for (int a = 0; a < kAxes; ++a) e.power_on(a, 1500);
+        return e;
+    }
+    std::unique_ptr<ControllerEmulator> emulator;
+    PtyController pty;
+    StampedPort port;
+    ServoCard card;
+    std::string error;
+    bool started = false;
+};
+
+// Argument: 0 the binary protocol, 1 the ASCII protocol. An idle control screen: the bytes a
+// pass puts on the line, and (ASCII) its question and move lines.
+void BM_ControlPassOnServoCard(benchmark::State& state) {
+    const ServoProtocol protocol = protocol_of(state);
+    RealTimeHost host;
+    BenchController c(state, host);
+    if (!c.ready(state)) return;
+    ControllerEmulator& emulator = *c.emulator;
+    ServoCard& servo = c.card;
     SimulatedCard simulated_card;
     TimedCard simulated(simulated_card), timed_servo(servo);
-    RealTimeHost host;
     BenchProgram program(host, simulated, "servo");
+    for (int i = 0; i < 3; ++i) timed_pass(timed_servo);  // the first pose goes out; what follows is idle
+    emulator.clear_received();
     double sim_ms = 0, servo_ms = 0, servo_max_ms = 0;
     for (auto _ : state) {
         sim_ms += timed_pass(simulated);
@@ -91,16 +149,109 @@ void BM_ControlPassOnServoCard(benchmark::State& state) {
         servo_max_ms = ms > servo_max_ms ? ms : servo_max_ms;
     }
     const double n = static_cast<double>(state.iterations());
+    const std::vector<std::uint8_t> bytes = emulator.received();
+    if (std::getenv("SERVO_BENCH_DUMP")) {
+        for (std::uint8_t b : bytes) std::fprintf(stderr, b >= 32 && b < 127 ? "%c" : "<%02x>", b);
+        std::fprintf(stderr, "\n");
+    }
+    state.counters["bytes_per_pass"] = static_cast<double>(bytes.size()) / n;
+    if (protocol == ServoProtocol::ssc32) {
+        const double lines = static_cast<double>(std::count(bytes.begin(), bytes.end(), '\r'));
+        const double moves = static_cast<double>(std::count(bytes.begin(), bytes.end(), '#'));
+        state.counters["lines_per_pass"] = lines / n;
+        state.counters["move_groups_per_pass"] = moves / n;
+    }
     state.counters["sim_ms"] = sim_ms / n;
     state.counters["servo_ms"] = servo_ms / n;
     state.counters["servo_max_ms"] = servo_max_ms;
     state.counters["over_sim_ms"] = (servo_ms - sim_ms) / n;
-    // time inside the card's accesses per pass
     state.counters["sim_card_ms"] = simulated.inside_ms() / n;
     state.counters["servo_card_ms"] = timed_servo.inside_ms() / n;
     if (!servo.answering()) state.SkipWithError("the emulated controller stopped answering");
 }
 BENCHMARK(BM_ControlPassOnServoCard)->Arg(0)->Arg(1)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A playback line moving three axes by different distances under the default 1000 us/s: how far
+// apart the servos arrive (the emulator's own record), beside the move's length.
+void BM_ThreeAxisLineArrival(benchmark::State& state) {
+    RealTimeHost host;
+    set_host(&host);
+    BenchController c(state, host);
+    if (!c.ready(state)) return set_host(nullptr);
+    ControllerEmulator& emulator = *c.emulator;
+    set_card(&c.card);
+    double spread_ms = 0, worst_ms = 0, move_ms = 0;
+    bool low = false;
+    for (auto _ : state) {
+        low = !low;
+        pos line{{static_cast<unsigned char>(low ? 40 : 220), static_cast<unsigned char>(low ? 100 : 160), 128,
+                  static_cast<unsigned char>(low ? 200 : 60), 128, 128},
+                 0};
+        const std::int64_t start_us = PtyController::now_us();
+        line.Send();
+        pos ret{};
+        for (;;) {
+            ret.Feedback();  // a control pass's reads, as the program makes them
+            bool all = true;
+            for (int a : {0, 1, 3}) all = all && emulator.reached_us(a) >= start_us;
+            if (all || PtyController::now_us() - start_us > 5'000'000) break;
+        }
+        std::int64_t first = INT64_MAX, last = 0;
+        for (int a : {0, 1, 3}) {
+            first = std::min(first, emulator.reached_us(a));
+            last = std::max(last, emulator.reached_us(a));
+        }
+        const double s = static_cast<double>(last - first) / 1000;
+        spread_ms += s;
+        worst_ms = std::max(worst_ms, s);
+        move_ms += static_cast<double>(last - start_us) / 1000;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["spread_ms"] = spread_ms / n;
+    state.counters["worst_spread_ms"] = worst_ms;
+    state.counters["move_ms"] = move_ms / n;
+    set_card(nullptr);
+    set_host(nullptr);
+}
+BENCHMARK(BM_ThreeAxisLineArrival)->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A jog of axis 0 in a pass's writes (1 ms apart, as the program makes them): the time from the
+// pass's last output write, and from the jogged axis's own write, to its target leaving for the line.
+void BM_JogLatency(benchmark::State& state) {
+    RealTimeHost host;
+    set_host(&host);
+    BenchController c(state, host);
+    if (!c.ready(state)) return set_host(nullptr);
+    StampedPort& port = c.port;
+    set_card(&c.card);
+    pos pan{{128, 128, 128, 128, 128, 128}, 0};
+    pan.Send();
+    double from_pass_ms = 0, from_write_ms = 0, worst_pass_ms = 0;
+    for (auto _ : state) {
+        pan.a[0] = static_cast<unsigned char>(pan.a[0] == 128 ? 133 : 128);
+        // pos::Send as the pass makes it, with the moment of each write noted
+        std::int64_t axis_write_ns = 0, last_write_ns = 0;
+        for (int a = 0; a < kAxes; ++a) {
+            host.delay_ms(kCardWaitMs);
+            const std::int64_t before = RealClock::monotonic_ns();
+            if (a == 0) axis_write_ns = before;
+            last_write_ns = before;
+            pokeb(Seg, W + static_cast<unsigned>(a), static_cast<char>(pan.a[a]));
+        }
+        const double p = static_cast<double>(port.last_send_ns() - last_write_ns) / 1e6;
+        from_pass_ms += p;
+        worst_pass_ms = std::max(worst_pass_ms, p);
+        from_write_ms += static_cast<double>(port.last_send_ns() - axis_write_ns) / 1e6;
+        host.delay_ms(20);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["from_pass_ms"] = from_pass_ms / n;
+    state.counters["worst_from_pass_ms"] = worst_pass_ms;
+    state.counters["from_axis_write_ms"] = from_write_ms / n;
+    set_card(nullptr);
+    set_host(nullptr);
+}
+BENCHMARK(BM_JogLatency)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace armpanel

@@ -25,7 +25,12 @@ void check_map(const ServoMap& m, ServoProtocol p) {
         const TeachMap& t = m.teach[a];
         if (t.wired && (t.input < 0 || t.input >= servo_inputs(p))) broken("a teaching input the controller lacks");
     }
-    if (m.answer_ms < 1 || m.answer_ms > kAnswerMaxMs) broken("an answer wait out of range");
+    if (m.answer_ms != kAnswerAuto && (m.answer_ms < 1 || m.answer_ms > kAnswerMaxMs)) broken("an answer wait out of range");
+    for (const AxisMap& x : m.axes) {
+        if (x.speed_us_per_s < 0 || x.speed_us_per_s > kSpeedMaxUsPerS) broken("a speed out of range");
+        if (x.accel_us_per_s2 < 0 || x.accel_us_per_s2 > kAccelMaxUsPerS2) broken("an acceleration out of range");
+        if (x.accel_us_per_s2 > 0 && !servo_dialect(p).has_accel) broken("an acceleration the controller lacks");
+    }
     if (m.move_ms < 0 || m.move_ms > kSsc32MoveMaxMs) broken("a move time out of range");
 }
 

@@ -2,6 +2,7 @@
 
 #include <pwd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -12,14 +13,18 @@ namespace armpanel {
 namespace {
 
 constexpr std::size_t kPasswdBufferBytes = 16 * 1024;  // room for one user's entry
-constexpr std::string_view kCardUsage = "--card needs sim, mem, maestro:PORT or ssc32:PORT";
+
+// "--card needs sim, mem, maestro:PORT or ssc32:PORT", the servo controllers from their table
+std::string card_usage() {
+    std::string s = "--card needs sim, mem";
+    for (int i = 0; i < kServoProtocols; ++i)
+        s += std::string(i + 1 == kServoProtocols ? " or " : ", ") + std::string(servo_dialect(kAllServoProtocols[i]).name) +
+             ":PORT";
+    return s;
+}
 
 // Reads the value of --card into options; false when it names no card.
 bool parse_card(std::string_view value, Options& options) {
-    struct Named {
-        std::string_view prefix;
-        CardKind kind;
-    };
     if (value == "sim") {
         options.card = CardKind::simulated;
         return true;
@@ -28,14 +33,12 @@ bool parse_card(std::string_view value, Options& options) {
         options.card = CardKind::memory;
         return true;
     }
-    for (const Named n : {Named{"maestro:", CardKind::maestro}, Named{"ssc32:", CardKind::ssc32}}) {
-        if (value.size() > n.prefix.size() && value.substr(0, n.prefix.size()) == n.prefix) {
-            options.card = n.kind;
-            options.port = std::string(value.substr(n.prefix.size()));
-            return true;
-        }
-    }
-    return false;
+    const std::size_t colon = value.find(':');
+    if (colon == std::string_view::npos || colon + 1 == value.size()) return false;
+    if (!servo_protocol_named(value.substr(0, colon), options.servo_protocol)) return false;
+    options.card = CardKind::servo;
+    options.port = std::string(value.substr(colon + 1));
+    return true;
 }
 
 // A leading "~" or "~/" is the home folder, "~user" that user's, as a shell has it.
@@ -99,12 +102,12 @@ OptionsParse parse_options(int argc, const char* const* argv) {
         } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
             std::string_view value;
             if (arg == "--card") {
-                if (i + 1 >= argc) return {o, std::string(kCardUsage)};
+                if (i + 1 >= argc) return {o, card_usage()};
                 value = argv[++i];
             } else {
                 value = arg.substr(7);
             }
-            if (!parse_card(value, o)) return {o, std::string(kCardUsage) + ", not '" + std::string(value) + "'"};
+            if (!parse_card(value, o)) return {o, card_usage() + ", not '" + std::string(value) + "'"};
         } else {
             return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
         }
@@ -113,13 +116,19 @@ OptionsParse parse_options(int argc, const char* const* argv) {
 }
 
 std::string usage_text() {
+    std::string servo_cards;
+    for (ServoProtocol p : kAllServoProtocols) {
+        const ServoDialect& d = servo_dialect(p);
+        std::string card = "  --card " + std::string(d.name) + ":PORT";
+        card.resize(std::max<std::size_t>(card.size() + 1, 24), ' ');
+        servo_cards += card + "a servo controller on serial device PORT, " + std::string(d.description) + "\n";
+    }
     return "usage: armpanel [OPTION]...\n"
            "A desktop controller for a six-axis robot arm, in a window.\n"
            "\n"
            "  --card sim            the simulated card (the default)\n"
-           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n"
-           "  --card maestro:PORT   a servo controller on serial device PORT, compact binary protocol\n"
-           "  --card ssc32:PORT     a servo controller on serial device PORT, ASCII protocol\n"
+           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n" +
+           servo_cards +
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"
            "  --version             the version\n"

@@ -3,18 +3,20 @@
 #pragma once
 #include <string>
 
+#include "backends/servocard/servo_protocol.h"
+
 namespace armpanel {
 
 enum class CardKind {
     simulated,  // --card sim (the default)
     memory,     // --card mem: the interface card's memory window through /dev/mem
-    maestro,    // --card maestro:PORT: a servo controller speaking the compact binary protocol
-    ssc32,      // --card ssc32:PORT: a servo controller speaking the ASCII protocol
+    servo,      // --card PROTOCOL:PORT: a servo controller, maestro (compact binary) or ssc32 (ASCII)
 };
 
 struct Options {
     CardKind card = CardKind::simulated;
     std::string port;  // the serial device of a servo controller
+    ServoProtocol servo_protocol = ServoProtocol::maestro;
     std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
     bool version = false;

@@ -12,6 +12,8 @@ public:
     // (Re)opens the link; false with the reason in error.
     virtual bool open(std::string& error) = 0;
     virtual void close() = 0;
+    // The rate of the bytes from now on (also when open).
+    virtual void set_baud(int baud) = 0;
     // Sends all n bytes at once; false when the link took none (lost, or not taking bytes).
     virtual bool send(const std::uint8_t* data, std::size_t n) = 0;
     // Receives up to n bytes, waiting at most wait_ms for all of them; how many came, or -1 when the

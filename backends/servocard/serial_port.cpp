@@ -65,6 +65,16 @@ bool SerialPort::open(std::string& error) {
     return true;
 }
 
+void SerialPort::set_baud(int baud) {
+    baud_ = baud;
+    termios tio{};
+    if (fd_ < 0 || ::tcgetattr(fd_, &tio) != 0) return;
+    ::cfsetispeed(&tio, speed_of(baud_));
+    ::cfsetospeed(&tio, speed_of(baud_));
+    ::tcsetattr(fd_, TCSADRAIN, &tio);
+    ::tcflush(fd_, TCIFLUSH);
+}
+
 void SerialPort::close() {
     if (fd_ < 0) return;
     ::ioctl(fd_, TIOCNXCL);

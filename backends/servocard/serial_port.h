@@ -16,6 +16,7 @@ public:
 
     bool open(std::string& error) override;
     void close() override;
+    void set_baud(int baud) override;
     bool send(const std::uint8_t* data, std::size_t n) override;
     long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) override;
     void discard_input() override;

@@ -1,143 +1,436 @@
 #include "backends/servocard/servo_card.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/card_registers.h"
 
 namespace armpanel {
+namespace {
 
-ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
-    : protocol_(protocol), map_(map), link_(link), name_(std::move(name)), report_(std::move(report)) {
-    for (int a = 0; a < kServoAxes; ++a) {
-        outputs_[a] = kServoStartValue;
-        values_[kTeach][a] = map_.teach[a].wired ? kServoStartValue : kTeachUnwired;
-        values_[kFeedback][a] = kServoStartValue;
-    }
+constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
+constexpr std::size_t kVersionAnswerMost = 40;
+
+bool is_text(const std::uint8_t* bytes, std::size_t n) {
+    if (n == 0 || (bytes[n - 1] != '\r' && bytes[n - 1] != '\n')) return false;
+    return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
 }
 
-bool ServoCard::start(std::string& error) { return link_.open(error); }
+std::string axis_list(const std::vector<int>& axes) {
+    std::string out;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        if (i > 0) out += i + 1 == axes.size() ? " and " : ", ";
+        out += std::to_string(axes[i]);
+    }
+    return out;
+}
+
+}  // namespace
+
+MotionLimits ServoCard::held_limits(const AxisMap& axis) const {
+    MotionLimits l = limits_of(axis);
+    // the acceleration the controller holds, in whole units
+    if (dialect_.has_accel && l.accel > 0) l.accel = dialect_.accel_units(axis.accel_us_per_s2) * dialect_.accel_unit_us_per_s2;
+    return l;
+}
+
+double ServoCard::Servo::at_qus(std::int64_t now_us) const {
+    const double t = static_cast<double>(now_us - start_us) / 1e6;
+    if (time_s <= 0 || t >= time_s) return to_qus;
+    if (t <= 0) return from_qus;
+    const double d_us = std::fabs(to_qus - from_qus) / kQuartersPerUs;
+    const double done_us = travelled(d_us, move_limits, t);
+    return from_qus + (to_qus > from_qus ? 1 : -1) * done_us * kQuartersPerUs;
+}
+
+ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
+    : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
+      report_(std::move(report)), baud_(map.baud) {
+    for (int a = 0; a < kServoAxes; ++a)
+        if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
+    work_out_answer_ms();
+}
+
+void ServoCard::work_out_answer_ms() {
+    if (map_.answer_ms != kAnswerAuto) {
+        answer_ms_ = map_.answer_ms;
+        return;
+    }
+    // the longest exchange: a question on every axis's channel, on the highest channels
+    std::vector<ServoQuestion> longest(kServoAxes, ServoQuestion{ServoQuestion::Kind::position, dialect_.channels - 1});
+    const ServoQuery q = dialect_.encode_questions(longest);
+    const std::int64_t us = line_time_us(q.bytes.size() + q.answer_bytes, baud_);
+    answer_ms_ = static_cast<int>((us + 999) / 1000) + kAnswerSlackMs;
+}
+
+bool ServoCard::start(std::string& error, std::int64_t now_us) {
+    link_.set_baud(baud_);
+    if (!link_.open(error)) return false;
+    if (!find_rate()) {
+        lose(now_us);
+        return true;
+    }
+    connect(now_us);
+    return true;
+}
+
+bool ServoCard::find_rate() {
+    if (map_.baud_set || dialect_.bauds.empty() || dialect_.version_question.empty()) return true;
+    std::string tried;
+    for (int baud : dialect_.bauds) {
+        baud_ = baud;
+        link_.set_baud(baud);
+        link_.discard_input();
+        const std::vector<std::uint8_t> q(dialect_.version_question.begin(), dialect_.version_question.end());
+        std::uint8_t answer[kVersionAnswerMost];
+        const int wait_ms = static_cast<int>(line_time_us(q.size() + kVersionAnswerMost, baud) / 1000) + kAnswerSlackMs;
+        if (link_.send(q.data(), q.size())) {
+            const long got = link_.receive(answer, sizeof answer, static_cast<unsigned>(wait_ms));
+            if (got > 0 && is_text(answer, static_cast<std::size_t>(got))) {
+                work_out_answer_ms();
+                say_once("rate " + std::to_string(baud), "the servo controller on " + name_ + " answers at " +
+                                                              std::to_string(baud) + " baud");
+                return true;
+            }
+        }
+        tried += (tried.empty() ? "" : ", ") + std::to_string(baud);
+    }
+    baud_ = dialect_.bauds.front();
+    link_.set_baud(baud_);
+    work_out_answer_ms();
+    say_once("no rate", "the servo controller on " + name_ + " answers at none of " + tried +
+                            " baud; a baud line in servo.txt sets another");
+    return false;
+}
 
 void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
     retry(now_us);
     if (segment != kCardSegment) return;
     if (offset >= kCardOutputs && offset < kCardOutputs + kServoAxes) {
         const int axis = static_cast<int>(offset - kCardOutputs);
-        outputs_[axis] = value;
-        written_[axis] = true;
-        if (answering_) send_target(axis, now_us);
-    } else if (offset == kCardSelect) {
+        Servo& s = servos_[axis];
+        if (s.changed) flush(now_us);  // written twice: the first write's pass is over
+        if (!s.written || s.output != value || !s.on_controller) s.changed = true;
+        s.output = value;
+        s.written = true;
+        if (axis == kServoAxes - 1) flush(now_us);
+        return;
+    }
+    flush(now_us);
+    if (offset == kCardSelect) {
         select_ = value;
     } else if (offset == kCardTrigger) {
-        trigger(now_us);
+        stale_[kTeach] = stale_[kFeedback] = true;
     }
 }
 
 std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now_us) {
     retry(now_us);
     if (segment != kCardSegment) return kCardNoChannel;
+    flush(now_us);
+    check_errors(now_us);
     Register r;
+    int channel;
     if (offset == kCardSimulatorValue) {
         r = kTeach;
+        channel = simulator_channel(select_);
     } else if (offset == kCardFeedbackValue) {
         r = kFeedback;
+        channel = feedback_channel(select_);
     } else {
         return kCardNoChannel;
     }
-    Pending& p = pending_[r];
-    if (p.channel >= kServoAxes) return kCardNoChannel;
-    if (p.stale && answering_) {
-        if (!p.asked) ask(r, now_us);
-        if (p.asked) collect(now_us);
-    }
-    p.stale = false;
-    return values_[r][p.channel];
+    if (channel >= kServoAxes) return kCardNoChannel;
+    Value& v = values_[r][channel];
+    if (stale_[r] && answering_ && !v.fresh) ask_register(r, now_us);
+    stale_[r] = false;
+    v.fresh = false;
+    return r == kFeedback ? feedback_value(channel) : v.value;
 }
 
-void ServoCard::trigger(std::int64_t now_us) {
-    out_ = 0;
-    pending_[kTeach] = Pending{false, true, simulator_channel(select_)};
-    pending_[kFeedback] = Pending{false, true, feedback_channel(select_)};
-    if (!answering_) return;
-    link_.discard_input();  // a late answer must not be taken for the next one
-    // The feedback codes name the axis in bits 4..7, the teaching-device codes in bits 0..3; the
-    // channel a code names is asked at once (code 0 names channel 0 of both), the other at its read.
-    if (feedback_channel(select_) != 0 || select_ == 0) ask(kFeedback, now_us);
-    if (simulator_channel(select_) != 0 || select_ == 0) ask(kTeach, now_us);
+std::uint8_t ServoCard::feedback_value(int axis) const {
+    const Value& v = values_[kFeedback][axis];
+    if (v.valid) return v.value;
+    // nothing read yet: where the program last sent the axis, so that no answer moves it
+    return servos_[axis].written ? servos_[axis].output : kServoStartValue;
 }
 
-void ServoCard::ask(Register r, std::int64_t now_us) {
-    Pending& p = pending_[r];
-    if (p.channel >= kServoAxes || !answering_) return;
-    ServoQuery q;
-    if (r == kFeedback) {
-        const AxisMap& axis = map_.axes[p.channel];
-        if (axis.feedback == FeedbackSource::echo) {
-            values_[r][p.channel] = outputs_[p.channel];
-            p.stale = false;
-            return;
-        }
-        p.answer = axis.feedback == FeedbackSource::position ? Answer::position : Answer::input;
-        q = p.answer == Answer::position ? encode_position_query(protocol_, axis.channel)
-                                         : encode_input_query(protocol_, axis.feedback_input);
-    } else {
-        const TeachMap& teach = map_.teach[p.channel];
-        if (!teach.wired) {
-            p.stale = false;
-            return;
-        }
-        p.answer = Answer::input;
-        q = encode_input_query(protocol_, teach.input);
-    }
-    p.answer_bytes = q.answer_bytes;
-    if (!send(q.bytes, now_us)) return;
-    p.asked = true;
-    order_[out_++] = r;
-}
-
-void ServoCard::collect(std::int64_t now_us) {
-    constexpr std::size_t kMostAnswerBytes = 2 * kRegisters;
-    std::uint8_t answer[kMostAnswerBytes];
-    std::size_t total = 0;
-    for (int i = 0; i < out_; ++i) total += pending_[order_[i]].answer_bytes;
-    const long got = link_.receive(answer, total, static_cast<unsigned>(map_.answer_ms));
-    if (got != static_cast<long>(total)) {
-        // the reads keep their last values; what comes late is dropped at the next trigger
-        if (got < 0 || ++misses_ >= kMissesToLose) {
-            lose(now_us);
+void ServoCard::ask_register(Register r, std::int64_t now_us) {
+    std::vector<ServoQuestion> questions;
+    std::vector<int> asked;
+    for (int c = 0; c < kServoAxes; ++c) {
+        Value& v = values_[r][c];
+        v.fresh = true;
+        if (r == kFeedback) {
+            const AxisMap& axis = map_.axes[c];
+            if (axis.feedback == FeedbackSource::echo) {
+                v.value = servos_[c].output;
+                v.valid = true;
+                continue;
+            }
+            questions.push_back(axis.feedback == FeedbackSource::position
+                                    ? ServoQuestion{ServoQuestion::Kind::position, axis.channel}
+                                    : ServoQuestion{ServoQuestion::Kind::input, axis.feedback_input});
         } else {
-            settle_unanswered();
+            if (!map_.teach[c].wired) continue;
+            questions.push_back(ServoQuestion{ServoQuestion::Kind::input, map_.teach[c].input});
         }
+        asked.push_back(c);
+    }
+    if (questions.empty()) return;
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!e.answered) return;
+    for (std::size_t i = 0; i < asked.size(); ++i) {
+        const int c = asked[i];
+        const ServoReading& reading = e.readings[i];
+        if (r == kFeedback) {
+            take_feedback(c, reading, now_us);
+        } else if (reading.kind == ServoReading::Kind::value) {
+            values_[r][c].value = static_cast<std::uint8_t>(reading.value);
+            values_[r][c].valid = true;
+        }
+    }
+    if (r == kFeedback) retune(now_us);
+    flush(now_us);  // servos found with no pulse get their targets again
+}
+
+void ServoCard::retune(std::int64_t now_us) {
+    if (!dialect_.has_speed_commands) return;
+    std::vector<std::uint8_t> bytes;
+    for (int a = 0; a < kServoAxes; ++a) {
+        Servo& s = servos_[a];
+        const double left_s = s.time_s - static_cast<double>(now_us - s.start_us) / 1e6;
+        if (!s.paced || s.read_us != now_us || left_s * 1e6 < 2 * kPulseFrameUs) continue;
+        const double d = std::fabs(s.to_qus - s.read_qus) / kQuartersPerUs;
+        if (d < 1) continue;
+        // the rest of the way at one speed, slowing down at the end
+        const double accel = s.move_limits.accel;
+        const double disc = left_s * left_s - 2 * d / std::max(accel, 1e-9);
+        if (accel > 0 && disc <= 0) continue;  // slowing down already: the controller's ramp ends it
+        const double v = accel > 0 ? accel * (left_s - std::sqrt(disc)) : d / left_s;
+        const int units = dialect_.speed_units(static_cast<int>(std::lround(v)));
+        if (units == s.speed_units) continue;
+        const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
+        bytes.insert(bytes.end(), c.begin(), c.end());
+        s.speed_units = units;
+    }
+    send(bytes, now_us);
+}
+
+void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
+    Value& v = values_[kFeedback][axis];
+    const AxisMap& m = map_.axes[axis];
+    Servo& s = servos_[axis];
+    switch (reading.kind) {
+    case ServoReading::Kind::value:
+        if (m.feedback == FeedbackSource::position) {
+            s.read_qus = reading.value;
+            s.read_us = now_us;
+        }
+        v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
+                                                                                    : reading.value);
+        v.valid = true;
+        return;
+    case ServoReading::Kind::no_pulse:
+        // the servo is off (after an error, or never driven): it gets its target again
+        s.known = false;
+        if (s.written && s.on_controller && now_us - s.sent_us >= kPulseFrameUs) s.changed = true;
+        return;
+    case ServoReading::Kind::impossible:
         return;
     }
-    misses_ = 0;
-    const std::uint8_t* at = answer;
-    for (int i = 0; i < out_; ++i) {
-        Pending& p = pending_[order_[i]];
-        const int value = p.answer == Answer::position
-                              ? value_for(map_.axes[p.channel], decode_position_qus(protocol_, at))
-                              : decode_input(protocol_, at);
-        values_[order_[i]][p.channel] = static_cast<std::uint8_t>(value);
-        at += p.answer_bytes;
-        p.asked = false;
-        p.stale = false;
-    }
-    out_ = 0;
 }
 
-void ServoCard::settle_unanswered() {
-    out_ = 0;
-    for (Pending& p : pending_) p.asked = p.stale = false;
+ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::int64_t now_us) {
+    Exchange e;
+    e.questions = std::move(questions);
+    const ServoQuery q = dialect_.encode_questions(e.questions);
+    link_.discard_input();  // a late answer must not be taken for this one
+    const std::int64_t queued_us = std::max<std::int64_t>(0, line_free_us_ - now_us);
+    if (!send(q.bytes, now_us)) return e;
+    std::vector<std::uint8_t> answer(q.answer_bytes);
+    const unsigned wait_ms = static_cast<unsigned>(queued_us / 1000) + static_cast<unsigned>(answer_ms_);
+    const long got = link_.receive(answer.data(), answer.size(), wait_ms);
+    if (got < 0 || (got != static_cast<long>(answer.size()) && ++misses_ >= kMissesToLose)) {
+        lose(now_us);
+        return e;
+    }
+    if (got != static_cast<long>(answer.size())) return e;  // the registers keep their last values
+    misses_ = 0;
+    // anything more than was asked for: the answers cannot be trusted to line up
+    std::uint8_t extra[kMostExtraBytes];
+    const long more = link_.receive(extra, sizeof extra, 0);
+    if (more > 0) {
+        std::vector<std::uint8_t> all = answer;
+        all.insert(all.end(), extra, extra + more);
+        while (link_.receive(extra, sizeof extra, 0) > 0) {
+        }
+        if (is_text(all.data(), all.size()))
+            say_once("text", "the servo controller on " + name_ +
+                                 " answered with text where it should answer bytes; such answers are dropped");
+        else
+            say_once("extra", "the servo controller on " + name_ +
+                                  " answered more bytes than it was asked for; such answers are dropped");
+        return e;
+    }
+    const std::uint8_t* at = answer.data();
+    for (const ServoQuestion& question : e.questions) {
+        const ServoReading reading = dialect_.decode(question, at);
+        at += dialect_.answer_bytes(question.kind);
+        if (reading.kind == ServoReading::Kind::impossible) {
+            const bool pulse = question.kind == ServoQuestion::Kind::position;
+            say_once(pulse ? "impossible pulse" : "impossible input",
+                     "the servo controller on " + name_ + " answered " +
+                         (pulse ? "a pulse of " + std::to_string(reading.value / kQuartersPerUs) + " us"
+                                : "an input reading of " + std::to_string(reading.value)) +
+                         ", which cannot be; such answers are dropped");
+        }
+        e.readings.push_back(reading);
+    }
+    e.answered = true;
+    return e;
+}
+
+void ServoCard::flush(std::int64_t now_us) {
+    if (!answering_) return;
+    std::vector<int> group;
+    for (int a = 0; a < kServoAxes; ++a)
+        if (servos_[a].changed) group.push_back(a);
+    if (group.empty()) return;
+    std::vector<AxisMove> moves;
+    std::vector<int> jumping;
+    for (int a : group) {
+        const Servo& s = servos_[a];
+        if (!s.known) {
+            jumping.push_back(a);
+            continue;
+        }
+        const double to = pulse_for(map_.axes[a], s.output);
+        moves.push_back({std::fabs(to - s.at_qus(now_us)) / kQuartersPerUs, held_limits(map_.axes[a])});
+    }
+    if (!jumping.empty())
+        say_once("jump", "axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
+                             " no pulse yet and will jump to the first target at the servo's own speed");
+    const double time_s = group_time_s(moves, map_.move_ms / 1000.0);
+    std::vector<std::uint8_t> bytes;
+    std::vector<ServoTarget> targets;
+    for (int a : group) {
+        Servo& s = servos_[a];
+        const AxisMap& m = map_.axes[a];
+        const int to = pulse_for(m, s.output);
+        const double from = s.at_qus(now_us);
+        const double distance_us = std::fabs(to - from) / kQuartersPerUs;
+        // each servo's speed for this move, so that all arrive together
+        MotionLimits paced = held_limits(m);
+        if (s.known && time_s > 0) paced.speed = speed_for_time(distance_us, time_s, paced.accel);
+        if (dialect_.has_speed_commands && distance_us > 0) {
+            const int units = dialect_.speed_units(static_cast<int>(std::lround(paced.speed)));
+            if (units != s.speed_units) {
+                const auto c = dialect_.encode_speed(m.channel, units);
+                bytes.insert(bytes.end(), c.begin(), c.end());
+                s.speed_units = units;
+            }
+        }
+        targets.push_back({m.channel, to, dialect_.has_speed_commands ? 0 : m.speed_us_per_s});
+        s.from_qus = s.known ? from : to;
+        s.to_qus = to;
+        s.start_us = now_us;
+        s.time_s = s.known ? time_s : 0;
+        s.move_limits = paced;
+        s.paced = s.known && group.size() > 1 && time_s > 0;
+        s.known = true;
+        s.changed = false;
+        s.on_controller = true;
+        s.sent_us = now_us;
+    }
+    const int move_ms = moves.empty() ? 0 : static_cast<int>(std::ceil(time_s * 1000 - 1e-6));
+    const auto t = dialect_.encode_targets(targets, move_ms);
+    bytes.insert(bytes.end(), t.begin(), t.end());
+    send(bytes, now_us);
+}
+
+void ServoCard::check_errors(std::int64_t now_us) {
+    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_) return;
+    errors_at_us_ = now_us + kErrorCheckPeriodUs;
+    const Exchange e = ask({ServoQuestion{ServoQuestion::Kind::errors, 0}}, now_us);
+    if (!e.answered || e.readings[0].value == 0) return;
+    const int bits = e.readings[0].value;
+    for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
+        if (bits & (1 << b))
+            say_once("error " + std::to_string(b), "the servo controller on " + name_ + " reports a " +
+                                                       std::string(dialect_.error_names[b]));
+    // after an error the controller may have sent its servos home or off: find them, send them back
+    read_positions(now_us);
+    for (Servo& s : servos_) s.on_controller = false;
+    for (Servo& s : servos_) s.changed = s.written;
+    flush(now_us);
+}
+
+void ServoCard::connect(std::int64_t now_us) {
+    link_.discard_input();
+    line_free_us_ = now_us;
+    for (auto& reg : values_)
+        for (Value& v : reg) v.fresh = false;
+    for (Servo& s : servos_) {
+        s.on_controller = false;
+        s.speed_units = -1;
+    }
+    errors_at_us_ = now_us;
+    check_errors(now_us);
+    send_limits(now_us);
+    read_positions(now_us);
+    if (!answering_) return;
+    // the first reading of an input after power-up is no valid data: taken and dropped
+    if (protocol_ == ServoProtocol::ssc32) {
+        std::vector<ServoQuestion> inputs;
+        for (int a = 0; a < kServoAxes; ++a) {
+            if (map_.axes[a].feedback == FeedbackSource::input)
+                inputs.push_back({ServoQuestion::Kind::input, map_.axes[a].feedback_input});
+            if (map_.teach[a].wired) inputs.push_back({ServoQuestion::Kind::input, map_.teach[a].input});
+        }
+        if (!inputs.empty()) ask(inputs, now_us);
+    }
+    for (Servo& s : servos_) s.changed = s.written;
+    flush(now_us);
+}
+
+void ServoCard::send_limits(std::int64_t now_us) {
+    if (!dialect_.has_speed_commands) return;
+    std::vector<std::uint8_t> bytes;
+    for (int a = 0; a < kServoAxes; ++a) {
+        const AxisMap& m = map_.axes[a];
+        const int speed = dialect_.speed_units(m.speed_us_per_s);
+        auto c = dialect_.encode_speed(m.channel, speed);
+        bytes.insert(bytes.end(), c.begin(), c.end());
+        servos_[a].speed_units = speed;
+        if (dialect_.has_accel) {
+            c = dialect_.encode_accel(m.channel, dialect_.accel_units(m.accel_us_per_s2));
+            bytes.insert(bytes.end(), c.begin(), c.end());
+        }
+    }
+    send(bytes, now_us);
+}
+
+void ServoCard::read_positions(std::int64_t now_us) {
+    std::vector<ServoQuestion> questions;
+    for (const AxisMap& m : map_.axes) questions.push_back({ServoQuestion::Kind::position, m.channel});
+    const Exchange e = ask(questions, now_us);
+    for (int a = 0; a < kServoAxes; ++a) {
+        Servo& s = servos_[a];
+        s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
+        if (!s.known) continue;
+        s.from_qus = s.to_qus = e.readings[static_cast<std::size_t>(a)].value;
+        s.time_s = 0;
+    }
 }
 
 bool ServoCard::send(const std::vector<std::uint8_t>& bytes, std::int64_t now_us) {
+    if (bytes.empty()) return true;
+    line_free_us_ = std::max(line_free_us_, now_us) + line_time_us(bytes.size(), baud_);
     if (link_.send(bytes.data(), bytes.size())) return true;
     lose(now_us);
     return false;
-}
-
-void ServoCard::send_target(int axis, std::int64_t now_us) {
-    const AxisMap& m = map_.axes[axis];
-    send(encode_target(protocol_, m.channel, pulse_for(m, outputs_[axis]), map_.move_ms), now_us);
 }
 
 void ServoCard::lose(std::int64_t now_us) {
@@ -145,9 +438,16 @@ void ServoCard::lose(std::int64_t now_us) {
         say("the servo controller on " + name_ + " stopped answering; its reads keep their last values, trying again every second");
     answering_ = false;
     misses_ = 0;
-    settle_unanswered();
     link_.close();
     retry_at_us_ = now_us + kReopenPeriodUs;
+}
+
+bool ServoCard::probe() {
+    const ServoQuery q = dialect_.encode_questions({ServoQuestion{ServoQuestion::Kind::position, map_.axes[0].channel}});
+    std::vector<std::uint8_t> answer(q.answer_bytes);
+    link_.discard_input();
+    return link_.send(q.bytes.data(), q.bytes.size()) &&
+           link_.receive(answer.data(), answer.size(), static_cast<unsigned>(answer_ms_)) == static_cast<long>(answer.size());
 }
 
 void ServoCard::retry(std::int64_t now_us) {
@@ -156,18 +456,14 @@ void ServoCard::retry(std::int64_t now_us) {
     std::string error;
     if (!link_.open(error)) return;
     // one question shows whether the controller answers again
-    const ServoQuery probe = encode_position_query(protocol_, map_.axes[0].channel);
-    std::uint8_t answer[2];
-    if (!link_.send(probe.bytes.data(), probe.bytes.size()) ||
-        link_.receive(answer, probe.answer_bytes, static_cast<unsigned>(map_.answer_ms)) != static_cast<long>(probe.answer_bytes)) {
+    if (!find_rate() || !probe()) {
         link_.close();
         return;
     }
     answering_ = true;
+    misses_ = 0;
     say("the servo controller on " + name_ + " answers again");
-    // the arm goes back to where the program last sent it
-    for (int a = 0; a < kServoAxes && answering_; ++a)
-        if (written_[a]) send_target(a, now_us);
+    connect(now_us);
 }
 
 void ServoCard::say(const std::string& text) const {
@@ -176,6 +472,10 @@ void ServoCard::say(const std::string& text) const {
     } else {
         std::fprintf(stderr, "armpanel: %s\n", text.c_str());
     }
+}
+
+void ServoCard::say_once(const std::string& kind, const std::string& text) {
+    if (said_.insert(kind).second) say(text);
 }
 
 }  // namespace armpanel

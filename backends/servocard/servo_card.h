@@ -1,25 +1,32 @@
-// The interface card's registers over a servo controller: a write to an axis output sends that
-// axis's target, the trigger asks for the selected channels and the reads return the answers.
-// The card never blocks for long: an answer is awaited at most the map's answer_ms. A controller
-// that leaves kMissesToLose questions in a row unanswered, or whose link fails, is reported once;
-// its reads then give the last values, its writes are dropped, and the link is opened again every
-// kReopenPeriodUs of the access times received. A read whose answer is missing gives the last value.
+// The interface card's registers over a servo controller. Writes to the axis outputs are
+// gathered into one group move a pass (sent at the last axis's write, or at the next other
+// access): only the targets that changed, paced so that they all arrive together under each
+// servo's speed and acceleration limits. A read asks once a pass, in one exchange, for every
+// channel of its register; an answer that cannot be real is dropped and reported once, and the
+// register keeps its last value. The card never blocks for long: an answer is awaited for the
+// bytes still on the line plus the answer time. A controller that leaves kMissesToLose exchanges
+// in a row unanswered, or whose link fails, is reported once; its reads then keep their last
+// values, its writes wait, and the link is opened again every kReopenPeriodUs.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
+#include "platform/motion_profile.h"
 #include "platform/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
 
 constexpr std::int64_t kReopenPeriodUs = 1'000'000;
+constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
+constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
-constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer
+constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer or target
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
 class ServoCard final : public CardWindow, public ArmReadout {
@@ -29,60 +36,100 @@ public:
     // `name` (the port) appears in the reports, which go to `report` (stderr when empty).
     ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report = {});
 
-    // Opens the link; false with the reason in error.
-    bool start(std::string& error);
+    // Opens the link, finds the controller's rate where it offers several and servo.txt names
+    // none, and sets the controller up; false with the reason in error when the link cannot open.
+    bool start(std::string& error, std::int64_t now_us = 0);
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
 
     bool answering() const { return answering_; }
+    int baud() const { return baud_; }
+    // The longest wait for an answer once the bytes before the question are out.
+    int answer_ms() const { return answer_ms_; }
 
     // The targets as sent, the positions as the controller last reported them.
-    std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
-    double seen_feedback(int axis) const override { return values_[kFeedback][axis]; }
+    std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
+    double seen_feedback(int axis) const override { return feedback_value(axis); }
     const char* teach_source() const override { return kServoTeachSource; }
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };
-    enum class Answer { position, input };
-    struct Pending {
-        bool asked = false;   // a question is out for this register's channel
-        bool stale = false;   // a trigger came since its value was last taken
-        int channel = 0;      // axis or teaching-device channel named at the trigger
-        Answer answer = Answer::position;
-        std::size_t answer_bytes = 0;
+    struct Servo {
+        std::uint8_t output = kServoStartValue;
+        bool written = false;
+        bool changed = false;        // to go out with the next group
+        bool on_controller = false;  // the controller holds this output's target
+        std::int64_t sent_us = 0;
+        bool known = false;          // where the servo is (it takes pulses)
+        double from_qus = 0, to_qus = 0;
+        std::int64_t start_us = 0;
+        double time_s = 0;           // the move under way
+        MotionLimits move_limits;    // the limits it was paced with, in us
+        int speed_units = -1;        // the speed the controller holds (-1: unknown)
+        bool paced = false;          // its speed is set for a group to arrive together
+        double read_qus = 0;         // the last position read, and when
+        std::int64_t read_us = -1;
+        double at_qus(std::int64_t now_us) const;
+    };
+    struct Value {
+        std::uint8_t value = kServoStartValue;
+        bool valid = false;  // a reading came since the start
+        bool fresh = false;  // asked since this channel was last read
+    };
+    struct Exchange {
+        std::vector<ServoQuestion> questions;
+        std::vector<ServoReading> readings;  // one per question when answered
+        bool answered = false;
     };
 
-    void trigger(std::int64_t now_us);
-    // Sends the question for register r's channel, or settles its value when none is needed.
-    void ask(Register r, std::int64_t now_us);
-    // Takes the answers to every question out, in the order they were asked.
-    void collect(std::int64_t now_us);
-    // Forgets the questions out: their registers give their last values.
-    void settle_unanswered();
+    // Sends the questions and takes their answers; a lost link or too many misses loses the controller.
+    Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
+    void ask_register(Register r, std::int64_t now_us);
+    void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
+    std::uint8_t feedback_value(int axis) const;
+    // Sends the changed targets as one group move.
+    void flush(std::int64_t now_us);
+    // Corrects the speeds of a group under way from the positions just read, so that the
+    // controller's whole speed units do not make them arrive apart.
+    void retune(std::int64_t now_us);
+    void check_errors(std::int64_t now_us);
+    // What a connect does: errors read, limits sent, positions read, every target sent again.
+    void connect(std::int64_t now_us);
+    void read_positions(std::int64_t now_us);
+    void send_limits(std::int64_t now_us);
+    // Finds the rate a controller answers at, among those it offers; false when none.
+    bool find_rate();
+    bool probe();
     bool send(const std::vector<std::uint8_t>& bytes, std::int64_t now_us);
-    void send_target(int axis, std::int64_t now_us);
     void lose(std::int64_t now_us);
     void retry(std::int64_t now_us);
     void say(const std::string& text) const;
+    // Says text the first time `kind` comes up.
+    void say_once(const std::string& kind, const std::string& text);
+    void work_out_answer_ms();
+    MotionLimits held_limits(const AxisMap& axis) const;
 
     ServoProtocol protocol_;
+    const ServoDialect& dialect_;
     ServoMap map_;
     SerialLink& link_;
     std::string name_;
     Report report_;
+    int baud_;
+    int answer_ms_ = kAnswerSlackMs;
 
-    std::uint8_t outputs_[kServoAxes];
-    bool written_[kServoAxes] = {};
-    std::uint8_t values_[kRegisters][kServoAxes];  // last value read per register and channel
+    Servo servos_[kServoAxes];
+    Value values_[kRegisters][kServoAxes];
+    bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     std::uint8_t select_ = 0;
-    Pending pending_[kRegisters];
-    Register order_[kRegisters] = {kTeach, kFeedback};  // the questions out, in the order asked
-    int out_ = 0;
     bool answering_ = true;
-    int misses_ = 0;  // questions in a row left unanswered
+    int misses_ = 0;  // exchanges in a row left unanswered
     std::int64_t retry_at_us_ = 0;
+    std::int64_t errors_at_us_ = 0;
+    std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
+    std::set<std::string> said_;
 };
 
 }  // namespace armpanel

@@ -12,14 +12,7 @@ namespace {
 
 constexpr int kBauds[] = {9600, 19200, 38400, 57600, 115200, 230400};
 
-// A whole token as a number in lo..hi.
-bool number(std::string_view token, int lo, int hi, int& out) {
-    int v = 0;
-    const auto [end, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-    if (ec != std::errc{} || end != token.data() + token.size() || v < lo || v > hi) return false;
-    out = v;
-    return true;
-}
+bool number(std::string_view token, int lo, int hi, int& out) { return whole_number(token, lo, hi, out); }
 
 // Reads one line's setting into map; an empty string, or what is wrong with it.
 class LineReader {
@@ -42,25 +35,15 @@ public:
     int teach_line[kServoAxes] = {};
 
 private:
-    std::string input_range() const {
-        return protocol_ == ServoProtocol::maestro ? "a channel 0 to 23" : "0 to 7 or A to H";
-    }
-    bool input(std::string_view token, int& out) const {
-        if (protocol_ == ServoProtocol::ssc32 && token.size() == 1) {
-            const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(token[0])));
-            if (c >= 'A' && c < 'A' + kSsc32Inputs) {
-                out = c - 'A';
-                return true;
-            }
-        }
-        return number(token, 0, servo_inputs(protocol_) - 1, out);
-    }
+    std::string input_range() const { return std::string(servo_dialect(protocol_).input_names); }
+    bool input(std::string_view token, int& out) const { return servo_dialect(protocol_).input_number(token, out); }
 
     std::string baud(const std::vector<std::string_view>& w) {
         int v = 0;
         if (w.size() != 2 || !number(w[1], 1, 1'000'000, v) || std::find(std::begin(kBauds), std::end(kBauds), v) == std::end(kBauds))
             return "usage: baud 9600|19200|38400|57600|115200|230400";
         map_.baud = v;
+        map_.baud_set = true;
         return {};
     }
     std::string move_ms(const std::vector<std::string_view>& w) {
@@ -73,9 +56,11 @@ private:
     }
     std::string axis(const std::vector<std::string_view>& w, int line) {
         const std::string usage = "usage: axis 0-5 [channel 0-" + std::to_string(servo_channels(protocol_) - 1) +
-                                  "] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)";
+                                  "] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; "
+                                  "speed 0 to 100000, accel 0 to 80000, 0 for no limit)";
         int a = 0;
         if (w.size() < 4 || !number(w[1], 0, kServoAxes - 1, a)) return usage;
+        const ServoDialect& dialect = servo_dialect(protocol_);
         AxisMap m = map_.axes[a];
         bool channel_set = false;
         for (std::size_t i = 2; i < w.size();) {
@@ -85,6 +70,12 @@ private:
             } else if (w[i] == "pulse" && i + 2 < w.size() && number(w[i + 1], kPulseMinUs, kPulseMaxUs, m.low_us) &&
                        number(w[i + 2], kPulseMinUs, kPulseMaxUs, m.high_us) && m.low_us != m.high_us) {
                 i += 3;
+            } else if (w[i] == "speed" && i + 1 < w.size() && number(w[i + 1], 0, kSpeedMaxUsPerS, m.speed_us_per_s)) {
+                i += 2;
+            } else if (w[i] == "accel" && !dialect.has_accel) {
+                return "the " + std::string(dialect.description) + " controller has no acceleration limit";
+            } else if (w[i] == "accel" && i + 1 < w.size() && number(w[i + 1], 0, kAccelMaxUsPerS2, m.accel_us_per_s2)) {
+                i += 2;
             } else {
                 return usage;
             }
@@ -103,6 +94,10 @@ private:
         } else if (w[2] == "echo" && w.size() == 3) {
             m.feedback = FeedbackSource::echo;
         } else if (w[2] == "input" && w.size() == 4 && input(w[3], m.feedback_input)) {
+            const int analog = servo_dialect(protocol_).analog_inputs;
+            if (m.feedback_input >= analog)
+                return "input " + std::string(w[3]) + " is digital, reading only its two ends; a potentiometer needs an "
+                       "analog input, 0 to " + std::to_string(analog - 1);
             m.feedback = FeedbackSource::input;
             feedback_line[a] = line;
             return {};
@@ -189,10 +184,24 @@ ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
     return parse_servo_map(file.text, protocol, path);
 }
 
+ServoMapRead read_servo_map_any(const std::string& path) {
+    ServoMapRead first;
+    for (ServoProtocol p : kAllServoProtocols) {
+        ServoMapRead r = read_servo_map(path, p);
+        if (r.ok()) return r;
+        if (p == kAllServoProtocols[0]) first = std::move(r);
+    }
+    return first;
+}
+
 int pulse_for(const AxisMap& axis, int value) {
     const int span_qus = (axis.high_us - axis.low_us) * kQuartersPerUs;
     const int offset = (span_qus * value + (span_qus >= 0 ? kByteMax / 2 : -kByteMax / 2)) / kByteMax;
     return axis.low_us * kQuartersPerUs + offset;
+}
+
+MotionLimits limits_of(const AxisMap& axis) {
+    return {static_cast<double>(axis.speed_us_per_s), static_cast<double>(axis.accel_us_per_s2)};
 }
 
 int value_for(const AxisMap& axis, int pulse_qus) {

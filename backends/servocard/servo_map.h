@@ -1,10 +1,12 @@
 // The mapping file servo.txt: which controller channel drives each axis and with which pulses,
-// where each axis's feedback and each teaching-device channel is read from, the baud rate.
+// where each axis's feedback and each teaching-device channel is read from, each servo's speed
+// and acceleration limits, the baud rate.
 #pragma once
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/motion_profile.h"
 #include "backends/servocard/servo_protocol.h"
 #include "platform/card_registers.h"
 
@@ -17,9 +19,13 @@ constexpr int kDefaultPulseHighUs = 2000;  // pulse at axis value 255
 constexpr int kPulseMinUs = 500;           // pulses a setting may name
 constexpr int kPulseMaxUs = 2500;
 constexpr int kDefaultBaud = 115200;
-constexpr int kDefaultMoveMs = 0;          // ASCII protocol: each move at the servo's own speed
-constexpr int kDefaultAnswerMs = 5;        // longest wait for a controller's answer
+constexpr int kDefaultMoveMs = 0;          // no least time for a move
+constexpr int kAnswerAuto = 0;             // answer_ms unset: worked out from the baud rate
+constexpr int kAnswerSlackMs = 5;          // a controller's own delay, over the time on the line
 constexpr int kAnswerMaxMs = 1000;
+constexpr int kDefaultSpeedUsPerS = 1000;  // about 90 degrees a second on a hobby servo
+constexpr int kSpeedMaxUsPerS = 100000;
+constexpr int kAccelMaxUsPerS2 = 80000;    // the compact controller's largest, 255 units
 constexpr int kTeachUnwired = 128;         // what a teaching-device channel with no input reads
 
 enum class FeedbackSource {
@@ -34,6 +40,8 @@ struct AxisMap {
     int high_us;  // pulse at 255 (below low_us turns the axis round)
     FeedbackSource feedback = FeedbackSource::position;
     int feedback_input = 0;
+    int speed_us_per_s = kDefaultSpeedUsPerS;  // 0: no limit
+    int accel_us_per_s2 = 0;                   // 0: none
 };
 
 struct TeachMap {
@@ -45,8 +53,9 @@ struct ServoMap {
     AxisMap axes[kServoAxes];
     TeachMap teach[kServoAxes];
     int baud = kDefaultBaud;
+    bool baud_set = false;  // without a baud line a controller that offers several rates is looked for
     int move_ms = kDefaultMoveMs;
-    int answer_ms = kDefaultAnswerMs;
+    int answer_ms = kAnswerAuto;
 };
 
 // Six servos on channels 0..5 at 1000..2000 us, feedback from their pulses, no inputs.
@@ -66,8 +75,15 @@ ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, cons
 // ordinary file, over 1 MiB) an error.
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol);
 
+// The file read for whichever protocol takes it (the first in the table that does); the first
+// protocol's errors when none does.
+ServoMapRead read_servo_map_any(const std::string& path);
+
 // The pulse, in quarter-microseconds, that puts the axis at value 0..255.
 int pulse_for(const AxisMap& axis, int value);
+// An axis's speed and acceleration limits in microseconds of pulse.
+MotionLimits limits_of(const AxisMap& axis);
+
 // The axis value 0..255 nearest to a pulse in quarter-microseconds (clamped at the ends).
 int value_for(const AxisMap& axis, int pulse_qus);
 

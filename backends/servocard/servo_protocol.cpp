@@ -1,55 +1,183 @@
 #include "backends/servocard/servo_protocol.h"
 
 #include <algorithm>
-#include <string>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 
 namespace armpanel {
 namespace {
 
-constexpr std::uint8_t kMaestroSetTarget = 0x84;
-constexpr std::uint8_t kMaestroGetPosition = 0x90;
 constexpr std::uint8_t kSeven = 0x7F;
 
 std::vector<std::uint8_t> ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
+// A limit in a controller's units: 0 stays "no limit", anything else at least one unit.
+int units_of(int value, double unit, int most) {
+    if (value <= 0) return 0;
+    return std::clamp(static_cast<int>(std::lround(value / unit)), 1, most);
+}
+
+bool plausible_pulse(int qus) {
+    return qus >= kPlausiblePulseMinUs * kQuartersPerUs && qus <= kPlausiblePulseMaxUs * kQuartersPerUs;
+}
+
+// Compact binary protocol.
+namespace compact {
+
+constexpr std::uint8_t kSetTarget = 0x84;
+constexpr std::uint8_t kSetSpeed = 0x87;
+constexpr std::uint8_t kSetAcceleration = 0x89;
+constexpr std::uint8_t kGetPosition = 0x90;
+constexpr std::uint8_t kGetErrors = 0xA1;
+
+std::vector<std::uint8_t> seven_bit_command(std::uint8_t command, int channel, int value) {
+    return {command, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(value & kSeven),
+            static_cast<std::uint8_t>((value >> 7) & kSeven)};
+}
+
+bool input_number(std::string_view word, int& out) { return whole_number(word, 0, kMaestroChannels - 1, out); }
+
+std::vector<std::uint8_t> encode_targets(const std::vector<ServoTarget>& targets, int) {
+    std::vector<std::uint8_t> out;
+    for (const ServoTarget& t : targets) {
+        const auto c = seven_bit_command(kSetTarget, t.channel, std::clamp(t.pulse_qus, 0, kMaestroTargetMaxQus));
+        out.insert(out.end(), c.begin(), c.end());
+    }
+    return out;
+}
+
+std::vector<std::uint8_t> encode_speed(int channel, int units) { return seven_bit_command(kSetSpeed, channel, units); }
+std::vector<std::uint8_t> encode_accel(int channel, int units) {
+    return seven_bit_command(kSetAcceleration, channel, units);
+}
+int speed_units(int us_per_s) { return units_of(us_per_s, kMaestroSpeedUnitUsPerS, kMaestroSpeedMax); }
+int accel_units(int us_per_s2) { return units_of(us_per_s2, kMaestroAccelUnitUsPerS2, kMaestroAccelMax); }
+
+ServoQuery encode_questions(const std::vector<ServoQuestion>& questions) {
+    ServoQuery q;
+    for (const ServoQuestion& s : questions) {
+        if (s.kind == ServoQuestion::Kind::errors) {
+            q.bytes.push_back(kGetErrors);
+        } else {
+            q.bytes.push_back(kGetPosition);
+            q.bytes.push_back(static_cast<std::uint8_t>(s.number));
+        }
+        q.answer_bytes += 2;
+    }
+    return q;
+}
+
+std::size_t answer_bytes(ServoQuestion::Kind) { return 2; }
+
+ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
+    const int raw = answer[0] | (answer[1] << 8);  // low byte first, eight bits each
+    switch (question.kind) {
+    case ServoQuestion::Kind::position:
+        if (raw == 0) return {ServoReading::Kind::no_pulse};
+        if (!plausible_pulse(raw)) return {ServoReading::Kind::impossible, raw};
+        return {ServoReading::Kind::value, raw};
+    case ServoQuestion::Kind::input:
+        if (question.number >= kMaestroAnalogInputs) {
+            if (raw != 0 && raw != kMaestroInputMax) return {ServoReading::Kind::impossible, raw};
+        } else if (raw > kMaestroInputMax) {
+            return {ServoReading::Kind::impossible, raw};
+        }
+        return {ServoReading::Kind::value, (raw * kByteMax + kMaestroInputMax / 2) / kMaestroInputMax};
+    case ServoQuestion::Kind::errors:
+        return {ServoReading::Kind::value, raw};
+    }
+    return {ServoReading::Kind::impossible, raw};
+}
+
+}  // namespace compact
+
+// ASCII protocol.
+namespace text {
+
+bool input_number(std::string_view word, int& out) {
+    if (word.size() == 1) {
+        const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+        if (c >= 'A' && c < 'A' + kSsc32Inputs) {
+            out = c - 'A';
+            return true;
+        }
+    }
+    return whole_number(word, 0, kSsc32Inputs - 1, out);
+}
+
+std::vector<std::uint8_t> encode_targets(const std::vector<ServoTarget>& targets, int move_ms) {
+    std::string line;
+    for (const ServoTarget& t : targets) {
+        const int pulse_us = (std::max(t.pulse_qus, 0) + kQuartersPerUs / 2) / kQuartersPerUs;
+        line.append("#").append(std::to_string(t.channel)).append("P").append(std::to_string(pulse_us));
+        if (t.speed_us_per_s > 0) line.append("S").append(std::to_string(std::min(t.speed_us_per_s, kSsc32SpeedMax)));
+    }
+    if (move_ms > 0) line.append("T").append(std::to_string(std::min(move_ms, kSsc32MoveMaxMs)));
+    return ascii(line.append("\r"));
+}
+
+ServoQuery encode_questions(const std::vector<ServoQuestion>& questions) {
+    std::string line;
+    for (const ServoQuestion& s : questions) {
+        if (s.kind == ServoQuestion::Kind::position) line.append("QP").append(std::to_string(s.number));
+        if (s.kind == ServoQuestion::Kind::input) line.append("V").push_back(static_cast<char>('A' + s.number));
+    }
+    return {ascii(line.append("\r")), questions.size()};
+}
+
+std::size_t answer_bytes(ServoQuestion::Kind) { return 1; }
+
+ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
+    if (question.kind == ServoQuestion::Kind::input) return {ServoReading::Kind::value, answer[0]};
+    if (answer[0] == 0) return {ServoReading::Kind::no_pulse};
+    // the middle of the 10 us step the byte names
+    const int qus = (answer[0] * kSsc32PulseUnitUs + kSsc32PulseUnitUs / 2) * kQuartersPerUs;
+    if (!plausible_pulse(qus)) return {ServoReading::Kind::impossible, qus};
+    return {ServoReading::Kind::value, qus};
+}
+
+}  // namespace text
+
+const ServoDialect kDialects[kServoProtocols] = {
+    {"maestro", "compact binary protocol", kMaestroChannels, kMaestroChannels, kMaestroAnalogInputs,
+     "a channel 0 to 23", true, true, {}, compact::input_number, compact::encode_targets, compact::encode_speed,
+     compact::encode_accel, compact::speed_units, compact::accel_units, kMaestroAccelUnitUsPerS2, compact::encode_questions,
+     compact::answer_bytes, compact::decode, "",
+     {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
+      "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
+      "script program counter error"}},
+    {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
+     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr, nullptr, nullptr, 0,
+     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}},
+};
+
 }  // namespace
 
-int servo_channels(ServoProtocol p) { return p == ServoProtocol::maestro ? kMaestroChannels : kSsc32Channels; }
-int servo_inputs(ServoProtocol p) { return p == ServoProtocol::maestro ? kMaestroChannels : kSsc32Inputs; }
+const ServoDialect& servo_dialect(ServoProtocol p) { return kDialects[static_cast<int>(p)]; }
 
-std::vector<std::uint8_t> encode_target(ServoProtocol p, int channel, int pulse_qus, int move_ms) {
-    if (p == ServoProtocol::maestro) {
-        const int target = std::clamp(pulse_qus, 0, kMaestroTargetMaxQus);
-        return {kMaestroSetTarget, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(target & kSeven),
-                static_cast<std::uint8_t>((target >> 7) & kSeven)};
-    }
-    const int pulse_us = (std::max(pulse_qus, 0) + kQuartersPerUs / 2) / kQuartersPerUs;
-    std::string text = "#";
-    text.append(std::to_string(channel)).append("P").append(std::to_string(pulse_us));
-    if (move_ms > 0) text.append("T").append(std::to_string(std::min(move_ms, kSsc32MoveMaxMs)));
-    return ascii(text.append("\r"));
+bool servo_protocol_named(std::string_view name, ServoProtocol& out) {
+    for (ServoProtocol p : kAllServoProtocols)
+        if (servo_dialect(p).name == name) {
+            out = p;
+            return true;
+        }
+    return false;
 }
 
-ServoQuery encode_position_query(ServoProtocol p, int channel) {
-    if (p == ServoProtocol::maestro) return {{kMaestroGetPosition, static_cast<std::uint8_t>(channel)}, 2};
-    std::string text = "QP";
-    return {ascii(text.append(std::to_string(channel)).append("\r")), 1};
+bool whole_number(std::string_view word, int lo, int hi, int& out) {
+    int v = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), v);
+    if (ec != std::errc{} || end != word.data() + word.size() || v < lo || v > hi) return false;
+    out = v;
+    return true;
 }
 
-ServoQuery encode_input_query(ServoProtocol p, int input) {
-    if (p == ServoProtocol::maestro) return encode_position_query(p, input);
-    return {ascii(std::string("V") + static_cast<char>('A' + input) + "\r"), 1};
-}
+int servo_channels(ServoProtocol p) { return servo_dialect(p).channels; }
+int servo_inputs(ServoProtocol p) { return servo_dialect(p).inputs; }
 
-int decode_position_qus(ServoProtocol p, const std::uint8_t* answer) {
-    if (p == ServoProtocol::maestro) return answer[0] | (answer[1] << 8);
-    return answer[0] * kSsc32PulseUnitUs * kQuartersPerUs;
-}
-
-int decode_input(ServoProtocol p, const std::uint8_t* answer) {
-    if (p == ServoProtocol::ssc32) return answer[0];
-    const int raw = std::min(answer[0] | (answer[1] << 8), kMaestroInputMax);
-    return (raw * kByteMax + kMaestroInputMax / 2) / kMaestroInputMax;
+std::int64_t line_time_us(std::size_t bytes, int baud) {
+    return baud > 0 ? static_cast<std::int64_t>(bytes) * kSerialBitsPerByte * 1'000'000 / baud : 0;
 }
 
 }  // namespace armpanel

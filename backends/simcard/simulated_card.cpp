@@ -1,6 +1,8 @@
 #include "backends/simcard/simulated_card.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace armpanel {
 
@@ -19,16 +21,40 @@ void SimulatedCard::advance(std::int64_t now_us) {
     last_us_ = now_us;
     if (fault_ == CardFault::frozen || instant_) return;
     for (int i = 0; i < kCardAxes; ++i) {
-        const double reach = speed_ * static_cast<double>(now_us - move_since_us_[i]) / 1e6;
-        const double target = outputs_[i];
-        const double gap = target - move_from_[i];
-        position_[i] = std::fabs(gap) <= reach ? target : move_from_[i] + (gap > 0 ? reach : -reach);
+        const double gap = outputs_[i] - move_from_[i];
+        if (speed_ <= 0 || gap == 0) {
+            position_[i] = move_from_[i] + (speed_ <= 0 ? 0 : gap);
+            continue;
+        }
+        const double done = travelled(std::fabs(gap), move_limits(i), static_cast<double>(now_us - move_since_us_[i]) / 1e6);
+        position_[i] = move_from_[i] + (gap > 0 ? done : -done);
     }
+}
+
+MotionLimits SimulatedCard::move_limits(int axis) const {
+    MotionLimits limits = limits_[axis];
+    limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
+    if (paced_speed_[axis] > 0) limits.speed = std::min(limits.speed, paced_speed_[axis]);
+    return limits;
 }
 
 void SimulatedCard::restart_move(int axis) {
     move_from_[axis] = position_[axis];
     move_since_us_[axis] = last_us_;
+    paced_speed_[axis] = 0;
+}
+
+void SimulatedCard::pace_group() {
+    std::vector<AxisMove> moves;
+    for (int i = 0; i < kCardAxes; ++i)
+        if (in_group_[i]) moves.push_back({std::fabs(outputs_[i] - move_from_[i]), move_limits(i)});
+    const double time_s = group_time_s(moves, 0);
+    for (int i = 0; i < kCardAxes; ++i) {
+        if (!in_group_[i]) continue;
+        in_group_[i] = false;
+        if (moves.size() > 1 && time_s > 0)
+            paced_speed_[i] = speed_for_time(std::fabs(outputs_[i] - move_from_[i]), time_s, limits_[i].accel);
+    }
 }
 
 void SimulatedCard::restart_moves() {
@@ -41,8 +67,13 @@ void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value,
     if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) {
         int axis = static_cast<int>(offset - kCardOutputs);
         if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
-        restart_move(axis);
+        // the same output again goes on with the move under way (its ramp is not started again)
+        if (instant_ || value != outputs_[axis]) {
+            restart_move(axis);
+            in_group_[axis] = limited_;
+        }
         outputs_[axis] = value;
+        if (limited_ && axis == kCardAxes - 1) pace_group();
     } else if (offset == kCardSelect) {
         select_ = value;
     }
@@ -97,6 +128,12 @@ void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
 void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
     for (int i = 0; i < kCardAxes; ++i) position_[i] = axes[i];
     restart_moves();
+}
+
+void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {
+    limits_[axis] = limit;
+    limited_ = limited_ || limit.speed > 0 || limit.accel > 0;
+    restart_move(axis);
 }
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {

@@ -11,6 +11,7 @@
 #include "platform/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
+#include "platform/motion_profile.h"
 
 namespace armpanel {
 
@@ -51,6 +52,11 @@ public:
     // Puts the arm (its feedback) at once at this position; it then moves on toward the outputs.
     void set_arm(const std::uint8_t (&axes)[kCardAxes]);
     void set_fault(CardFault fault, int noise = 0);
+    // A speed and acceleration limit of one axis, in axis units (the default: none, the card's
+    // speed alone); its moves then ramp up and down as a real servo's would. With any limit set,
+    // the axes whose outputs change in one pass (up to the last axis's write) are paced to arrive
+    // together, the slowest under its limit setting the time, as a servo controller paces them.
+    void set_axis_limit(int axis, const MotionLimits& limit);
 
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
@@ -70,11 +76,18 @@ private:
     // Each axis's move starts again from where it is at the last time reached.
     void restart_moves();
     void restart_move(int axis);
+    // An axis's limits for the move under way: its own under the card's speed, or as paced.
+    MotionLimits move_limits(int axis) const;
+    void pace_group();
 
     std::uint8_t outputs_[kCardAxes];
     double position_[kCardAxes];
     double move_from_[kCardAxes];        // where the axis's current move began
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
+    MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
+    bool limited_ = false;               // some axis has a limit: passes are paced
+    bool in_group_[kCardAxes] = {};      // its move began in the pass under way
+    double paced_speed_[kCardAxes] = {};  // the speed its move was paced to (0: its own)
     std::uint8_t simulator_[kCardAxes];
     std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;

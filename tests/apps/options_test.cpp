@@ -26,15 +26,16 @@ TEST(Options, CardChoices) {
         std::initializer_list<const char*> args;
         CardKind card;
         const char* port;
+        ServoProtocol protocol = ServoProtocol::maestro;
     };
     const Case cases[] = {
         {{}, CardKind::simulated, ""},
         {{"--card", "sim"}, CardKind::simulated, ""},
         {{"--card", "mem"}, CardKind::memory, ""},
         {{"--card=mem"}, CardKind::memory, ""},
-        {{"--card", "maestro:/dev/ttyACM0"}, CardKind::maestro, "/dev/ttyACM0"},
-        {{"--card", "ssc32:/dev/ttyUSB1"}, CardKind::ssc32, "/dev/ttyUSB1"},
-        {{"--card=ssc32:COM:3"}, CardKind::ssc32, "COM:3"},  // only the first colon splits
+        {{"--card", "maestro:/dev/ttyACM0"}, CardKind::servo, "/dev/ttyACM0", ServoProtocol::maestro},
+        {{"--card", "ssc32:/dev/ttyUSB1"}, CardKind::servo, "/dev/ttyUSB1", ServoProtocol::ssc32},
+        {{"--card=ssc32:COM:3"}, CardKind::servo, "COM:3", ServoProtocol::ssc32},  // only the first colon splits
         {{"--card", "mem", "--card", "sim"}, CardKind::simulated, ""},  // the last one counts
     };
     for (const Case& c : cases) {
@@ -43,6 +44,9 @@ TEST(Options, CardChoices) {
         ASSERT_TRUE(p.ok()) << what << ": " << p.error;
         EXPECT_EQ(p.options.card, c.card) << what;
         EXPECT_EQ(p.options.port, c.port) << what;
+        if (c.card == CardKind::servo) {
+            EXPECT_EQ(p.options.servo_protocol, c.protocol) << what;
+        }
         EXPECT_FALSE(p.options.help) << what;
     }
 }

@@ -25,6 +25,7 @@ protected:
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         std::string error;
+        for (int i = 0; i < kCardAxes; ++i) emulator_.power_on(i, 1500);  // driven from the start: no first jump
         ASSERT_TRUE(card_.start(error)) << error;
         window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
         ASSERT_TRUE(window_->open(Box{0, 0, 0, 0})) << window_->error();

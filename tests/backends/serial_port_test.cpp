@@ -45,6 +45,8 @@ protected:
     ServoMap map() const {
         ServoMap m = default_servo_map();
         m.answer_ms = kPtyAnswerMs;
+        m.baud_set = true;  // the pseudo-terminal takes any rate
+        for (AxisMap& a : m.axes) a.speed_us_per_s = 0;  // at once: this is about the bytes
         return m;
     }
     ManualHost host_;
@@ -58,6 +60,7 @@ TEST_F(SerialPortTest, BothProtocolsReachTheControllerAndBringItsAnswersBack) {
         ControllerEmulator& emulator;
     };
     for (const Case& c : {Case{ServoProtocol::maestro, maestro}, Case{ServoProtocol::ssc32, ssc32}}) {
+        for (int a = 0; a < kAxes; ++a) c.emulator.power_on(a, 1500);  // driven from the start: no jump
         PtyController pty(c.emulator);
         ASSERT_TRUE(pty.ok());
         SerialPort port(pty.device(), 115200);
@@ -74,7 +77,7 @@ TEST_F(SerialPortTest, BothProtocolsReachTheControllerAndBringItsAnswersBack) {
         pos ret{};
         ret.Feedback();
         for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], c.p == ServoProtocol::ssc32 ? 1 : 0) << a;
-        EXPECT_TRUE(reports.empty());
+        EXPECT_TRUE(reports.empty()) << reports[0];
         EXPECT_TRUE(card.answering());
         set_card(nullptr);
     }
@@ -108,6 +111,7 @@ TEST_F(SerialPortTest, OpensOnlySerialPortsAndOnlyOnce) {
 
 TEST_F(SerialPortTest, AControllerThatStopsAnsweringIsHeldAndTakenBackOnTheRetry) {
     Ssc32Emulator emulator;
+    for (int a = 0; a < kAxes; ++a) emulator.power_on(a, 1500);
     PtyController pty(emulator);
     ASSERT_TRUE(pty.ok());
     SerialPort port(pty.device(), 115200);
@@ -122,7 +126,7 @@ TEST_F(SerialPortTest, AControllerThatStopsAnsweringIsHeldAndTakenBackOnTheRetry
     const pos held = ret;
 
     emulator.set_answering(false);
-    ret.Feedback();
+    for (int pass = 0; pass < kMissesToLose; ++pass) ret.Feedback();  // one exchange a pass
     EXPECT_FALSE(card.answering());
     for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], held.a[a]) << a;
     ASSERT_EQ(reports.size(), 1u);
@@ -171,7 +175,7 @@ TEST_F(SerialPortTest, TheControllerStartsOnlyWithAReadableMapAndAnOpenPort) {
         {nullptr, pty.device(), {}},
         {"baud 38400\naxis 5 channel 23\n", pty.device(), {}},
         {"baud 38400\naxis 5 chanel 23\nteach 0 input 24\n", pty.device(),
-         {path + ":2: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)",
+         {path + ":2: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)",
           path + ":3: usage: teach 0-5 none|input N (N a channel 0 to 23)"}},
         {nullptr, "/nonexistent/ttyACM0", {"cannot open /nonexistent/ttyACM0: No such file or directory"}},
     };

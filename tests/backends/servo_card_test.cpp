@@ -2,7 +2,11 @@
 // in-process link, reached through the program's own exchanges (pos) and main loop.
 #include "backends/servocard/servo_card.h"
 
+#include <algorithm>
+#include <climits>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,13 +30,16 @@ int held_target(ServoProtocol p, int pulse_qus) { return p == ServoProtocol::mae
 
 // One controller of either protocol behind a card, with the card's reports kept.
 struct Rig {
-    Rig(ServoProtocol protocol, const ServoMap& map, Host& host)
-        : emulator(protocol == ServoProtocol::maestro ? std::unique_ptr<ControllerEmulator>(new MaestroEmulator)
-                                                      : std::unique_ptr<ControllerEmulator>(new Ssc32Emulator)),
+    Rig(ServoProtocol protocol, const ServoMap& map, Host& host, bool start = true)
+        : emulator(make_emulator(protocol)),
           link(*emulator, [&host] { return host.now_us(); }),
           card(protocol, map, link, "/dev/ttyTEST", [this](const std::string& s) { reports.push_back(s); }) {
+        if (map.baud_set) emulator->set_baud(map.baud);
         std::string error;
-        started = card.start(error);
+        if (start) {
+            for (int a = 0; a < kServoAxes; ++a) emulator->power_on(a, 1500);
+            started = card.start(error);
+        }
         set_card(&card);
     }
     ~Rig() { set_card(nullptr); }
@@ -46,6 +53,22 @@ struct Rig {
     bool started = false;
 };
 
+// The feedback of one axis as the program reads it: select, trigger, two reads.
+int ReadFeedback(int axis) {
+    pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));
+    pokeb(Seg, W + kTriggerOffset, 0);
+    peekb(Seg, R + kFeedbackRead);
+    return peekb(Seg, R + kFeedbackRead);
+}
+
+// The defaults with no speed limit: each servo at its target at once.
+ServoMap instant_map() {
+    ServoMap m = default_servo_map();
+    for (AxisMap& a : m.axes) a.speed_us_per_s = 0;
+    m.baud_set = true;  // at the default rate: nothing to look for
+    return m;
+}
+
 class ServoCardTest : public ::testing::Test {
 protected:
     void SetUp() override { set_host(&host_); }
@@ -55,111 +78,402 @@ protected:
     ManualHost host_;
 };
 
-TEST_F(ServoCardTest, SendPutsEachAxisOnItsChannelAtItsPulse) {
-    ServoMap map = default_servo_map();
-    map.axes[0] = AxisMap{6, 900, 2100};
-    map.axes[4].high_us = 1000;  // turned round
-    map.axes[4].low_us = 2000;
-    map.move_ms = 80;
-    struct Case {
-        ServoProtocol p;
-        Bytes bytes;
-    };
-    const Case cases[] = {
-        {ServoProtocol::maestro,
-         {0x84, 6, 0x10, 0x1C,   // 0 -> 900 us = 3600 quarters
-          0x84, 1, 0x0C, 0x27,   // 64 -> 1251 us (5004 quarters, the nearest)
-          0x84, 2, 0x78, 0x2E,   // 128 -> 1502 us
-          0x84, 3, 0x64, 0x36,   // 192 -> 1753 us
-          0x84, 4, 0x44, 0x36,   // 65 on a turned axis -> 1745 us
-          0x84, 5, 0x40, 0x3E}}, // 255 -> 2000 us
-        {ServoProtocol::ssc32, text("#6P900T80\r#1P1251T80\r#2P1502T80\r#3P1753T80\r#4P1745T80\r#5P2000T80\r")},
-    };
-    for (const Case& c : cases) {
-        Rig rig(c.p, map, host_);
-        ASSERT_TRUE(rig.started);
-        pos p{{0, 64, 128, 192, 65, 255}, 9};
-        p.Send();
-        EXPECT_EQ(rig.emulator->received(), c.bytes);
-        EXPECT_TRUE(rig.reports.empty());
-    }
+Bytes cat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
 }
+Bytes target(int ch, int qus) { return {0x84, std::uint8_t(ch), std::uint8_t(qus & 0x7F), std::uint8_t(qus >> 7)}; }
+Bytes speed(int ch, int units) { return {0x87, std::uint8_t(ch), std::uint8_t(units & 0x7F), std::uint8_t(units >> 7)}; }
+Bytes accel(int ch, int units) { return {0x89, std::uint8_t(ch), std::uint8_t(units & 0x7F), std::uint8_t(units >> 7)}; }
+Bytes positions() { return {0x90, 0, 0x90, 1, 0x90, 2, 0x90, 3, 0x90, 4, 0x90, 5}; }
 
-TEST_F(ServoCardTest, FeedbackFollowsTheServosAtTheControllersSpeed) {
+// The bytes each step of a session puts on the line, for both protocols: every servo driven at
+// 1500 us from power-on, the default limits (1000 us/s).
+TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
+    Bytes limits;
+    for (int a = 0; a < kAxes; ++a) limits = cat({limits, speed(a, 40), accel(a, 0)});
+    const Bytes m_connect = cat({{0xA1}, limits, positions()});
+    struct Step {
+        const char* what;
+        Bytes maestro, ssc32;
+    };
+    const Step steps[] = {
+        {"connect", m_connect, cat({Bytes(5, kGarbledByte), Bytes(5, kGarbledByte), text("\x1bVER\r"),
+                                    text("QP0QP1QP2QP3QP4QP5\r")})},
+        {"first pose", cat({target(0, 6008), target(1, 6008), target(2, 6008), target(3, 6008), target(4, 6008), target(5, 6008)}),
+         text("#0P1502S1000#1P1502S1000#2P1502S1000#3P1502S1000#4P1502S1000#5P1502S1000T3\r")},
+        {"idle", positions(), text("QP0QP1QP2QP3QP4QP5\r")},
+        {"one jog", target(2, 6086), text("#2P1522S1000T20\r")},
+        // 498 us for axis 0 sets the pace: 251 us in 0.498 s is 504 us/s (20 units), 282 us 567 (23)
+        {"playback line", cat({speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
+         text("#0P2000S1000#1P1251S1000#3P1784S1000T498\r")},
+    };
     for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
         SCOPED_TRACE(p == ServoProtocol::maestro ? "binary" : "ascii");
-        Rig rig(p, default_servo_map(), host_);
-        rig.emulator->set_speed_us_per_s(100);  // 1500 us to 2000 us takes 5 s
-        pos ret{};
-        ret.Feedback();
-        for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], 128) << a;  // 1500 us at power-on
-        pos{{255, 255, 255, 0, 0, 128}, 0}.Send();
-        struct Step {
-            int after_ms;
-            int up, down;  // axes 0-2 toward 255, 3-4 toward 0
+        const ServoMap map = default_servo_map();
+        Rig rig(p, map, host_, /*start=*/false);
+        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+        std::size_t seen = 0;
+        auto sent = [&] {
+            const Bytes all = rig.emulator->received();
+            const Bytes fresh(all.begin() + static_cast<long>(seen), all.end());
+            seen = all.size();
+            return fresh;
         };
-        for (Step s : {Step{2000, 179, 77}, Step{3000, 255, 0}}) {
-            advance_ms(s.after_ms);
+        pos ret{}, sim{};
+        auto control_pass = [&](const pos& pan) {
+            sim.Learn();
             ret.Feedback();
-            for (int a = 0; a < 3; ++a) EXPECT_NEAR(ret.a[a], s.up, 1) << a << " after " << s.after_ms;
-            for (int a = 3; a < 5; ++a) EXPECT_NEAR(ret.a[a], s.down, 1) << a << " after " << s.after_ms;
-            EXPECT_EQ(ret.a[5], 128);
+            pos(pan).Send();
+        };
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, now_us()));
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[0].maestro : steps[0].ssc32) << steps[0].what;
+        pos pan{{128, 128, 128, 128, 128, 128}, 0};
+        pan.Send();
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[1].maestro : steps[1].ssc32) << steps[1].what;
+        advance_ms(100);
+        control_pass(pan);
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[2].maestro : steps[2].ssc32) << steps[2].what;
+        advance_ms(100);
+        pan.a[2] = 133;
+        pan.Send();
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[3].maestro : steps[3].ssc32) << steps[3].what;
+        advance_ms(100);
+        pos line{{255, 64, 133, 200, 128, 128}, 0};
+        line.Send();
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[4].maestro : steps[4].ssc32) << steps[4].what;
+
+        // a pause 0.25 s into the move: the arm is held where it is, the other axes get nothing
+        advance_ms(250);
+        ret.Feedback();
+        ret.Send();
+        const Bytes pause = sent();
+        const Bytes questions = p == ServoProtocol::maestro ? positions() : text("QP0QP1QP2QP3QP4QP5\r");
+        ASSERT_GE(pause.size(), questions.size());
+        EXPECT_EQ(Bytes(pause.begin(), pause.begin() + static_cast<long>(questions.size())), questions);
+        const Bytes moves(pause.begin() + static_cast<long>(questions.size()), pause.end());
+        // (the ASCII protocol reads the middle of a 10 us step: within a unit)
+        for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
+        for (int a : {0, 1, 3}) EXPECT_NE(ret.a[a], line.a[a]) << "still on the way: " << a;
+        if (p == ServoProtocol::maestro) {
+            // Set Speed and Set Target for the three moving channels only
+            for (std::size_t i = 0; i + 4 <= moves.size(); i += 4) {
+                EXPECT_TRUE(moves[i] == 0x87 || moves[i] == 0x84) << i;
+                EXPECT_TRUE(moves[i + 1] == 0 || moves[i + 1] == 1 || moves[i + 1] == 3) << int(moves[i + 1]);
+            }
+            EXPECT_EQ(Bytes(moves.end() - 12, moves.end()),
+                      cat({target(0, pulse_for(map.axes[0], ret.a[0])), target(1, pulse_for(map.axes[1], ret.a[1])),
+                           target(3, pulse_for(map.axes[3], ret.a[3]))}));
+        } else {
+            const std::string line_text(moves.begin(), moves.end());
+            EXPECT_EQ(line_text.rfind("#0P", 0), 0u) << line_text;
+            EXPECT_NE(line_text.find("#1P"), std::string::npos) << line_text;
+            EXPECT_NE(line_text.find("#3P"), std::string::npos) << line_text;
+            EXPECT_EQ(line_text.back(), '\r');
         }
-        EXPECT_TRUE(rig.reports.empty());
+
+        // a reconnect: the controller set up again, the arm found, every target sent once more
+        advance_ms(2000);
+        rig.link.unplug();
+        ret.Feedback();
+        EXPECT_FALSE(rig.card.answering());
+        rig.link.plug_in();
+        sent();
+        advance_ms(1000);
+        const pos held = ret;
+        ReadFeedback(0);
+        const Bytes again = sent();
+        Bytes expected;
+        if (p == ServoProtocol::maestro) {
+            Bytes targets;
+            for (int a = 0; a < kAxes; ++a) targets = cat({targets, target(a, pulse_for(map.axes[a], held.a[a]))});
+            expected = cat({{0x90, 0}, m_connect, targets, positions()});
+        } else {
+            std::string group;
+            for (int a = 0; a < kAxes; ++a)
+                group.append("#").append(std::to_string(a)).append("P")
+                    .append(std::to_string((pulse_for(map.axes[a], held.a[a]) + 2) / 4)).append("S1000");
+            // the rate found again, the arm read, the targets with the time of the longest (a 10 us step at most)
+            const Bytes probe = cat({Bytes(5, kGarbledByte), Bytes(5, kGarbledByte), text("\x1bVER\r"), text("QP0\r")});
+            ASSERT_GT(again.size(), probe.size());
+            EXPECT_EQ(Bytes(again.begin(), again.begin() + static_cast<long>(probe.size())), probe);
+            const std::string rest(again.begin() + static_cast<long>(probe.size()), again.end());
+            EXPECT_EQ(rest.rfind("QP0QP1QP2QP3QP4QP5\r" + group, 0), 0u) << rest;
+            expected = again;
+        }
+        EXPECT_EQ(again, expected);
+        EXPECT_TRUE(rig.card.answering());
     }
 }
 
-TEST_F(ServoCardTest, InputsEchoAndUnwiredChannelsAndOnlyTheQuestionsTheyNeed) {
+// Answers no controller gives: dropped, reported once, and the register keeps its last value.
+TEST_F(ServoCardTest, AnAnswerThatCannotBeIsAMissNeverAValue) {
+    struct Case {
+        const char* what;
+        ServoProtocol p;
+        const char* file;
+        std::function<Bytes(const Bytes& question)> answer;
+        const char* report;
+    };
+    auto each = [](Bytes per_question, std::size_t question_bytes) {
+        return [=](const Bytes& q) {
+            Bytes out;
+            for (std::size_t i = 0; i + question_bytes <= q.size(); i += question_bytes) out = cat({out, per_question});
+            return out;
+        };
+    };
+    const ServoProtocol m = ServoProtocol::maestro, a = ServoProtocol::ssc32;
+    const Case cases[] = {
+        {"a 16 ms pulse", m, "", each({0xFF, 0xFF}, 2),
+         "the servo controller on /dev/ttyTEST answered a pulse of 16383 us, which cannot be; such answers are dropped"},
+        {"a 64 us pulse", m, "", each({0x00, 0x01}, 2),
+         "the servo controller on /dev/ttyTEST answered a pulse of 64 us, which cannot be; such answers are dropped"},
+        {"an analog input over 1023", m, "feedback 0 input 8\nfeedback 1 echo\nfeedback 2 echo\nfeedback 3 echo\nfeedback 4 echo\nfeedback 5 echo\n",
+         each({0x00, 0x04}, 2),
+         "the servo controller on /dev/ttyTEST answered an input reading of 1024, which cannot be; such answers are dropped"},
+        {"a pulse of 200 us", a, "baud 115200\n", [](const Bytes& q) { return Bytes(std::size_t(std::count(q.begin(), q.end(), 'Q')), 20); },
+         "the servo controller on /dev/ttyTEST answered a pulse of 205 us, which cannot be; such answers are dropped"},
+        {"extra bytes", m, "", [](const Bytes& q) { return Bytes(q.size() + 1, 0x17); },
+         "the servo controller on /dev/ttyTEST answered more bytes than it was asked for; such answers are dropped"},
+        {"text", a, "baud 115200\n", [](const Bytes&) { return text("1500 1500 1500\r\n"); },
+         "the servo controller on /dev/ttyTEST answered with text where it should answer bytes; such answers are dropped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ServoMapRead map = parse_servo_map(c.file, c.p);
+        ASSERT_TRUE(map.ok()) << map.errors[0];
+        AnsweringLink link(c.answer);
+        std::vector<std::string> reports;
+        ServoCard card(c.p, map.map, link, "/dev/ttyTEST", [&](const std::string& s) { reports.push_back(s); });
+        std::string error;
+        ASSERT_TRUE(card.start(error));
+        set_card(&card);
+        pos{{10, 20, 30, 40, 50, 60}, 0}.Send();
+        for (int pass = 0; pass < 3; ++pass) {
+            pos ret{};
+            ret.Feedback();
+            for (int x = 0; x < kAxes; ++x) EXPECT_EQ(ret.a[x], 10 * (x + 1)) << "where it was sent: " << x;
+        }
+        EXPECT_EQ(std::count(reports.begin(), reports.end(), c.report), 1) << (reports.empty() ? "" : reports.back());
+        EXPECT_TRUE(card.answering());
+        set_card(nullptr);
+    }
+}
+
+// Whatever a controller answers, no target ever leaves the map, and in closed loop (the arm sent
+// where it reads) a garbled answer moves nothing.
+TEST_F(ServoCardTest, NoTargetOutsideTheMapWhateverIsAnswered) {
+    ServoMap map = default_servo_map();
+    map.axes[1] = AxisMap{1, 700, 2300};
+    map.axes[4] = AxisMap{4, 2100, 900};
+    map.axes[2].feedback = FeedbackSource::input;
+    map.axes[2].feedback_input = 9;
+    map.baud_set = true;
+    std::mt19937 random(7);
+    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+        Bytes sent;
+        AnsweringLink link([&](const Bytes& q) {
+            sent.insert(sent.end(), q.begin(), q.end());
+            // as often as not, as many bytes as were asked for
+            const std::size_t asked = p == ServoProtocol::maestro
+                                          ? 2 * std::size_t(std::count(q.begin(), q.end(), 0x90) + std::count(q.begin(), q.end(), 0xA1))
+                                          : std::size_t(std::count(q.begin(), q.end(), 'Q') + std::count(q.begin(), q.end(), 'V'));
+            Bytes out(random() % 2 ? asked : random() % 16);
+            for (auto& b : out) b = static_cast<std::uint8_t>(random());
+            return out;
+        });
+        ServoCard card(p, map, link, "/dev/ttyTEST", [](const std::string&) {});
+        std::string error;
+        ASSERT_TRUE(card.start(error));
+        set_card(&card);
+        pos ret{};
+        for (int pass = 0; pass < 300; ++pass) {
+            advance_ms(50);
+            ret.Feedback();
+            ret.Send();
+        }
+        set_card(nullptr);
+        int targets = 0;
+        auto check = [&](int ch, int us) {
+            ++targets;
+            const AxisMap& axis = map.axes[ch];
+            EXPECT_GE(us, std::min(axis.low_us, axis.high_us)) << ch;
+            EXPECT_LE(us, std::max(axis.low_us, axis.high_us)) << ch;
+        };
+        if (p == ServoProtocol::maestro) {
+            for (std::size_t i = 0; i < sent.size();) {
+                const std::uint8_t c = sent[i];
+                if (c == 0x84) check(sent[i + 1], (sent[i + 2] | sent[i + 3] << 7) / 4);
+                i += c == 0x84 || c == 0x87 || c == 0x89 ? 4 : c == 0x90 ? 2 : 1;
+            }
+        } else {
+            const std::string s(sent.begin(), sent.end());
+            for (std::size_t i = s.find('#'); i != std::string::npos; i = s.find('#', i + 1)) {
+                const int ch = std::atoi(s.c_str() + i + 1);
+                check(ch, std::atoi(s.c_str() + s.find('P', i) + 1));
+            }
+        }
+        EXPECT_GT(targets, 0);
+    }
+}
+
+// Three axes of one playback line arrive within a pulse frame of each other.
+TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     struct Case {
         ServoProtocol p;
         const char* file;
-        // all that Feedback and Learn send: the select code 0 names channel 0 of both, so both are asked
-        Bytes feedback_questions;
-        Bytes learn_questions;
-        int tolerance;  // the ASCII protocol reports pulses in steps of 10 us, about 2.5 units
     };
     const Case cases[] = {
-        {ServoProtocol::maestro,
-         "feedback 1 input 10\nfeedback 2 echo\nteach 0 input 11\nteach 3 input 12\n",
-         {0x90, 0, 0x90, 11, 0x90, 10, 0x90, 3, 0x90, 4, 0x90, 5},
-         {0x90, 0, 0x90, 11, 0x90, 12}, 0},
-        {ServoProtocol::ssc32,
-         "feedback 1 input B\nfeedback 2 echo\nteach 0 input C\nteach 3 input D\n",
-         text("QP0\rVC\rVB\rQP3\rQP4\rQP5\r"),
-         text("QP0\rVC\rVD\r"), 1},
+        {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
+        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 500\naxis 3 accel 4000\n"},
+        {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
+        {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
     for (const Case& c : cases) {
-        const ServoMapRead m = parse_servo_map(c.file, c.p);
-        ASSERT_TRUE(m.ok()) << m.errors[0];
-        Rig rig(c.p, m.map, host_);
-        if (c.p == ServoProtocol::maestro) {
-            rig.maestro().set_input(10, 512);
-            rig.maestro().set_input(11, 1023);
-            rig.maestro().set_input(12, 0);
-        } else {
-            rig.ssc32().set_input(1, 128);
-            rig.ssc32().set_input(2, 255);
-            rig.ssc32().set_input(3, 0);
+        SCOPED_TRACE(c.file);
+        const ServoMapRead map = parse_servo_map(c.file, c.p);
+        ASSERT_TRUE(map.ok()) << map.errors[0];
+        Rig rig(c.p, map.map, host_, false);
+        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, now_us()));
+        pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
+        advance_ms(100);
+        pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
+        const std::int64_t start = now_us();
+        for (int i = 0; i < 400; ++i) {
+            advance_ms(10);
+            ReadFeedback(0);
         }
-        pos{{10, 20, 30, 40, 50, 60}, 0}.Send();
-        rig.emulator->clear_received();
-        pos ret{{1, 1, 1, 1, 1, 1}, 7};
-        ret.Feedback();
-        EXPECT_EQ(rig.emulator->received(), c.feedback_questions);
-        const int feedback[kAxes] = {10, 128, 30, 40, 50, 60};  // at once: the emulator's speed is 0
-        for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], feedback[a], a == 2 ? 0 : c.tolerance) << a;
-        EXPECT_EQ(ret.t, 7);
-        rig.emulator->clear_received();
-        pos sim{};
-        sim.Learn();
-        EXPECT_EQ(rig.emulator->received(), c.learn_questions);
-        const int teach[kAxes] = {255, 128, 128, 0, 128, 128};
-        for (int a = 0; a < kAxes; ++a) EXPECT_EQ(sim.a[a], teach[a]) << a;
+        std::int64_t first = INT64_MAX, last = 0;
+        for (int a : {0, 1, 3}) {
+            const std::int64_t t = rig.emulator->reached_us(a);
+            ASSERT_GT(t, start) << a;
+            first = std::min(first, t);
+            last = std::max(last, t);
+        }
+        EXPECT_LE(last - first, kPulseFrameUs) << "spread " << (last - first) << " us over " << (last - start) << " us";
+        EXPECT_GT(last - start, 900'000);  // paced by the slowest, not at full speed
     }
 }
 
+// The ASCII controller ships at 9600: without a baud line it is found at whichever rate its
+// button sets, and the answer wait fits the rate.
+TEST_F(ServoCardTest, TheAsciiControllerIsFoundAtItsRate) {
+    for (int rate : {115200, 38400, 9600, 19200}) {
+        SCOPED_TRACE(rate);
+        Rig rig(ServoProtocol::ssc32, default_servo_map(), host_, false);
+        rig.emulator->set_baud(rate);
+        rig.emulator->set_answer_delay_us(5000);  // the slowest the manual allows
+        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, now_us()));
+        if (rate == 19200) {
+            EXPECT_FALSE(rig.card.answering());
+            ASSERT_FALSE(rig.reports.empty());
+            EXPECT_EQ(rig.reports[0], "the servo controller on /dev/ttyTEST answers at none of 115200, 38400, 9600 baud; "
+                                      "a baud line in servo.txt sets another");
+            continue;
+        }
+        ASSERT_FALSE(rig.reports.empty());
+        EXPECT_EQ(rig.reports[0], "the servo controller on /dev/ttyTEST answers at " + std::to_string(rate) + " baud");
+        EXPECT_EQ(rig.card.baud(), rate);
+        pos sent{{100, 110, 120, 130, 140, 150}, 0};
+        sent.Send();
+        for (int pass = 0; pass < 5; ++pass) {
+            advance_ms(1000);
+            pos ret{};
+            ret.Feedback();
+            for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], 1) << a;
+        }
+        EXPECT_TRUE(rig.card.answering());
+        EXPECT_EQ(rig.reports.size(), 1u);  // the rate, and nothing else
+    }
+    // a baud line at the factory rate: the answer wait is the line's time, not a flat 5 ms
+    const ServoMapRead m = parse_servo_map("baud 9600\n", ServoProtocol::ssc32);
+    Rig rig(ServoProtocol::ssc32, m.map, host_);
+    rig.emulator->set_answer_delay_us(5000);
+    EXPECT_EQ(rig.card.answer_ms(), 38);  // 31 bytes at 9600, and 5 ms
+    pos ret{};
+    for (int pass = 0; pass < 5; ++pass) ret.Feedback();
+    EXPECT_TRUE(rig.card.answering());
+}
+
+// The compact controller's error register: read at connect and each second, reported by name once,
+// and the servos it sent home or off brought back.
+TEST_F(ServoCardTest, ControllerErrorsAreReportedAndTheServosBroughtBack) {
+    Rig rig(ServoProtocol::maestro, default_servo_map(), host_, false);
+    for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+    rig.maestro().raise_error(MaestroEmulator::kSerialSignalError);  // before the start: servos off
+    std::string error;
+    ASSERT_TRUE(rig.card.start(error, now_us()));
+    ASSERT_FALSE(rig.reports.empty());
+    EXPECT_EQ(rig.reports[0], "the servo controller on /dev/ttyTEST reports a serial signal error (noise, or a wrong baud rate)");
+    EXPECT_EQ(rig.maestro().errors(), 0);  // read, so cleared
+    pos sent{{100, 110, 120, 130, 140, 150}, 0};
+    sent.Send();
+    advance_ms(2000);
+    pos ret{};
+    ret.Feedback();
+    for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], 0) << a;
+    const std::size_t said = rig.reports.size();
+
+    for (int twice = 0; twice < 2; ++twice) {
+        rig.maestro().raise_error(MaestroEmulator::kProtocolError);  // servos off (no home set)
+        ret.Feedback();  // within the second: position 0 is no pulse, not a reading
+        for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], sent.a[a]) << a;
+        advance_ms(1000);
+        ret.Feedback();
+        advance_ms(1000);
+        ret.Feedback();
+        for (int a = 0; a < kAxes; ++a) {
+            EXPECT_EQ(rig.emulator->target_qus(a), pulse_for(default_servo_map().axes[a], sent.a[a])) << "sent back: " << a;
+            EXPECT_EQ(ret.a[a], sent.a[a]) << a;
+        }
+    }
+    ASSERT_EQ(rig.reports.size(), said + 1);  // each kind of error once
+    EXPECT_EQ(rig.reports.back(), "the servo controller on /dev/ttyTEST reports a serial protocol error");
+}
+
+// Servos with no pulse yet jump to their first target: said once, naming them.
+TEST_F(ServoCardTest, TheStartJumpIsSaidOnceNamingTheAxes) {
+    Rig rig(ServoProtocol::maestro, default_servo_map(), host_, false);
+    for (int a = 0; a < 4; ++a) rig.emulator->power_on(a, 1500);
+    std::string error;
+    ASSERT_TRUE(rig.card.start(error, now_us()));
+    EXPECT_TRUE(rig.reports.empty());
+    pos{{128, 128, 128, 128, 100, 100}, 0}.Send();
+    advance_ms(100);
+    pos{{120, 128, 128, 128, 90, 90}, 0}.Send();
+    ASSERT_EQ(rig.reports.size(), 1u);
+    EXPECT_EQ(rig.reports[0], "axis 4 and 5 get no pulse yet and will jump to the first target at the servo's own speed");
+}
+
+// A timed move is never started again for a servo whose target did not change.
+TEST_F(ServoCardTest, ATimedMoveArrivesInItsTime) {
+    const ServoMapRead m = parse_servo_map("baud 115200\nmove_ms 500\naxis 0 speed 0\n", ServoProtocol::ssc32);
+    Rig rig(ServoProtocol::ssc32, m.map, host_, false);
+    rig.emulator->power_on(0, 1000);
+    std::string error;
+    ASSERT_TRUE(rig.card.start(error, now_us()));
+    const std::int64_t start = now_us();
+    const pos far{{255, 128, 128, 128, 128, 128}, 0};
+    for (int pass = 0; pass < 100; ++pass) {
+        pos(far).Send();
+        pos ret{};
+        ret.Feedback();
+        advance_ms(10);
+    }
+    const std::int64_t took = rig.emulator->reached_us(0) - start;
+    EXPECT_GE(took, 490'000);
+    EXPECT_LE(took, 520'000);
+}
+
 TEST_F(ServoCardTest, UnknownRegistersAndChannelsReadAsNoChannel) {
-    Rig rig(ServoProtocol::maestro, default_servo_map(), host_);
+    Rig rig(ServoProtocol::maestro, instant_map(), host_);
+    rig.emulator->clear_received();
     EXPECT_EQ(peekb(0xD000, 0x12), kCardNoChannel);
     EXPECT_EQ(peekb(0xC000, 0x11), kCardNoChannel);
     pokeb(0xD000, 0xE6, 0x70);  // feedback channel 7: no such axis
@@ -185,7 +499,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
     for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32})
         for (const Case& c : cases) {
             SCOPED_TRACE(c.how);
-            Rig rig(p, default_servo_map(), host_);
+            Rig rig(p, instant_map(), host_);
             pos{{100, 110, 120, 130, 140, 150}, 0}.Send();
             pos ret{};
             ret.Feedback();
@@ -195,10 +509,9 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
 
             c.lose(rig);
             pos{{200, 200, 200, 200, 200, 200}, 0}.Send();
-            ret.Feedback();
-            ret.Feedback();
+            for (int pass = 0; pass < kMissesToLose; ++pass) ret.Feedback();  // one exchange a pass
             for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], held.a[a]) << "holds the last value of " << a;
-            ASSERT_EQ(rig.reports.size(), 1u);
+            ASSERT_EQ(rig.reports.size(), 1u) << rig.reports[0];
             EXPECT_EQ(rig.reports[0],
                       "the servo controller on /dev/ttyTEST stopped answering; its reads keep their last values, "
                       "trying again every second");
@@ -225,23 +538,15 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
             EXPECT_EQ(rig.reports[1], "the servo controller on /dev/ttyTEST answers again");
             EXPECT_TRUE(rig.card.answering());
             for (int a = 0; a < kAxes; ++a) {
-                EXPECT_EQ(rig.emulator->target_qus(a), held_target(p, pulse_for(default_servo_map().axes[a], sent.a[a])))
+                EXPECT_EQ(rig.emulator->target_qus(a), held_target(p, pulse_for(instant_map().axes[a], sent.a[a])))
                     << "sent again: " << a;
                 EXPECT_NEAR(ret.a[a], sent.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
             }
         }
 }
 
-// The feedback of one axis as the program reads it: select, trigger, two reads.
-int ReadFeedback(int axis) {
-    pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));
-    pokeb(Seg, W + kTriggerOffset, 0);
-    peekb(Seg, R + kFeedbackRead);
-    return peekb(Seg, R + kFeedbackRead);
-}
-
 TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
-    Rig rig(ServoProtocol::maestro, default_servo_map(), host_);
+    Rig rig(ServoProtocol::maestro, instant_map(), host_);
     pos{{100, 110, 120, 130, 140, 150}, 0}.Send();
     auto axis3 = [] { return ReadFeedback(3); };
     EXPECT_EQ(axis3(), 130);
@@ -263,16 +568,16 @@ TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
 
 TEST_F(ServoCardTest, ALateAnswerIsNotTakenForTheNextOne) {
     for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
-        Rig rig(p, default_servo_map(), host_);
+        Rig rig(p, instant_map(), host_);
         pos{{100, 110, 120, 0, 255, 150}, 0}.Send();
-        EXPECT_EQ(ReadFeedback(3), 0);
+        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);
         pos{{100, 110, 120, 50, 255, 150}, 0}.Send();
         rig.link.hold_answers(true);
-        EXPECT_EQ(ReadFeedback(3), 0);  // no answer in time: the last value
+        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);  // no answer in time: the last value
         rig.link.hold_answers(false);   // axis 3's answer comes now, too late
         EXPECT_EQ(ReadFeedback(4), 255);
         EXPECT_NEAR(ReadFeedback(3), 50, p == ServoProtocol::ssc32 ? 1 : 0);
-        EXPECT_TRUE(rig.reports.empty());
+        EXPECT_TRUE(rig.reports.empty()) << rig.reports[0];
     }
 }
 

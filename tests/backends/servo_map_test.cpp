@@ -26,7 +26,10 @@ TEST(ServoMap, DefaultsDriveSixServosOnChannelsZeroToFive) {
         }
         EXPECT_EQ(r.map.baud, 115200);
         EXPECT_EQ(r.map.move_ms, 0);
-        EXPECT_EQ(r.map.answer_ms, 5);
+        EXPECT_EQ(r.map.answer_ms, kAnswerAuto);
+            EXPECT_EQ(r.map.axes[5].speed_us_per_s, 1000);
+            EXPECT_EQ(r.map.axes[5].accel_us_per_s2, 0);
+            EXPECT_FALSE(r.map.baud_set);
     }
 }
 
@@ -39,7 +42,9 @@ TEST(ServoMap, SettingsOverTheDefaults) {
         "axis 1 pulse 2000 1000\n"
         "axis 2 channel 8\n"
         "  feedback 1 echo\n"
-        "feedback 2 input 12\n"
+        "feedback 2 input 11\n"
+        "axis 3 speed 0 accel 2000\n"
+        "axis 4 pulse 1100 1900 speed 450\n"
         "feedback 3 echo\n"
         "feedback 3 position\n"
         "teach 0 input 16\n"
@@ -56,14 +61,23 @@ TEST(ServoMap, SettingsOverTheDefaults) {
     };
     const Axis axes[kServoAxes] = {{6, 900, 2100, FeedbackSource::position}, {1, 2000, 1000, FeedbackSource::echo},
                                    {8, 1000, 2000, FeedbackSource::input},   {3, 1000, 2000, FeedbackSource::position},
-                                   {4, 1000, 2000, FeedbackSource::position}, {5, 1000, 2000, FeedbackSource::position}};
+                                   {4, 1100, 1900, FeedbackSource::position}, {5, 1000, 2000, FeedbackSource::position}};
     for (int a = 0; a < kServoAxes; ++a) {
         EXPECT_EQ(r.map.axes[a].channel, axes[a].channel) << a;
         EXPECT_EQ(r.map.axes[a].low_us, axes[a].low) << a;
         EXPECT_EQ(r.map.axes[a].high_us, axes[a].high) << a;
         EXPECT_EQ(r.map.axes[a].feedback, axes[a].feedback) << a;
     }
-    EXPECT_EQ(r.map.axes[2].feedback_input, 12);
+    EXPECT_EQ(r.map.axes[2].feedback_input, 11);
+    EXPECT_TRUE(r.map.baud_set);
+    struct Limits {
+        int axis, speed, accel;
+    };
+    for (Limits l : {Limits{0, 1000, 0}, Limits{3, 0, 2000}, Limits{4, 450, 0}}) {
+        EXPECT_EQ(r.map.axes[l.axis].speed_us_per_s, l.speed) << l.axis;
+        EXPECT_EQ(r.map.axes[l.axis].accel_us_per_s2, l.accel) << l.axis;
+    }
+    EXPECT_EQ(r.map.axes[4].low_us, 1100);
     EXPECT_TRUE(r.map.teach[0].wired);
     EXPECT_EQ(r.map.teach[0].input, 16);
     EXPECT_FALSE(r.map.teach[5].wired);
@@ -91,14 +105,19 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
         {m, "move_ms 65536\n", "servo.txt:1: usage: move_ms 0 to 65535"},
         {m, "answer_ms 0\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
         {m, "answer_ms 1001\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
-        {m, "axis 6 channel 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 channel 24\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {s, "axis 1 channel 32\n", "servo.txt:1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 1500 1500\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 499 2000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 pulse 1000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
-        {m, "axis 1 channel 3x\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] (pulses 500 to 2500 us, not equal)"},
+        {m, "axis 6 channel 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 channel 24\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {s, "axis 1 channel 32\n", "servo.txt:1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 pulse 1500 1500\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 pulse 499 2000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 pulse 1000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 channel 3x\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 speed 100001\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {m, "axis 1 accel -1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
+        {s, "\naxis 1 speed 500 accel 1000\n", "servo.txt:2: the ASCII protocol controller has no acceleration limit"},
+        // a potentiometer on one of the compact controller's digital channels reads only its ends
+        {m, "feedback 0 input 16\n", "servo.txt:1: input 16 is digital, reading only its two ends; a potentiometer needs an analog input, 0 to 11"},
         {m, "feedback 0 pot\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
         {m, "feedback 0 input\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
         {m, "feedback 0 input A\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},

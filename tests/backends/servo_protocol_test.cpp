@@ -13,62 +13,100 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 Bytes text(const std::string& s) { return {s.begin(), s.end()}; }
 
-TEST(ServoProtocol, TargetCommands) {
+using Kind = ServoQuestion::Kind;
+using Reading = ServoReading::Kind;
+
+TEST(ServoProtocol, TargetGroupsAndLimits) {
+    const ServoDialect& m = servo_dialect(ServoProtocol::maestro);
+    const ServoDialect& a = servo_dialect(ServoProtocol::ssc32);
     struct Case {
-        ServoProtocol p;
-        int channel, pulse_qus, move_ms;
+        const ServoDialect& d;
+        std::vector<ServoTarget> targets;
+        int move_ms;
         Bytes bytes;
     };
     const Case cases[] = {
         // 1500 us = 6000 quarters = 0x1770: low seven bits 0x70, high seven 0x2E
-        {ServoProtocol::maestro, 0, 6000, 0, {0x84, 0x00, 0x70, 0x2E}},
-        {ServoProtocol::maestro, 23, 4000, 100, {0x84, 0x17, 0x20, 0x1F}},  // the move time is not the binary protocol's
-        {ServoProtocol::maestro, 5, 0x3FFF, 0, {0x84, 0x05, 0x7F, 0x7F}},
-        {ServoProtocol::maestro, 5, 0x4000, 0, {0x84, 0x05, 0x7F, 0x7F}},   // beyond 14 bits: held at the top
-        {ServoProtocol::ssc32, 0, 6000, 0, text("#0P1500\r")},
-        {ServoProtocol::ssc32, 31, 8000, 250, text("#31P2000T250\r")},
-        {ServoProtocol::ssc32, 3, 4001, 0, text("#3P1000\r")},              // to the nearest microsecond
-        {ServoProtocol::ssc32, 3, 4002, 0, text("#3P1001\r")},
-        {ServoProtocol::ssc32, 2, 4000, 70000, text("#2P1000T65535\r")},
+        {m, {{0, 6000}}, 0, {0x84, 0x00, 0x70, 0x2E}},
+        {m, {{23, 4000}, {5, 0x4000}}, 100, {0x84, 0x17, 0x20, 0x1F, 0x84, 0x05, 0x7F, 0x7F}},  // held at 14 bits
+        {a, {{0, 6000}}, 0, text("#0P1500\r")},
+        {a, {{0, 6000}, {3, 6480, 900}}, 400, text("#0P1500#3P1620S900T400\r")},
+        {a, {{3, 4001}}, 0, text("#3P1000\r")},  // to the nearest microsecond
+        {a, {{3, 4002}}, 0, text("#3P1001\r")},
+        {a, {{2, 4000}}, 70000, text("#2P1000T65535\r")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(encode_target(c.p, c.channel, c.pulse_qus, c.move_ms), c.bytes) << c.channel << " " << c.pulse_qus;
+    for (const Case& c : cases) EXPECT_EQ(c.d.encode_targets(c.targets, c.move_ms), c.bytes) << c.d.name;
+    EXPECT_EQ(m.encode_speed(3, 40), (Bytes{0x87, 3, 40, 0}));
+    EXPECT_EQ(m.encode_accel(3, 200), (Bytes{0x89, 3, 0x48, 1}));
+    struct Units {
+        int (*convert)(int);
+        int value, units;
+    };
+    for (Units u : {Units{m.speed_units, 0, 0}, Units{m.speed_units, 1000, 40}, Units{m.speed_units, 5, 1},
+                    Units{m.speed_units, 10'000'000, kMaestroSpeedMax}, Units{m.accel_units, 0, 0},
+                    Units{m.accel_units, 1000, 3}, Units{m.accel_units, 100, 1}, Units{m.accel_units, 80000, 255},
+                    Units{m.accel_units, 1'000'000, 255}})
+        EXPECT_EQ(u.convert(u.value), u.units) << u.value;
 }
 
-TEST(ServoProtocol, QueriesAndTheirAnswers) {
+TEST(ServoProtocol, QuestionsGoTogetherAndAnswersThatCannotBeAreSaidSo) {
+    const ServoDialect& m = servo_dialect(ServoProtocol::maestro);
+    const ServoDialect& a = servo_dialect(ServoProtocol::ssc32);
+    const std::vector<ServoQuestion> questions = {{Kind::position, 4}, {Kind::input, 1}, {Kind::position, 17}};
+    const ServoQuery mq = m.encode_questions(questions);
+    EXPECT_EQ(mq.bytes, (Bytes{0x90, 4, 0x90, 1, 0x90, 17}));
+    EXPECT_EQ(mq.answer_bytes, 6u);
+    const ServoQuery aq = a.encode_questions(questions);
+    EXPECT_EQ(aq.bytes, text("QP4VBQP17\r"));  // one line, one byte back each
+    EXPECT_EQ(aq.answer_bytes, 3u);
+    EXPECT_EQ(m.encode_questions({{Kind::errors, 0}}).bytes, Bytes{0xA1});
     struct Case {
-        ServoQuery q;
-        Bytes bytes;
-        std::size_t answer_bytes;
+        const ServoDialect& d;
+        ServoQuestion q;
+        Bytes answer;
+        Reading kind;
+        int value;
     };
     const Case cases[] = {
-        {encode_position_query(ServoProtocol::maestro, 4), {0x90, 0x04}, 2},
-        {encode_input_query(ServoProtocol::maestro, 11), {0x90, 0x0B}, 2},
-        {encode_position_query(ServoProtocol::ssc32, 17), text("QP17\r"), 1},
-        {encode_input_query(ServoProtocol::ssc32, 0), text("VA\r"), 1},
-        {encode_input_query(ServoProtocol::ssc32, 7), text("VH\r"), 1},
+        {m, {Kind::position, 0}, {0x70, 0x17}, Reading::value, 6000},
+        {m, {Kind::position, 0}, {0x00, 0x00}, Reading::no_pulse, 0},
+        {m, {Kind::position, 0}, {0xFF, 0xFF}, Reading::impossible, 0xFFFF},    // 16 ms
+        {m, {Kind::position, 0}, {0x3F, 0x06}, Reading::impossible, 1599},      // 399.75 us
+        {m, {Kind::position, 0}, {0x40, 0x06}, Reading::value, 1600},           // 400 us
+        {m, {Kind::position, 0}, {0xA0, 0x28}, Reading::value, 10400},          // 2600 us
+        {m, {Kind::position, 0}, {0xA1, 0x28}, Reading::impossible, 10401},
+        {m, {Kind::input, 11}, {0x00, 0x02}, Reading::value, 128},
+        {m, {Kind::input, 11}, {0xFF, 0x03}, Reading::value, 255},
+        {m, {Kind::input, 11}, {0x00, 0x04}, Reading::impossible, 1024},
+        {m, {Kind::input, 12}, {0xFF, 0x03}, Reading::value, 255},              // digital: one end
+        {m, {Kind::input, 12}, {0x00, 0x00}, Reading::value, 0},                // or the other
+        {m, {Kind::input, 16}, {0x00, 0x02}, Reading::impossible, 512},
+        {m, {Kind::errors, 0}, {0x10, 0x01}, Reading::value, 0x110},
+        {a, {Kind::position, 0}, {150}, Reading::value, 6020},                  // 1505 us: the middle of its step
+        {a, {Kind::position, 0}, {255}, Reading::value, 10220},
+        {a, {Kind::position, 0}, {40}, Reading::value, 1620},
+        {a, {Kind::position, 0}, {39}, Reading::impossible, 1580},
+        {a, {Kind::position, 0}, {0}, Reading::no_pulse, 0},
+        {a, {Kind::input, 7}, {200}, Reading::value, 200},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.q.bytes, c.bytes);
-        EXPECT_EQ(c.q.answer_bytes, c.answer_bytes);
+        const ServoReading r = c.d.decode(c.q, c.answer.data());
+        EXPECT_EQ(r.kind, c.kind) << c.d.name << " " << int(c.answer[0]);
+        if (r.kind != Reading::no_pulse) {
+            EXPECT_EQ(r.value, c.value) << c.d.name << " " << int(c.answer[0]);
+        }
     }
-    struct Answer {
-        ServoProtocol p;
-        Bytes answer;
-        int position_qus, input;
-    };
-    const Answer answers[] = {
-        {ServoProtocol::maestro, {0x70, 0x17}, 6000, 255},  // readings above 1023 count as 1023
-        {ServoProtocol::maestro, {0x00, 0x02}, 512, 128},
-        {ServoProtocol::maestro, {0xFF, 0x03}, 1023, 255},
-        {ServoProtocol::maestro, {0x00, 0x00}, 0, 0},
-        {ServoProtocol::ssc32, {150}, 6000, 150},           // units of 10 us
-        {ServoProtocol::ssc32, {255}, 10200, 255},
-    };
-    for (const Answer& a : answers) {
-        EXPECT_EQ(decode_position_qus(a.p, a.answer.data()), a.position_qus) << int(a.answer[0]);
-        EXPECT_EQ(decode_input(a.p, a.answer.data()), a.input) << int(a.answer[0]);
+}
+
+TEST(ServoProtocol, EveryKindIsNamedForTheCommandLine) {
+    for (ServoProtocol p : kAllServoProtocols) {
+        ServoProtocol found{};
+        ASSERT_TRUE(servo_protocol_named(servo_dialect(p).name, found));
+        EXPECT_EQ(found, p);
     }
+    ServoProtocol found{};
+    EXPECT_FALSE(servo_protocol_named("serial", found));
+    EXPECT_EQ(line_time_us(96, 9600), 100'000);  // ten bits a byte
 }
 
 TEST(ServoProtocol, AxisValuesAndPulsesMapBothWays) {

@@ -1,6 +1,7 @@
 #include "tools/seq/seq_cli.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"
+#include "tools/seq/seq_servo.h"
 #include "tools/seq/seq_tip.h"
 
 namespace armpanel {
@@ -90,6 +92,13 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
     return true;
 }
 
+// Seconds to a tenth, rounded up: a move shown as 0.5 s never takes longer.
+std::string seconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.1f", std::ceil(s * 10 - 1e-6) / 10);
+    return buf;
+}
+
 std::string cell(int v, int width) {
     std::string s = std::to_string(v);
     const std::size_t w = static_cast<std::size_t>(width);
@@ -106,8 +115,11 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
 const Command kCommands[] = {
     {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
                               "then the file's problems, each with its line in the file.", show},
-    {"check", "check FILE.men", "Status 0 when the file loads whole; otherwise status 1 and one line\n"
-                                "per problem, with its line in the file.", check},
+    {"check", "check FILE.men [--servo servo.txt]",
+     "Status 0 when the file loads whole; otherwise status 1 and one line per problem, with its\n"
+     "line in the file. With --servo, also each line whose dwell is shorter than the servo arm\n"
+     "takes to reach it under servo.txt's speed and acceleration limits (status 1), and the\n"
+     "whole run's time.", check},
     {"export", "export FILE.men [--csv | --json]",
      "Writes the sequence to standard output as CSV (line,ax0,...,ax5,time; the default) or JSON;\n"
      "the file's problems go to standard error.", export_text},
@@ -115,9 +127,11 @@ const Command kCommands[] = {
      "Reads CSV with the header line,ax0,ax1,ax2,ax3,ax4,ax5,time (the line column may be left\n"
      "out) and writes NAME.men as the program saves it. Refuses, naming the line, anything the\n"
      "program could not hold.", import_csv},
-    {"plot", "plot FILE.men -o FILE.png [--size WxH] [--tip [--arm arm.txt]]",
+    {"plot", "plot FILE.men -o FILE.png [--size WxH] [--servo servo.txt] [--tip [--arm arm.txt]]",
      "Draws the six axes against time as playback runs them, each line held for its dwell\n"
-     "(default size 800x360); --tip adds the tip's height and reach (mm) under them.", plot},
+     "(default size 800x360). With --servo, under the steps the path the servo arm really\n"
+     "takes, ramped under servo.txt's limits; --tip adds the tip's height and reach (mm) under\n"
+     "them.", plot},
     {"tip", "tip FILE.men [--arm arm.txt] [--csv]",
      "Lists where each line puts the gripper: its tip x, y, z in mm (x forward, y to the arm's\n"
      "left, z up from the floor, from the middle of the base) and the tool pitch in degrees\n"
@@ -137,7 +151,13 @@ const Command& self(const char* name) { return *find(name); }
 int report(const std::vector<std::string>& args, std::string& out, std::string& err, bool table) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {}, {}, p, problem)) return usage_error(err, problem, find(args[0])->usage);
+    if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo"}, p, problem))
+        return usage_error(err, problem, find(args[0])->usage);
+    ServoMap map = default_servo_map();
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+        err += std::string(kTool) + ": " + problem + "\n";
+        return 1;
+    }
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
     if (table) out += "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n";
@@ -147,7 +167,21 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
         out += cell(s.poses[i].t, 6) + "\n";
     }
     list_problems(p.files[0], s, out);
-    return s.problems.empty() ? 0 : 1;
+    bool late = false;
+    if (p.has("--servo")) {
+        const ServoRun run = servo_run(s.poses, map);
+        for (std::size_t i = 1; i < run.lines.size(); ++i) {
+            const LineMove& l = run.lines[i];
+            if (l.move_s <= l.dwell_s + 1e-9) continue;
+            late = true;
+            out += p.files[0] + ":" + std::to_string(s.pose_first_line(static_cast<int>(i))) + ": the arm needs " +
+                   seconds(l.move_s) + " s to reach line " + std::to_string(i) + "; the line holds " + seconds(l.dwell_s) +
+                   " s\n";
+        }
+        out += p.files[0] + ": the run takes " + seconds(run.dwells_s) + " s; the arm reaches the last line at " +
+               seconds(run.settled_s) + " s\n";
+    }
+    return s.problems.empty() && !late ? 0 : 1;
 }
 
 int show(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -256,7 +290,7 @@ bool parse_size(const std::string& s, int& w, int& h) {
 int plot(const std::vector<std::string>& args, std::string& out, std::string& err) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {"--tip"}, {"-o", "--size", "--arm"}, p, problem) || !p.has("-o") ||
+    if (!parse(args, {"--tip"}, {"-o", "--size", "--arm", "--servo"}, p, problem) || !p.has("-o") ||
         (p.has("--arm") && !p.has("--tip")))
         return usage_error(err,
                            !problem.empty() ? problem : !p.has("-o") ? "-o FILE.png is missing" : "--arm goes with --tip",
@@ -268,6 +302,11 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                                std::to_string(kPlotMinHeight) + " to " + std::to_string(kPlotMaxSide) + "x" +
                                std::to_string(kPlotMaxSide),
                            self("plot").usage);
+    ServoMap map = default_servo_map();
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+        err += std::string(kTool) + ": " + problem + "\n";
+        return 1;
+    }
     JointTable table;
     if (p.has("--tip") && !arm_table(p, table, err)) return 1;
     LoadedSequence s;
@@ -275,7 +314,10 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     list_problems(p.files[0], s, err);
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
-    RgbImage image = plot_sequence(s.poses, w, h, title);
+    ArmPath arm;
+    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map) : ServoRun{};
+    if (p.has("--servo")) arm = [&](int axis, double t) { return arm_value_at(run, map, axis, t); };
+    RgbImage image = plot_sequence(s.poses, w, h, title, arm, run.settled_s);
     if (p.has("--tip")) image = stacked(image, plot_tip(s.poses, table, w, std::max(kPlotMinHeight, h * 5 / 9)));
     if (!write_png(p.get("-o"), image)) {
         err += std::string(kTool) + ": cannot write " + p.get("-o") + "\n";

@@ -55,7 +55,8 @@ std::vector<double> line_starts(const std::vector<pos>& poses) {
     return start;
 }
 
-RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title) {
+RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title,
+                       const ArmPath& arm, double arm_end_s) {
     Canvas c;
     c.resize(width, height);
     fill_rect(c, 0, 0, width, height, kPaper);
@@ -81,7 +82,7 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     const int x0 = kLeft, x1 = width - kRight, y0 = legend_y + kLegendRow + 6, y1 = height - kBottom;
 
     const std::vector<double> start = line_starts(poses);  // of each line, and the end of the last
-    const double total = poses.empty() ? 1 : start.back();
+    const double total = poses.empty() ? 1 : std::max(start.back(), arm ? arm_end_s : 0.0);
     auto x_at = [&](double t) { return x0 + static_cast<int>(std::lround(t / total * (x1 - x0))); };
     auto y_at = [&](int v) { return y1 - static_cast<int>(std::lround(v * (y1 - y0) / double(kAxisMax))); };
 
@@ -118,6 +119,22 @@ RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, con
     box(c, x0, y0, x0, y1, kInk);
     box(c, x0, y1, x1, y1, kInk);
 
+    // the arm's own path, one dot a column, under the steps
+    for (int k = 0; arm && !poses.empty() && k < kAxes; ++k) {
+        // a third of the axis's colour, two thirds paper
+        auto third = [&](int shift) {
+            return static_cast<int>((((kAxisColours[k] >> shift) & 0xFF) + 2 * ((kPaper >> shift) & 0xFF)) / 3);
+        };
+        const std::uint32_t pale = rgb(third(16), third(8), third(0));
+        int last_y = -1;
+        for (int x = x0; x <= x1; ++x) {
+            const double t = (x - x0) * total / std::max(1, x1 - x0);
+            const int y = y1 - static_cast<int>(std::lround(arm(k, t) * (y1 - y0) / double(kAxisMax)));
+            box(c, x, last_y < 0 ? y : last_y, x, y, pale);
+            box(c, x, y + 1, x, y + 2, pale);
+            last_y = y;
+        }
+    }
     // each axis as a held step: flat for the line's dwell, then straight to the next value
     for (int k = 0; k < kAxes; ++k) {
         for (std::size_t i = 0; i < poses.size(); ++i) {

@@ -1,5 +1,6 @@
 // The six axes of a sequence against time, as playback runs it: each line held for its dwell.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,13 @@ std::vector<double> line_starts(const std::vector<pos>& poses);
 // A rectangle given by two corners, both included, in any order: the plots' lines and ticks.
 void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour);
 
+// Where an arm really is: axis k's value (0..255) at t seconds into the run.
+using ArmPath = std::function<double(int axis, double t_s)>;
+
 // One colour per axis with a legend, gridlines, line numbers and seconds along the time axis,
-// in the program's own font; `title` above the legend.
-RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title);
+// in the program's own font; `title` above the legend. Given an arm's path, it is drawn in the
+// axes' paler colours under the line steps, over as long as the arm takes.
+RgbImage plot_sequence(const std::vector<pos>& poses, int width, int height, const std::string& title,
+                       const ArmPath& arm = {}, double arm_end_s = 0);
 
 }  // namespace armpanel

@@ -112,6 +112,45 @@ TEST_F(Seq, CheckNamesEachProblemWithItsLine) {
     }
 }
 
+// Each line's move under servo.txt's limits: a dwell shorter than the move is named, and the
+// next move starts from where the arm was cut short.
+TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
+    // axis 0: 1502 us, 2000 us (498 us at 500 us/s: just under 1 s), 1000 us (2 s), held at 1000
+    const std::string file = men({4, 128, 128, 128, 128, 128, 0, 128, 1, 255, 128, 128, 128, 128, 0, 128, 1,
+                                  0, 128, 128, 128, 128, 0, 128, 1, 0, 128, 128, 128, 128, 0, 128, 2});
+    write("F.men", file);
+    struct Case {
+        const char* servo;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"axis 0 speed 500\n", 1,
+         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.0 s\n"
+         // line 3 starts half way down: the rest, 500 us, in 1 s
+         "F.men: the run takes 5.0 s; the arm reaches the last line at 4.0 s\n", ""},
+        {"axis 0 speed 0\n", 0, "F.men: the run takes 5.0 s; the arm reaches the last line at 3.0 s\n", ""},
+        // an acceleration: 1000 us takes 2 s from rest to rest at 1000 us/s2
+        {"axis 0 speed 0 accel 1000\n", 1,
+         "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.0 s\n"
+         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.0 s\n"
+         "F.men: the run takes 5.0 s; the arm reaches the last line at 4.3 s\n", ""},
+        {"axis 9 speed 500\n", 1, "", "armpanel-seq: servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] "
+                                      "[speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, "
+                                      "accel 0 to 80000, 0 for no limit)\n"},
+    };
+    for (const Case& c : cases) {
+        write("servo.txt", c.servo);
+        const Outcome r = seq({"check", "F.men", "--servo", "servo.txt"});
+        EXPECT_EQ(r.out, c.out) << c.servo;
+        EXPECT_EQ(r.err, c.err) << c.servo;
+        EXPECT_EQ(r.status, c.status) << c.servo;
+    }
+    const Outcome missing = seq({"check", "F.men", "--servo", "none.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt\n");
+}
+
 TEST_F(Seq, ShowListsTheTableThenTheProblems) {
     write("S.men", men({2, 0, 1, 2, 130, 130, 0, 255, 9, 10, 20, 30, 40, 50, 0, 60, 300}));
     const Outcome r = seq({"show", "S.men"});
@@ -385,6 +424,35 @@ TEST(SeqPlot, EachLineIsHeldForItsDwell) {
     EXPECT_EQ(dwell_s(p[1]), 0.5);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 200);
+}
+
+}  // namespace
+}  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+// With a servo arm, its path is drawn under the steps: a slow axis is still on its way, in its
+// paler colour, after the step has fallen.
+TEST_F(Seq, PlotWithAServoArmDrawsThePathItTakes) {
+    write("F.men", men({2, 255, 128, 128, 128, 128, 0, 128, 2, 0, 128, 128, 128, 128, 0, 128, 4}));
+    write("servo.txt", "axis 0 speed 250\n");  // 1000 us in 4 s: the whole second line
+    const Outcome r = seq({"plot", "F.men", "-o", "F.png", "--servo", "servo.txt", "--size", "640x200"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RgbImage image;
+    ASSERT_TRUE(read_png("F.png", image));
+    auto y_of = [&](int x, Rgb c) {
+        for (int y = 0; y < image.height; ++y)
+            if (image.pixels[static_cast<std::size_t>(y * image.width + x)] == c) return y;
+        return -1;
+    };
+    const Rgb blue{0, 0, 170}, pale{170, 170, 226};
+    // 6 s over 568 pixels from x = 56: the step falls at 2 s, the arm is half way down at 4 s
+    const int at_4s = 56 + 568 * 4 / 6;
+    ASSERT_GE(y_of(at_4s, pale), 0);
+    EXPECT_LT(y_of(at_4s, pale), y_of(at_4s, blue) - 20);  // well above the fallen step
+    const int at_1s = 56 + 568 / 6;
+    EXPECT_NEAR(y_of(at_1s, pale), y_of(at_1s, blue), 2);  // with the step while the arm holds the line
 }
 
 }  // namespace

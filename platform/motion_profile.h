@@ -1,0 +1,31 @@
+// How long a move from rest to rest takes under a speed and an acceleration limit, and how far
+// along it is: the one account of a move that the servo card's arriving-together moves, the
+// simulated arm and the sequence tool's timings share. Any unit of distance (microseconds of
+// pulse, axis units), per second and per second squared; a limit of 0 is no limit.
+#pragma once
+#include <vector>
+
+namespace armpanel {
+
+struct MotionLimits {
+    double speed = 0;
+    double accel = 0;
+};
+
+// Seconds a move of distance_us takes (0 with no limit at all).
+double move_time_s(double distance_us, const MotionLimits& limits);
+// The speed limit under which the move takes time_s at the given acceleration (0: no limit, for a
+// move that takes no time).
+double speed_for_time(double distance_us, double time_s, double accel);
+// How far along a move of distance_us the servo is after t_s seconds.
+double travelled(double distance_us, const MotionLimits& limits, double t_s);
+
+struct AxisMove {
+    double distance_us;
+    MotionLimits limits;
+};
+// The time a group of moves takes when all arrive together: the slowest under its own limits,
+// and at least least_s.
+double group_time_s(const std::vector<AxisMove>& moves, double least_s);
+
+}  // namespace armpanel
