@@ -1,9 +1,9 @@
 #include "bench/child_cpu.h"
 
+#include "bench/proc_stats.h"
+
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -13,38 +13,6 @@
 
 namespace armpanel {
 namespace {
-
-// Nanoseconds on the CPU of every thread of the process, or -1 when it is gone.
-long long cpu_ns(pid_t pid) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    long long total = 0;
-    bool any = false;
-    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::ifstream in(task.path() / "schedstat");
-        long long ns = 0;
-        if (in >> ns) {
-            total += ns;
-            any = true;
-        }
-    }
-    return any ? total : -1;
-}
-
-// A "Name:   value" line of /proc/PID/status, or -1.
-long status_field(pid_t pid, const std::string& name) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    long value = -1;
-    while (in >> key) {
-        if (key == name + ":") {
-            in >> value;
-            return value;
-        }
-        in.ignore(1 << 12, '\n');
-    }
-    return -1;
-}
 
 bool still_running(pid_t pid) {
     int status = 0;
@@ -64,7 +32,7 @@ ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s,
     using clock = std::chrono::steady_clock;
     std::this_thread::sleep_for(std::chrono::duration<double>(settle_s));
     ChildCpu result{false, "", 0, 0, 0};
-    const long long cpu0 = still_running(pid) ? cpu_ns(pid) : -1;
+    const long long cpu0 = still_running(pid) ? proc_stats(pid).cpu_ns : -1;
     const auto t0 = clock::now();
     if (cpu0 < 0) {
         result.error = "the program ended before it could be measured";
@@ -74,9 +42,10 @@ ChildCpu measure_child_cpu(void (*body)(), double settle_s, double measure_s,
         } else {
             std::this_thread::sleep_for(std::chrono::duration<double>(measure_s));
         }
-        const long long cpu1 = still_running(pid) ? cpu_ns(pid) : -1;
-        const long rss_kb = status_field(pid, "VmRSS");
-        const long threads = status_field(pid, "Threads");
+        const ProcStats end = still_running(pid) ? proc_stats(pid) : ProcStats{};
+        const long long cpu1 = end.cpu_ns;
+        const long rss_kb = end.resident_kb;
+        const long threads = end.threads;
         const double wall_ns = std::chrono::duration<double, std::nano>(clock::now() - t0).count();
         if (cpu1 < 0)
             result.error = "the program ended while it was measured";

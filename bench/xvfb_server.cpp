@@ -4,6 +4,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include <sys/wait.h>
@@ -51,6 +52,15 @@ bool XvfbServer::start() {
     if (!d) return false;
     XCloseDisplay(d);
     return true;
+}
+
+const std::string& bench_display() {
+    static XvfbServer server;
+    if (!server.display().empty()) {
+        ::setenv("DISPLAY", server.display().c_str(), 1);
+        ::unsetenv("SDL_VIDEODRIVER");
+    }
+    return server.display();
 }
 
 void XvfbServer::stop() {

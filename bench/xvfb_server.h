@@ -6,8 +6,8 @@
 
 namespace armpanel {
 
-constexpr int kBenchScreenWidth = 1280;   // room for the frame at twice its size
-constexpr int kBenchScreenHeight = 1024;
+constexpr int kBenchScreenWidth = 1960;   // room for the frame at twice its size and the arm window
+constexpr int kBenchScreenHeight = 1080;
 
 class XvfbServer {
 public:
@@ -25,5 +25,9 @@ private:
     pid_t pid_ = -1;
     std::string display_;
 };
+
+// The one private server of the benchmarks, started at the first call, as DISPLAY for the
+// processes started after (with SDL's own video driver); empty when it could not be started.
+const std::string& bench_display();
 
 }  // namespace armpanel

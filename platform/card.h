@@ -13,6 +13,10 @@ public:
     virtual ~CardWindow() = default;
     virtual void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) = 0;
     virtual std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) = 0;
+    // True when the far side needs the waits between accesses to take real time (a card on the
+    // bus). False when it keeps its own pace (a simulation given the access times, a controller
+    // paced by its serial line): a host may then stamp the accesses with their times instead.
+    virtual bool needs_real_spacing() const { return true; }
 };
 
 // The card in force; without one, writes vanish and reads give 0xFF (an empty bus).

@@ -171,6 +171,7 @@ void ArmView::prepare(int width, int height) {
     add_arm(p.arm, frame_, kSolid);
     add_trail(p.arm);
     add_path(p.arm);
+    p.space_axes = space_axes_;
     if (space_axes_) add_space_axes(p);
     if (tip_mark_.marked) p.arm.add_marker(frame_.tip, kTipMarker, {kTipMarkColour}, true);
     if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
@@ -179,14 +180,55 @@ void ArmView::prepare(int width, int height) {
 }
 
 void ArmView::paint_prepared(Canvas& canvas) const {
-    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
     if (prepared_) {
-        for (const Scene* scene : {&prepared_->floor, &prepared_->grid, &prepared_->arm}) scene->paint_sorted(canvas);
+        paint_background(canvas);
+        prepared_->arm.paint_sorted(canvas);
+    } else {
+        fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
     }
     if (prepared_)
         for (const Prepared::Label& l : prepared_->labels)
             draw_text(canvas, static_cast<int>(l.at.x) + 4, static_cast<int>(l.at.y) - 4, l.text, l.colour);
     draw_text(canvas, 6, 6, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
+}
+
+namespace {
+bool same_camera(const Camera& a, const Camera& b) {
+    return a.target.x == b.target.x && a.target.y == b.target.y && a.target.z == b.target.z &&
+           a.azimuth_deg == b.azimuth_deg && a.elevation_deg == b.elevation_deg && a.distance_mm == b.distance_mm;
+}
+}  // namespace
+
+// The canvas's band of rows from the kept background, painting there first the rows it lacks.
+void ArmView::paint_background(Canvas& canvas) const {
+    Background& b = background_;
+    if (b.pixels.width != canvas.width || b.pixels.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
+        b.space_axes != prepared_->space_axes) {
+        b.camera = prepared_->camera;
+        b.space_axes = prepared_->space_axes;
+        b.pixels.resize(canvas.width, canvas.height);
+        b.painted.assign(static_cast<std::size_t>(canvas.height), false);
+    }
+    const int top = canvas.first_row(), end = canvas.end_row();
+    for (int row = top; row < end;) {
+        if (b.painted[static_cast<std::size_t>(row)]) {
+            ++row;
+            continue;
+        }
+        int run = row;
+        while (run < end && !b.painted[static_cast<std::size_t>(run)]) b.painted[static_cast<std::size_t>(run++)] = true;
+        b.pixels.band_top = row;
+        b.pixels.band_bottom = run;
+        fill_gradient(b.pixels, 0, b.pixels.height, kSkyTop, kSkyBottom);
+        for (const Scene* scene : {&prepared_->floor, &prepared_->grid}) scene->paint_sorted(b.pixels);
+        row = run;
+    }
+    if (end > top) {
+        const std::size_t width = static_cast<std::size_t>(canvas.width);
+        std::copy(b.pixels.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(top) * width),
+                  b.pixels.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(end) * width),
+                  canvas.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(top) * width));
+    }
 }
 
 }  // namespace armpanel

@@ -101,13 +101,16 @@ private:
     };
     void add_trail(Scene& scene) const;
     void add_path(Scene& scene) const;
+    void paint_background(Canvas& canvas) const;
 
     // The view built for one redraw: the camera's projection and the scenes, sorted.
     struct Prepared {
-        Prepared(const Camera& camera, int width, int height)
-            : projection(camera, width, height), floor(projection), grid(projection), arm(projection) {}
+        Prepared(const Camera& seen_from, int width, int height)
+            : camera(seen_from), projection(seen_from, width, height), floor(projection), grid(projection), arm(projection) {}
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
+        Camera camera;
+        bool space_axes = false;  // drawn among the floor's lines
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
         std::string caption;
@@ -119,6 +122,15 @@ private:
         std::vector<Label> labels;  // painted over the scenes
     };
     void add_space_axes(Prepared& p) const;
+    // The sky, the floor and its grid (with the space axes, when shown) for one camera and view
+    // size: a band paints its rows of it once, and copies them in every redraw after, until the
+    // camera, the size or the axes change.
+    struct Background {
+        Camera camera{};
+        bool space_axes = false;
+        Canvas pixels;
+        std::vector<bool> painted;  // one flag a row
+    };
 
     JointTable table_;
     Camera camera_;
@@ -134,6 +146,7 @@ private:
     bool space_axes_ = false;
     bool changed_ = true;
     std::optional<Prepared> prepared_;
+    mutable Background background_;  // filled as the bands are painted
 };
 
 }  // namespace armpanel

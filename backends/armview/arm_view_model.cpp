@@ -35,7 +35,9 @@ void ArmViewModel::resize(int width, int height) {
     height = std::max(height, kArmWindowMinHeight);
     if (width == canvas_.width && height == canvas_.height) return;
     canvas_.resize(width, height);
-    view_canvas_.resize(width, height - kTeachPanelHeight);
+    // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
+    view_canvas_.width = width;
+    view_canvas_.height = height - kTeachPanelHeight;
     panel_drawn_ = false;
     view_.invalidate();
 }
@@ -95,10 +97,9 @@ void ArmViewModel::draw_rows(int top, int bottom) {
     if (view_pending_ && top < view_bottom) {
         view_canvas_.band_top = top;
         view_canvas_.band_bottom = view_bottom;
+        view_canvas_.pixels.swap(canvas_.pixels);  // painted in place, no copy
         view_.paint_prepared(view_canvas_);
-        const std::size_t row = static_cast<std::size_t>(view_canvas_.width);
-        std::memcpy(canvas_.pixels.data() + std::size_t(top) * row, view_canvas_.pixels.data() + std::size_t(top) * row,
-                    std::size_t(view_bottom - top) * row * sizeof(std::uint32_t));
+        view_canvas_.pixels.swap(canvas_.pixels);
     }
     if (panel_pending_ && bottom > view_canvas_.height) {
         canvas_.band_top = std::max(top, view_canvas_.height);

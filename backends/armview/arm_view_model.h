@@ -87,7 +87,7 @@ private:
     std::optional<TeachDevice> teach_;
     ArmView view_;
     SequenceSource sequence_;
-    Canvas canvas_, view_canvas_;
+    Canvas canvas_, view_canvas_;  // the view paints the top rows of canvas_ (lent to view_canvas_)
     TeachPanelLook drawn_look_{};
     bool panel_drawn_ = false;
     bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints

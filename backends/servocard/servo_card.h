@@ -42,6 +42,7 @@ public:
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
+    bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }

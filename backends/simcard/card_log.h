@@ -36,6 +36,7 @@ public:
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
+    bool needs_real_spacing() const override { return inner_.needs_real_spacing(); }
 
     const std::vector<CardAccess>& entries() const { return entries_; }
     void clear() { entries_.clear(); }

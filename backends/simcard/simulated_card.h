@@ -38,6 +38,7 @@ public:
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
+    bool needs_real_spacing() const override { return false; }  // it moves by the times it is given
 
     // Moves the arm on to time now_us at the speed in force (earlier times are ignored).
     // The setters below act at the last time reached; advance first to act later.

@@ -250,6 +250,7 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         last_follow_us_ = now_us;
         if (dragging_ && window_) follow_drag(nullptr, now_us);  // also when SDL reports nothing
         model_.advance(now_us);
+        moving_ = shown_ && model_.needs_redraw();
     }
     if (draw_budget_ns <= 0 || !shown_ || !window_) return;
     if (!redrawing_) {
@@ -259,6 +260,17 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         last_draw_us_ = now_us;
     }
     draw_bands(draw_budget_ns);
+}
+
+// A redraw under way wants time at once; a changed picture its next frame; an arm that moved at
+// the last follow (or a gamepad) the next follow. Still, it waits for input or the next card pass
+// (a drag is followed then too: its motion is input).
+std::int64_t ArmWindow::next_tick_us() const {
+    if (redrawing_) return 0;
+    std::int64_t due = kNothingDue;
+    if (shown_ && window_ && (stale_ || model_.needs_redraw())) due = last_draw_us_ + kArmFramePeriodUs;
+    if (moving_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
+    return due;
 }
 
 // Takes the picture as it is now; the rows that changed go to the screen, or all of them if the

@@ -42,6 +42,7 @@ public:
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
     void tick(std::int64_t now_us, std::int64_t draw_budget_ns) override;
+    std::int64_t next_tick_us() const override;
     bool reads_devices() const override { return pad_ != nullptr; }
     void close() override;
 
@@ -74,6 +75,7 @@ private:
     _SDL_GameController* pad_ = nullptr;
     std::int32_t pad_id_ = -1;
     std::int64_t last_follow_us_ = -kArmFollowUs;
+    bool moving_ = true;      // the last follow found the picture changed: follow on the clock
     std::int64_t last_draw_us_ = -kArmFramePeriodUs;
     bool redrawing_ = false;  // a redraw is under way: rows next_row_..end_row_-1 still to go
     int next_row_ = 0, end_row_ = 0;

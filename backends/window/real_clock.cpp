@@ -19,16 +19,20 @@ std::int64_t RealClock::monotonic_ns() {
     return std::int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
 }
 
-std::int64_t RealClock::now_us() const { return (monotonic_ns() - origin_ns_) / 1000; }
+std::int64_t RealClock::now_us() const { return to_us(monotonic_ns()); }
+
+void RealClock::sleep_until_ns(std::int64_t target) {
+    const timespec at{static_cast<std::time_t>(target / 1'000'000'000), static_cast<long>(target % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+        // interrupted by a signal: sleep again to the same deadline
+    }
+}
 
 void RealClock::wait_until_ns(std::int64_t target) {
     // Wake early by what the sleeps usually oversleep; spin the rest.
     const std::int64_t wake = target - lateness_ns_;
     if (wake > monotonic_ns()) {
-        timespec at{static_cast<std::time_t>(wake / 1'000'000'000), static_cast<long>(wake % 1'000'000'000)};
-        while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
-            // interrupted by a signal: sleep again to the same deadline
-        }
+        sleep_until_ns(wake);
         const std::int64_t late = monotonic_ns() - wake;
         lateness_ns_ = std::clamp(lateness_ns_ + (late > lateness_ns_ ? kLatenessStepNs : -kLatenessStepsDown * kLatenessStepNs),
                                   kSpinMarginMinNs, kSpinMarginMaxNs);

@@ -17,6 +17,9 @@ public:
     RealClock();
     // Microseconds since this clock was made.
     std::int64_t now_us() const;
+    // A moment on the monotonic clock as this clock's microseconds, and back.
+    std::int64_t to_us(std::int64_t monotonic_ns) const { return (monotonic_ns - origin_ns_) / 1000; }
+    std::int64_t to_ns(std::int64_t us) const { return origin_ns_ + us * 1000; }
     // Waits at least ms milliseconds from the call: sleeps to shortly before the end, then spins.
     void delay_ms(unsigned ms) { wait_until_ns(monotonic_ns() + std::int64_t{ms} * 1'000'000); }
     // Waits until the monotonic clock reaches target_ns, the same way.
@@ -24,6 +27,8 @@ public:
 
     // Nanoseconds on the monotonic clock.
     static std::int64_t monotonic_ns();
+    // Sleeps until the monotonic clock reaches target_ns, as the system wakes it (no spinning).
+    static void sleep_until_ns(std::int64_t target_ns);
 
 private:
     std::int64_t origin_ns_;

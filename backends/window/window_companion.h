@@ -11,6 +11,7 @@ namespace armpanel {
 
 constexpr std::int64_t kDrawNothing = 0;
 constexpr std::int64_t kDrawAnyTime = std::numeric_limits<std::int64_t>::max();  // no card waits to keep
+constexpr std::int64_t kNothingDue = std::numeric_limits<std::int64_t>::max();   // wants no time of its own
 
 class WindowCompanion {
 public:
@@ -19,6 +20,9 @@ public:
     virtual bool handle_event(const SDL_Event& e, std::int64_t now_us) = 0;
     // Time passes; the companion may draw for up to draw_budget_ns.
     virtual void tick(std::int64_t now_us, std::int64_t draw_budget_ns) = 0;
+    // When it next wants a tick (microseconds of the times it is given), or kNothingDue: the
+    // host sleeps until then unless input or its own work comes first.
+    virtual std::int64_t next_tick_us() const = 0;
     // True while it reads a device whose input comes only through SDL's fetching (a gamepad).
     virtual bool reads_devices() const = 0;
     // SDL is about to shut down: let go of every window and device.

@@ -2,11 +2,13 @@
 // wait of an idle poll.
 #include <SDL.h>
 
+#include <algorithm>
 #include <limits>
 
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 
 namespace armpanel {
@@ -39,6 +41,8 @@ void WindowHost::raise_for_dialog(Poll what) {
 
 void WindowHost::poll(Poll what) {
     if (!window_) return;
+    // input is read when the card waits before it would have ended
+    if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
     if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();
@@ -48,16 +52,19 @@ void WindowHost::poll(Poll what) {
     // A loop paced by the card was served during its waits: it takes what they fetched, and what
     // came since then at its keyboard poll, so that a click is not held back a pass.
     const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
-    // Events are fetched now and then, and at a keyboard poll whenever input waits.
+    // Events are fetched when input waits on the connection (at a keyboard poll at most every
+    // kFreshPumpUs); where input cannot be seen coming, or a companion reads a device through
+    // SDL, every kPumpPeriodUs as well.
+    const bool blind = fetches_blind();
     const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs && input_waiting(x11_);
-    const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs);
+    const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs && (blind || input_waiting(x11_)));
     bool found = pump_due && pump_events();
     const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
     if (!paced && !found && idle) {
         present_if_due(std::numeric_limits<std::int64_t>::max());
-        found = wait_for_events(idle_wait_ms());
+        found = wait_for_events_until(idle_deadline_ns());
     }
     if (keyboard) {
         last_keyboard_poll_us_ = clock_.now_us();
@@ -90,14 +97,20 @@ bool WindowHost::pump_events() {
     return any;
 }
 
-// Waits up to ms for input on the X connection (or sleeps, elsewhere), then handles all that
-// came. Not SDL's own wait on the event queue: that wait wakes itself with events sent to the
-// window, one of which can reach it after it is gone and end the program with an X error.
-bool WindowHost::wait_for_events(int ms) {
-    if (ms <= 0) return false;
-    if (x11_.fd >= 0) return wait_for_input(x11_, ms) && pump_events();  // wakes as input comes
-    SDL_Delay(static_cast<Uint32>(ms));
-    return pump_events();
+// Waits until deadline_ns for input on the X connection (or sleeps, elsewhere), then handles
+// all that came; true when anything did. Input wakes it at most every kInputWakePeriodUs; where
+// it cannot be seen coming, it is fetched every kPumpPeriodUs. Not SDL's own wait on the event queue: that wait wakes itself with events
+// sent to the window, one of which can reach it after it is gone and end the program with an X error.
+bool WindowHost::wait_for_events_until(std::int64_t deadline_ns) {
+    const std::int64_t next_fetch_ns = clock_.to_ns(last_pump_us_ + kPumpPeriodUs);
+    if (x11_.fd < 0) {
+        RealClock::sleep_until_ns(std::min(deadline_ns, next_fetch_ns));
+        return RealClock::monotonic_ns() >= next_fetch_ns && pump_events();
+    }
+    const std::int64_t watch_ns = clock_.to_ns(last_pump_us_ + kInputWakePeriodUs);
+    if (watch_ns > RealClock::monotonic_ns()) RealClock::sleep_until_ns(std::min(deadline_ns, watch_ns));
+    const bool input = wait_for_input_until(x11_, deadline_ns);  // wakes as input comes
+    return (input || (fetches_blind() && RealClock::monotonic_ns() >= next_fetch_ns)) && pump_events();
 }
 
 void WindowHost::handle_event(const SDL_Event& e) {

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "platform/card.h"
 
 namespace armpanel {
 
@@ -33,7 +36,12 @@ WindowHost::WindowHost(int scale, CompanionSize beside) {
 
 WindowHost::~WindowHost() { close_window(); }
 
-std::int64_t WindowHost::now_us() { return clock_.now_us(); }
+// The program's time: the real clock, or the deadline of the last card wait while the schedule
+// runs ahead of it (the accesses are stamped with the times their waits would have ended).
+std::int64_t WindowHost::now_us() {
+    const std::int64_t now = clock_.now_us();
+    return schedule_.ahead(RealClock::monotonic_ns()) ? std::max(now, clock_.to_us(schedule_.due_ns())) : now;
+}
 
 // Every kPumpPeriodUs a card wait looks at the connection, and fetches if input waits (a look
 // costs far less than a fetch); quiet, it fetches only every kQuietPumpPeriodUs.
@@ -47,26 +55,65 @@ void WindowHost::fetch_during_wait() {
     show_mouse();
 }
 
-// The wait's own time is used for input and presents while enough of it is left.
+// What a wait ending at end_ns has left for drawing, its reserve kept; nothing when too little.
+std::int64_t WindowHost::drawing_time_ns(std::int64_t end_ns) const {
+    const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
+    return left_ns >= kLeastPresentNs ? left_ns : kDrawNothing;
+}
+
+// A present and the companion's drawing in what is left of a wait ending at end_ns.
+void WindowHost::draw_in_wait(std::int64_t end_ns) {
+    if (const std::int64_t ns = drawing_time_ns(end_ns); ns > 0) present_if_due(ns);
+    // the companion follows the card, and draws in what the present left
+    if (companion_) companion_->tick(clock_.now_us(), drawing_time_ns(end_ns));
+}
+
+// Each wait ends at its place in the schedule. A card that needs real spacing is waited for,
+// with input and presents served while enough of the wait is left; on the others the wait only
+// moves the schedule on, and the next poll sleeps once until it has come.
 void WindowHost::delay_ms(unsigned ms) {
-    const std::int64_t end_ns = RealClock::monotonic_ns() + std::int64_t{ms} * 1'000'000;
-    if (window_) {
-        fetch_during_wait();
-        // what the wait has left for drawing, its reserve kept; nothing when too little
-        auto drawing_time_ns = [&] {
-            const std::int64_t left_ns = end_ns - RealClock::monotonic_ns() - kWaitReserveNs;
-            return left_ns >= kLeastPresentNs ? left_ns : kDrawNothing;
-        };
-        if (const std::int64_t ns = drawing_time_ns(); ns > 0) present_if_due(ns);
-        // the companion follows the card, and draws in what the present left
-        if (companion_) companion_->tick(clock_.now_us(), drawing_time_ns());
-        if (RealClock::monotonic_ns() > end_ns) ++stretched_waits_;
+    const std::int64_t end_ns = schedule_.next(RealClock::monotonic_ns(), ms);
+    if (!card() || card()->needs_real_spacing()) {
+        if (window_) {
+            fetch_during_wait();
+            draw_in_wait(end_ns);
+            if (RealClock::monotonic_ns() > end_ns) ++stretched_waits_;
+        }
+        clock_.wait_until_ns(end_ns);
+        last_delay_end_us_ = clock_.now_us();
+        return;
     }
-    clock_.wait_until_ns(end_ns);
+    // a loop of waits without polls does not run far ahead of the clock
+    if (end_ns - RealClock::monotonic_ns() > kMostAheadNs) sleep_to_schedule();
+}
+
+// The one sleep of a pass: until the schedule's last deadline, presenting, drawing the
+// companion and taking input as each falls due, sleeping on the X connection in between.
+void WindowHost::sleep_to_schedule() {
+    const std::int64_t due = schedule_.due_ns();
+    for (std::int64_t now = RealClock::monotonic_ns(); now < due; now = RealClock::monotonic_ns()) {
+        if (window_) draw_in_wait(due);
+        std::int64_t wake = due;
+        if (window_) {
+            // what is still due after this round waits its turn, not sooner than kServeAgainNs
+            const std::int64_t soon = RealClock::monotonic_ns() + kServeAgainNs;
+            const std::int64_t blind_fetch = fetches_blind() ? clock_.to_ns(last_pump_us_ + kPumpPeriodUs) : kNothingDue;
+            for (std::int64_t at : {next_present_ns(), companion_ ? to_ns_or_never(companion_->next_tick_us()) : kNothingDue, blind_fetch})
+                if (at < kNothingDue && due - std::max(at, soon) >= kWaitReserveNs + kLeastPresentNs)
+                    wake = std::min(wake, std::max(at, soon));
+        }
+        if (!window_)
+            RealClock::sleep_until_ns(wake);
+        else if (wait_for_events_until(wake))
+            show_mouse();
+    }
     last_delay_end_us_ = clock_.now_us();
 }
 
-void WindowHost::graphics_mode(bool) {
+std::int64_t WindowHost::to_ns_or_never(std::int64_t us) const { return us == kNothingDue ? kNothingDue : clock_.to_ns(us); }
+
+void WindowHost::graphics_mode(bool on) {
+    graphics_seen_ |= on;
     if (presenter_) presenter_->invalidate();
 }
 

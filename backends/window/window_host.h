@@ -11,6 +11,7 @@
 #include "backends/window/close_request.h"
 #include "backends/window/frame_presenter.h"
 #include "backends/window/real_clock.h"
+#include "backends/window/wait_schedule.h"
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "backends/window/x11_connection.h"
@@ -25,11 +26,13 @@ namespace armpanel {
 
 constexpr char kWindowTitle[] = "armpanel";
 constexpr std::int64_t kFramePeriodUs = 16'000;  // present at most about 60 times a second
-constexpr int kIdleWaitMs = 5;                    // longest wait for input on a poll that found nothing
 // A poll this soon after a delay comes from a loop paced by the card: it waits for nothing.
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
 constexpr std::int64_t kPumpPeriodUs = 8'000;
+// Input wakes a sleeping host at most this often: once a frame (a moving pointer sends hundreds
+// of events a second, and the cursor is shown once a frame).
+constexpr std::int64_t kInputWakePeriodUs = kFramePeriodUs;
 constexpr std::int64_t kFreshPumpUs = 1'000;  // a keyboard poll fetches unless events were fetched this recently
 // A card wait fetches every kPumpPeriodUs when input waits (or a companion reads a device
 // through SDL), else only this often, for SDL's own upkeep.
@@ -37,6 +40,10 @@ constexpr std::int64_t kQuietPumpPeriodUs = 50'000;
 // A card wait keeps this much of its time for its own ending; it presents only with more left.
 constexpr std::int64_t kWaitReserveNs = 250'000;
 constexpr std::int64_t kLeastPresentNs = 100'000;
+// On a card that needs no real spacing, the schedule runs at most this far ahead of the clock.
+constexpr std::int64_t kMostAheadNs = 100'000'000;
+// Inside the pass's one sleep, what could not be served waits at least this long for its turn.
+constexpr std::int64_t kServeAgainNs = 1'000'000;
 
 class WindowHost final : public Host {
 public:
@@ -71,19 +78,31 @@ private:
     void raise_for_dialog(Poll what);
     void close_window();
     void present_if_due(std::int64_t budget_ns);
+    void take_pointer_position();
     bool picture_changed() const;
-    int idle_wait_ms() const;
+    std::int64_t next_present_ns() const;
+    std::int64_t idle_deadline_ns() const;
     // events
     bool pump_events();
-    bool wait_for_events(int ms);
+    bool wait_for_events_until(std::int64_t deadline_ns);
+    // Input that cannot be seen coming on the X connection: none there, or a gamepad read through SDL.
+    bool fetches_blind() const { return x11_.fd < 0 || (companion_ && companion_->reads_devices()); }
     void fetch_during_wait();
+    // pacing
+    std::int64_t drawing_time_ns(std::int64_t end_ns) const;
+    void draw_in_wait(std::int64_t end_ns);
+    void sleep_to_schedule();
+    std::int64_t to_ns_or_never(std::int64_t us) const;
     void handle_event(const SDL_Event& e);
     void show_mouse();
 
     RealClock clock_;
+    WaitSchedule schedule_;
     std::string error_;
     SDL_Window* window_ = nullptr;
     unsigned window_id_ = 0;
+    bool shown_ = false;          // mapped at its first present
+    bool graphics_seen_ = false;  // graphics mode has been switched on
     X11Connection x11_;  // the window's X connection, if it is on X
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;

@@ -8,6 +8,7 @@
 #include "backends/window/cursor_compose.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/clock.h"
 
 namespace armpanel {
 
@@ -25,13 +26,15 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
         scale = fitting_scale(desk.w, desk.h);
     }
     scale = std::min(scale, kLargestScale);
-    window_ = SDL_CreateWindow(kWindowTitle, x, y, kScreenWidth * scale, kScreenHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(kWindowTitle, x, y, kScreenWidth * scale, kScreenHeight * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         error_ = std::string("cannot open the window: ") + SDL_GetError();
         return false;
     }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
+    keep_contents_when_mapped(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
     if (!SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
@@ -40,7 +43,6 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
         return false;
     }
     presenter_ = std::make_unique<FramePresenter>(window_, kScreenWidth, kScreenHeight);
-    SDL_ShowCursor(SDL_DISABLE);  // the program shows a cursor of its own
     SDL_StopTextInput();          // keys are read as key presses only
     return true;
 }
@@ -62,17 +64,41 @@ bool WindowHost::picture_changed() const {
     return !composed_valid_ || frame_generation() != composed_generation_ || !same_cursor(mouse_cursor(), composed_cursor_);
 }
 
-// How long an idle poll may sleep: not past the moment a waiting change is due on the screen.
-int WindowHost::idle_wait_ms() const {
-    if (!presenter_) return kIdleWaitMs;
-    if (!presenter_->up_to_date()) return 0;
-    if (!picture_changed()) return kIdleWaitMs;
-    const std::int64_t due_us = last_present_us_ + kFramePeriodUs - clock_.now_us();
-    return static_cast<int>(std::clamp<std::int64_t>((due_us + 999) / 1000, 0, kIdleWaitMs));
+// When the window next wants a present (monotonic ns), or kNothingDue.
+std::int64_t WindowHost::next_present_ns() const {
+    if (!presenter_) return kNothingDue;
+    if (!presenter_->up_to_date()) return RealClock::monotonic_ns();
+    if (!picture_changed()) return kNothingDue;
+    return clock_.to_ns(last_present_us_ + kFramePeriodUs);
+}
+
+// How long an idle poll may sleep: until a present or the companion's tick is due, or the
+// program's clock ticks on (before then the program sees no time pass); input wakes it sooner.
+// Input that cannot be seen coming is fetched every kPumpPeriodUs.
+std::int64_t WindowHost::idle_deadline_ns() const {
+    std::int64_t at = std::min(clock_.to_ns(next_tick_us(clock_.now_us())), next_present_ns());
+    if (companion_) at = std::min(at, to_ns_or_never(companion_->next_tick_us()));
+    if (fetches_blind()) at = std::min(at, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));
+    return at;
+}
+
+// Before the window's first picture: the cursor where the pointer already is, when it is over the
+// window (else it would jump there at the first motion, just after the picture came up).
+void WindowHost::take_pointer_position() {
+    int gx = 0, gy = 0, wx = 0, wy = 0, w = 0, h = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (gx < wx || gy < wy || gx >= wx + w || gy >= wy + h) return;
+    int fx = 0, fy = 0;
+    window_to_frame(presenter_->place(), gx - wx, gy - wy, &fx, &fy);
+    feed_.moved(fx, fy);
+    show_mouse();
 }
 
 void WindowHost::present_if_due(std::int64_t budget_ns) {
-    if (!presenter_) return;
+    if (!presenter_ || !graphics_seen_) return;  // the text screen before graphics start is not shown
+    if (!shown_) take_pointer_position();
     const std::int64_t now = clock_.now_us();
     const bool changed = picture_changed();
     if (!changed && presenter_->up_to_date()) return;
@@ -94,8 +120,15 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     }
     Rgb colours[kColours];
     for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
-    if (presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows))
-        last_present_us_ = now;
+    const bool whole = presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows);
+    if (whole) last_present_us_ = now;
+    // the window comes up with its first whole picture, already in its surface: sent again once mapped
+    if (whole && !shown_) {
+        SDL_ShowWindow(window_);
+        SDL_UpdateWindowSurface(window_);
+        SDL_ShowCursor(SDL_DISABLE);  // the program shows a cursor of its own (looking up the blank one takes a while)
+        shown_ = true;
+    }
 }
 
 }  // namespace armpanel

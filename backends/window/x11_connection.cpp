@@ -4,10 +4,15 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cerrno>
+#include <ctime>
+
 #include <poll.h>
 #include <unistd.h>
 
 #include "platform/program_end.h"
+
+#include "backends/window/real_clock.h"
 
 namespace armpanel {
 
@@ -23,17 +28,57 @@ X11Connection x11_connection(SDL_Window* window) {
     return {};
 }
 
+void keep_contents_when_mapped(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        XSetWindowBackgroundPixmap(info.info.x11.display, info.info.x11.window, None);
+#else
+    (void)window;
+#endif
+}
+
 bool wait_readable(int fd, int ms) {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, ms) > 0;
 }
 
+namespace {
+bool queued(const X11Connection& x) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return QLength(static_cast<Display*>(x.display)) > 0;
+#else
+    (void)x;
+    return false;
+#endif
+}
+
+timespec as_timespec(std::int64_t ns) {
+    return {static_cast<std::time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+}
+}  // namespace
+
 bool wait_for_input(const X11Connection& x, int ms) {
     if (x.fd < 0) return true;
-#if defined(SDL_VIDEO_DRIVER_X11)
-    if (QLength(static_cast<Display*>(x.display)) > 0) return true;
-#endif
+    if (queued(x)) return true;
     return wait_readable(x.fd, ms);
+}
+
+bool wait_for_input_until(const X11Connection& x, std::int64_t deadline_ns) {
+    if (x.fd < 0) {
+        RealClock::sleep_until_ns(deadline_ns);
+        return true;
+    }
+    if (queued(x)) return true;
+    pollfd p{x.fd, POLLIN, 0};
+    for (;;) {
+        const std::int64_t left = deadline_ns - RealClock::monotonic_ns();
+        const timespec timeout = as_timespec(left > 0 ? left : 0);
+        const int n = ::ppoll(&p, 1, &timeout, nullptr);
+        if (n >= 0) return n > 0;
+        if (errno != EINTR) return false;
+    }
 }
 
 bool query_pointer(const X11Connection& x, int* screen_x, int* screen_y, bool* left_down) {

@@ -107,6 +107,50 @@ TEST(ArmViewPicture, AChangeDuringABandedRedrawShowsInTheNextOne) {
     EXPECT_TRUE(model.draw().pixels == fresh.draw().pixels) << "the next redraw shows the second zoom in every row";
 }
 
+// The view keeps its sky, floor and grid between redraws: what a redraw shows after a change is
+// still the picture a fresh view draws in that state, whole or a band at a time.
+TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
+    const std::uint8_t moved[kCardAxes] = {40, 90, 200, 60, 170, 0};
+    struct Change {
+        const char* name;
+        void (*make)(ArmViewModel& model, SimulatedCard& card, const std::uint8_t (&axes)[kCardAxes]);
+    };
+    const Change changes[] = {
+        {"the arm moved", [](ArmViewModel& m, SimulatedCard& c, const std::uint8_t (&a)[kCardAxes]) {
+             c.set_arm(a);
+             m.advance(0);
+         }},
+        {"the view turned", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+             m.mouse_down(300, 200, 1, 0);
+             m.mouse_move(340, 180, 0);
+             m.mouse_up(0);
+         }},
+        {"the window grew", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+             m.resize(kArmWindowWidth + 100, kArmWindowHeight + 40);
+         }},
+        {"the space axes came up", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+             m.view().show_space_axes(true);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (int band : {kArmWindowHeight * 2, 50}) {
+            SimulatedCard card;
+            ArmViewModel model(card, default_joint_table());
+            model.advance(0);
+            model.draw();  // the background is kept from here
+            change.make(model, card, moved);
+            model.begin_draw();
+            for (int top = 0; top < model.height(); top += band) model.draw_rows(top, top + band);
+
+            SimulatedCard fresh_card;
+            ArmViewModel fresh(fresh_card, default_joint_table());
+            fresh.advance(0);
+            change.make(fresh, fresh_card, moved);  // the same steps, without the redraw before
+            EXPECT_TRUE(model.pixels().pixels == fresh.draw().pixels) << change.name << ", bands of " << band;
+        }
+    }
+}
+
 class ArmViewInput : public ::testing::Test {
 protected:
     SimulatedCard card;

@@ -122,5 +122,18 @@ TEST(ReplayProcess, ReportsABadScriptLineWithStatusTwo) {
     EXPECT_NE(read_all(err).find("replay_process.txt:2:"), std::string::npos) << read_all(err);
 }
 
+// The card accesses of a session through both screens, and their times, stay exactly as kept.
+TEST(ReplayProcess, CardLogOfASessionIsAsKept) {
+    const std::string golden = ARMPANEL_SOURCE_DIR "/tests/golden/";
+    const std::string actual = ARMPANEL_BINARY_DIR "/golden-actual/replay_session.log";
+    std::string command = "cd '" ARMPANEL_BINARY_DIR "' && mkdir -p golden-actual && ./armpanel-replay --card-log '" + actual + "' '" + golden +
+                          "replay_session.txt' 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string expected = read_all(golden + "replay_session.log");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_TRUE(read_all(actual) == expected) << "the card log differs: compare " << actual;
+    if (read_all(actual) == expected) std::remove(actual.c_str());
+}
+
 }  // namespace
 }  // namespace armpanel

@@ -21,6 +21,15 @@ TEST(Clock, CountsTicksOfOneEighteenPointTwoSecond) {
     set_host(nullptr);
 }
 
+TEST(Clock, NextTickIsTheFirstMicrosecondOfTheNextCount) {
+    struct Case { std::int64_t us, next; };
+    for (Case c : {Case{0, 54'946}, Case{54'945, 54'946}, Case{54'946, 109'891}, Case{999'999, 1'043'957}}) {
+        EXPECT_EQ(next_tick_us(c.us), c.next) << c.us << " us";
+        EXPECT_EQ(tick_at(c.next), tick_at(c.us) + 1) << c.us << " us";
+        EXPECT_EQ(tick_at(c.next - 1), tick_at(c.us)) << c.us << " us";
+    }
+}
+
 TEST(Clock, DelayWaitsOnTheHost) {
     ManualHost h;
     set_host(&h);

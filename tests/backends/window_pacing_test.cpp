@@ -1,0 +1,107 @@
+// The window host's pacing of the card waits, on SDL's dummy video driver and the real clock:
+// a card on the bus (a file standing in for /dev/mem) is waited for in real time; the simulated
+// card's accesses are stamped with their places in the schedule and the next poll sleeps once.
+#include <SDL.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <sys/resource.h>
+
+#include "backends/physcard/physical_card.h"
+#include "backends/simcard/card_log.h"
+#include "backends/simcard/simulated_card.h"
+#include "backends/window/real_clock.h"
+#include "backends/window/window_host.h"
+#include "platform/card.h"
+#include "platform/clock.h"
+#include "platform/host.h"
+
+namespace armpanel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPassWaits = 54;
+constexpr std::int64_t kMsNs = 1'000'000;
+
+class WindowPacing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+        host_ = std::make_unique<WindowHost>(1);
+        ASSERT_TRUE(host_->error().empty()) << host_->error();
+        set_host(host_.get());
+    }
+    void TearDown() override {
+        set_card(nullptr);
+        set_host(nullptr);
+        host_.reset();
+    }
+
+    // A pass's card exchange: a wait before each write. The real time it took, and the times
+    // the thread slept in it (voluntary context switches; a preemption is not one).
+    struct Exchange {
+        std::int64_t took_ns;
+        long sleeps;
+    };
+    Exchange exchange() {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        const std::int64_t start = RealClock::monotonic_ns();
+        for (int k = 0; k < kPassWaits; ++k) {
+            delay(1);
+            pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
+        }
+        const std::int64_t took = RealClock::monotonic_ns() - start;
+        ::getrusage(RUSAGE_THREAD, &after);
+        return {took, after.ru_nvcsw - before.ru_nvcsw};
+    }
+
+    std::unique_ptr<WindowHost> host_;
+};
+
+TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
+    const fs::path mem = fs::temp_directory_path() / ("armpanel_pacing_mem_" + std::to_string(::getpid()));
+    std::ofstream(mem, std::ios::binary).close();
+    fs::resize_file(mem, kCardWindowBase + kCardWindowSize);
+    PhysicalCard physical(mem.string());
+    ASSERT_TRUE(physical.ok()) << physical.error();
+    CardLog log(physical);
+    set_card(&log);
+    const std::int64_t start_us = host_->now_us();
+    const Exchange e = exchange();
+    EXPECT_GE(e.took_ns, kPassWaits * kMsNs);
+    EXPECT_GT(e.sleeps, 0) << "the waits did not sleep";
+    ASSERT_EQ(log.entries().size(), std::size_t{kPassWaits});
+    // the k-th access comes after k real milliseconds, by the clock (that late wake-ups do not
+    // add up is the schedule's own test: on a loaded machine one wait may be late by more)
+    for (std::size_t i = 0; i < log.entries().size(); ++i)
+        EXPECT_GE(log.entries()[i].time_us - start_us, std::int64_t(i + 1) * 1000) << "access " << i;
+    fs::remove(mem);
+}
+
+TEST_F(WindowPacing, SimulatedCardIsStampedAndThePollSleepsOnce) {
+    SimulatedCard sim;
+    CardLog log(sim);
+    set_card(&log);
+    const std::int64_t start_us = host_->now_us();
+    const std::int64_t start_ns = RealClock::monotonic_ns();
+    const Exchange e = exchange();
+    EXPECT_EQ(e.sleeps, 0) << "the waits slept";
+    // the accesses carry the times their waits would have ended, a millisecond apart
+    ASSERT_EQ(log.entries().size(), std::size_t{kPassWaits});
+    for (std::size_t i = 1; i < log.entries().size(); ++i)
+        EXPECT_EQ(log.entries()[i].time_us - log.entries()[i - 1].time_us, 1000) << "access " << i;
+    EXPECT_GE(host_->now_us() - start_us, kPassWaits * 1000 - 1);  // the program sees the pass's time
+    // the next pass begins when the schedule has come
+    host_->poll(Poll::main_loop_pass);
+    EXPECT_GE(RealClock::monotonic_ns() - start_ns, kPassWaits * kMsNs);
+}
+
+}  // namespace
+}  // namespace armpanel
