@@ -4,7 +4,7 @@
 #include "core/core.h"
 #include "state/state.h"
 #include "platform/clock.h"
-#include "platform/host.h"
+#include "platform/main_loop_pass.h"
 #include "screens/layout.h"
 #include "screens/screens.h"
 #include "dialogs/dialogs.h"
@@ -72,7 +72,7 @@ void playback_step() {
 }  // namespace
 
 void MainLoopPass() {
-    host().poll(Poll::main_loop_pass);  // a window's close request waits for the main loop
+    main_loop_pass_begins();  // a window's close request waits for the main loop
     if (MOD == kControlScreen) {
         act(GetKey(), 0);
         act(SceltaG(kControlArrowButtons, P, 1), kControlArrowCodes);

@@ -1,4 +1,5 @@
 #include "platform/host.h"
+#include "platform/main_loop_pass.h"
 
 #include <cstdlib>
 
@@ -24,5 +25,6 @@ Host* current = &null_host;
 
 Host& host() { return *current; }
 void set_host(Host* h) { current = h ? h : &null_host; }
+void main_loop_pass_begins() { current->poll(Poll::main_loop_pass); }
 
 }  // namespace armpanel
