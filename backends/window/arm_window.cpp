@@ -135,7 +135,7 @@ bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* o
 // Where the pointer is in this window's pixels, and whether the left button is still held, asked
 // of the X server itself: under a capture SDL can miss a release and report motion to another
 // window. Without X, as the motion event has them; false when there is nothing to go by.
-bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const {
+bool ArmWindow::pointer_now(const Motion* motion, int* x, int* y, bool* held) const {
     int sx = 0, sy = 0, wx = 0, wy = 0;
     if (query_pointer(x11_, &sx, &sy, held)) {
         SDL_GetWindowPosition(window_, &wx, &wy);
@@ -143,13 +143,13 @@ bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held)
         *y = sy - wy;
         return true;
     }
-    if (!motion || !to_own(motion->motion.windowID, motion->motion.x, motion->motion.y, x, y)) return false;
-    *held = (motion->motion.state & SDL_BUTTON_LMASK) != 0;
+    if (!motion || !to_own(motion->window_id, motion->x, motion->y, x, y)) return false;
+    *held = motion->left_down;
     return true;
 }
 
 // The drag follows the pointer to where it is now, and ends when the button is found up.
-void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
+void ArmWindow::follow_drag(const Motion* motion, std::int64_t now_us) {
     int x = 0, y = 0;
     bool held = true;
     if (!pointer_now(motion, &x, &y, &held)) return;
@@ -161,6 +161,7 @@ void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
 
 void ArmWindow::end_drag(std::int64_t now_us) {
     dragging_ = false;
+    drag_moved_ = false;
     SDL_CaptureMouse(SDL_FALSE);
     model_.mouse_up(now_us);
 }
@@ -175,7 +176,9 @@ bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
     switch (e.type) {
     case SDL_MOUSEMOTION:
         if (dragging_) {
-            follow_drag(&e, now_us);
+            // followed at the next follow, once for all the motion until then
+            drag_motion_ = {e.motion.windowID, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0};
+            drag_moved_ = true;
             return true;
         }
         if (e.motion.windowID != window_id_) return false;
@@ -246,9 +249,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         stale_ = true;
     }
     // a redraw under way paints the picture as it began, whatever moves meanwhile
-    if (now_us - last_follow_us_ >= kArmFollowUs) {
+    const bool follow_due = now_us - last_follow_us_ >= kArmFollowUs;
+    if (follow_due) {
         last_follow_us_ = now_us;
-        if (dragging_ && window_) follow_drag(nullptr, now_us);  // also when SDL reports nothing
+        // a drag asks where the pointer is once a follow, for all the motion since the last, and
+        // also when SDL reports nothing
+        if (dragging_ && window_) follow_drag(drag_moved_ ? &drag_motion_ : nullptr, now_us);
+        drag_moved_ = false;
         model_.advance(now_us);
         moving_ = shown_ && model_.needs_redraw();
     }
@@ -263,13 +270,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
 }
 
 // A redraw under way wants time at once; a changed picture its next frame; an arm that moved at
-// the last follow (or a gamepad) the next follow. Still, it waits for input or the next card pass
-// (a drag is followed then too: its motion is input).
+// the last follow, a gamepad or a drag's motion the next follow. Still, it waits for input or the
+// next card pass.
 std::int64_t ArmWindow::next_tick_us() const {
     if (redrawing_) return 0;
     std::int64_t due = kNothingDue;
     if (shown_ && window_ && (stale_ || model_.needs_redraw())) due = last_draw_us_ + kArmFramePeriodUs;
-    if (moving_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
+    if (moving_ || pad_ || drag_moved_) due = std::min(due, last_follow_us_ + kArmFollowUs);
     return due;
 }
 
