@@ -216,7 +216,7 @@ void ArmView::paint_background(Canvas& canvas) const {
     }
     const int top = canvas.first_row(), end = canvas.end_row();
     fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
-    std::uint32_t* px = canvas.pixels.data();
+    std::uint32_t* px = canvas.data();
     const std::size_t width = static_cast<std::size_t>(canvas.width);
     for (int row = top; row < end;) {
         const Background::Row& kept = b.rows[static_cast<std::size_t>(row)];

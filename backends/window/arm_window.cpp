@@ -44,6 +44,7 @@ ArmWindow::~ArmWindow() { close(); }
 
 void ArmWindow::close() {
     if (pad_) SDL_GameControllerClose(pad_);
+    if (model_.pixels().lent) model_.paint_into(nullptr, model_.width(), model_.height());  // the surface goes
     if (window_) SDL_DestroyWindow(window_);
     pad_ = nullptr;
     pad_id_ = -1;
@@ -230,7 +231,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            model_.resize(w, h);
+            model_.paint_into(nullptr, w, h);  // the surface it painted into is made anew
         }
         stale_ = true;
         return true;
@@ -285,7 +286,7 @@ std::int64_t ArmWindow::next_tick_us() const {
 bool ArmWindow::begin_redraw() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    if (surface->w != model_.width() || surface->h != model_.height()) model_.resize(surface->w, surface->h);
+    paint_in(surface);
     model_.begin_draw();
     next_row_ = stale_ ? 0 : model_.drawn_top();
     end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
@@ -320,6 +321,24 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     ++redraws_;
 }
 
+// The model paints straight into the surface where it has the canvas's layout and room for the
+// least canvas; elsewhere into its own memory, its rows converted into the surface as they are sent.
+void ArmWindow::paint_in(SDL_Surface* surface) {
+    const bool fits = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
+                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight;
+    const Canvas& canvas = model_.pixels();
+    if (fits) {
+        if (canvas.lent != surface->pixels || canvas.width != surface->w || canvas.height != surface->h) {
+            model_.paint_into(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h);
+            stale_ = true;
+        }
+    } else if (canvas.lent) {
+        model_.paint_into(nullptr, surface->w, surface->h);
+    } else if (surface->w != model_.width() || surface->h != model_.height()) {
+        model_.resize(surface->w, surface->h);
+    }
+}
+
 // Rows of the model's pixels to the window surface and the screen.
 void ArmWindow::send_rows(int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -328,11 +347,13 @@ void ArmWindow::send_rows(int top, int bottom) {
     const int w = std::min(surface->w, canvas.width);
     bottom = std::min({bottom, surface->h, canvas.height});
     if (bottom <= top) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const std::uint32_t* from = canvas.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
-    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
-                      static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (canvas.data() != surface->pixels) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
+        SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
     const SDL_Rect rect{0, top, w, bottom - top};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }

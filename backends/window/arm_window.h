@@ -10,6 +10,7 @@
 #include "backends/window/x11_connection.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 struct _SDL_GameController;
 
 namespace armpanel {
@@ -66,6 +67,7 @@ private:
     void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
     void open_pad(int device_index);
+    void paint_in(SDL_Surface* surface);
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
