@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include <malloc.h>
+
 #include "apps/options/options.h"
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
@@ -71,6 +73,11 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Buffers of 128 KB and more (pictures, canvases) mapped of their own, and given back when
+    // freed: else the allocator moves its threshold up past them, and the heap keeps what the
+    // redraws free.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {

@@ -25,7 +25,7 @@ void span(Canvas& c, int y, int x0, int x1, std::uint32_t colour, int alpha) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, c.width);
     if (y < c.first_row() || y >= c.end_row() || x0 >= x1) return;
-    std::uint32_t* row = c.pixels.data() + static_cast<std::size_t>(y * c.width);
+    std::uint32_t* row = c.data() + static_cast<std::size_t>(y * c.width);
     if (alpha >= kOpaque) {
         std::fill(row + x0, row + x1, colour);
         return;
@@ -45,7 +45,15 @@ int first_pixel_from(std::int64_t x) {
 void Canvas::resize(int w, int h) {
     width = w;
     height = h;
+    lent = nullptr;
     pixels.assign(static_cast<std::size_t>(w * h), 0);
+}
+
+void Canvas::paint_into(std::uint32_t* memory, int w, int h) {
+    width = w;
+    height = h;
+    lent = memory;
+    std::vector<std::uint32_t>().swap(pixels);
 }
 
 std::uint32_t scaled(std::uint32_t colour, int k) { return blend(0, colour, k); }

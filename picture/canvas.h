@@ -15,14 +15,20 @@ constexpr int kOpaque = 256;   // blend weight of a colour that covers what is u
 struct Canvas {
     int width = 0;
     int height = 0;
-    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> pixels;  // its own memory, unless it paints into memory lent to it
+    std::uint32_t* lent = nullptr;      // width * height pixels someone else owns (a window's surface)
     int band_top = 0;           // the painter changes rows band_top..band_bottom-1 only
     int band_bottom = INT_MAX;
 
+    // Its own memory of that size, all black.
     void resize(int w, int h);
+    // Paints into `memory` (w * h pixels, rows one after another) from now on, its own given back.
+    void paint_into(std::uint32_t* memory, int w, int h);
+    std::uint32_t* data() { return lent ? lent : pixels.data(); }
+    const std::uint32_t* data() const { return lent ? lent : pixels.data(); }
     int first_row() const { return band_top > 0 ? band_top : 0; }
     int end_row() const { return band_bottom < height ? band_bottom : height; }
-    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+    std::uint32_t at(int x, int y) const { return data()[static_cast<std::size_t>(y * width + x)]; }
 };
 
 constexpr std::uint32_t rgb(int r, int g, int b) {

@@ -1,5 +1,7 @@
 #include "picture/png_image.h"
 
+#include <span>
+
 #include <png.h>
 
 namespace armpanel {
@@ -20,8 +22,9 @@ RgbImage frame_image() {
 
 RgbImage canvas_image(const Canvas& canvas) {
     RgbImage image{canvas.width, canvas.height, {}};
-    image.pixels.reserve(canvas.pixels.size());
-    for (std::uint32_t p : canvas.pixels)
+    const std::size_t n = static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height);
+    image.pixels.reserve(n);
+    for (const std::uint32_t p : std::span(canvas.data(), n))
         image.pixels.push_back({static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                                 static_cast<std::uint8_t>(p)});
     return image;

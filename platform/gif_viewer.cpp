@@ -154,7 +154,7 @@ int show_gif(const char* name) {
     }
     int error = 0;
     GifCloser gif{DGifOpenFileHandle(fd, &error)};  // closes fd from here on
-    static OnScreen image;  // its rows keep their memory from one picture to the next
+    OnScreen image;  // freed once drawn (the cache keeps the pictures shown again)
     if (!gif.gif || !decode_first(gif.gif, image)) return 1;
     const ColorMapObject* map = image.map;
 

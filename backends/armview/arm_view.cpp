@@ -199,35 +199,53 @@ bool same_camera(const Camera& a, const Camera& b) {
 }
 }  // namespace
 
-// The canvas's band of rows from the kept background, painting there first the rows it lacks.
+// The canvas's band of rows: the sky, then the floor and grid from the kept background, painted
+// there first in the rows it lacks.
 void ArmView::paint_background(Canvas& canvas) const {
     Background& b = background_;
-    if (b.pixels.width != canvas.width || b.pixels.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
+    if (b.width != canvas.width || b.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
         b.space_axes != prepared_->space_axes) {
         b.camera = prepared_->camera;
         b.space_axes = prepared_->space_axes;
-        b.pixels.resize(canvas.width, canvas.height);
-        b.painted.assign(static_cast<std::size_t>(canvas.height), false);
+        b.width = canvas.width;
+        b.height = canvas.height;
+        b.rows.assign(static_cast<std::size_t>(canvas.height), Background::Row{});
+        b.kept.clear();
+        // room for the whole view at once: only the pages of what is kept are ever touched
+        b.kept.reserve(static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height));
     }
     const int top = canvas.first_row(), end = canvas.end_row();
+    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
+    std::uint32_t* px = canvas.data();
+    const std::size_t width = static_cast<std::size_t>(canvas.width);
     for (int row = top; row < end;) {
-        if (b.painted[static_cast<std::size_t>(row)]) {
+        const Background::Row& kept = b.rows[static_cast<std::size_t>(row)];
+        if (kept.painted) {
+            std::copy_n(b.kept.begin() + static_cast<std::ptrdiff_t>(kept.at), kept.x1 - kept.x0,
+                        px + static_cast<std::size_t>(row) * width + static_cast<std::size_t>(kept.x0));
             ++row;
             continue;
         }
+        const int first = row;
         int run = row;
-        while (run < end && !b.painted[static_cast<std::size_t>(run)]) b.painted[static_cast<std::size_t>(run++)] = true;
-        b.pixels.band_top = row;
-        b.pixels.band_bottom = run;
-        fill_gradient(b.pixels, 0, b.pixels.height, kSkyTop, kSkyBottom);
-        for (const Scene* scene : {&prepared_->floor, &prepared_->grid}) scene->paint_sorted(b.pixels);
-        row = run;
-    }
-    if (end > top) {
-        const std::size_t width = static_cast<std::size_t>(canvas.width);
-        std::copy(b.pixels.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(top) * width),
-                  b.pixels.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(end) * width),
-                  canvas.pixels.begin() + static_cast<std::ptrdiff_t>(std::size_t(top) * width));
+        while (run < end && !b.rows[static_cast<std::size_t>(run)].painted) ++run;
+        std::vector<std::uint32_t> sky;  // each row one colour, before the floor is painted over it
+        for (int r = row; r < run; ++r) sky.push_back(px[static_cast<std::size_t>(r) * width]);
+        const int band_top = canvas.band_top, band_bottom = canvas.band_bottom;
+        canvas.band_top = row;
+        canvas.band_bottom = run;
+        for (const Scene* scene : {&prepared_->floor, &prepared_->grid}) scene->paint_sorted(canvas);
+        canvas.band_top = band_top;
+        canvas.band_bottom = band_bottom;
+        for (; row < run; ++row) {
+            const std::uint32_t* line = px + static_cast<std::size_t>(row) * width;
+            const std::uint32_t under = sky[static_cast<std::size_t>(row - first)];
+            int x0 = 0, x1 = canvas.width;
+            while (x0 < x1 && line[x0] == under) ++x0;
+            while (x1 > x0 && line[x1 - 1] == under) --x1;
+            b.rows[static_cast<std::size_t>(row)] = {true, x0, x1, b.kept.size()};
+            b.kept.insert(b.kept.end(), line + x0, line + x1);
+        }
     }
 }
 

@@ -122,14 +122,21 @@ private:
         std::vector<Label> labels;  // painted over the scenes
     };
     void add_space_axes(Prepared& p) const;
-    // The sky, the floor and its grid (with the space axes, when shown) for one camera and view
-    // size: a band paints its rows of it once, and copies them in every redraw after, until the
-    // camera, the size or the axes change.
+    // The floor and its grid (with the space axes, when shown) over the sky, for one camera and
+    // view size: a band paints its rows once, and in every redraw after fills the sky and copies
+    // the kept part of each row, until the camera, the size or the axes change. Of a row only the
+    // columns from the first to the last that differ from the sky are kept.
     struct Background {
+        struct Row {
+            bool painted = false;
+            int x0 = 0, x1 = 0;      // the columns kept
+            std::size_t at = 0;      // where in `kept` they start
+        };
         Camera camera{};
         bool space_axes = false;
-        Canvas pixels;
-        std::vector<bool> painted;  // one flag a row
+        int width = 0, height = 0;
+        std::vector<Row> rows;
+        std::vector<std::uint32_t> kept;
     };
 
     JointTable table_;

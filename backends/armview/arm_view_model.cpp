@@ -35,9 +35,21 @@ void ArmViewModel::resize(int width, int height) {
     height = std::max(height, kArmWindowMinHeight);
     if (width == canvas_.width && height == canvas_.height) return;
     canvas_.resize(width, height);
+    fit_view();
+}
+
+void ArmViewModel::paint_into(std::uint32_t* memory, int width, int height) {
+    if (memory)
+        canvas_.paint_into(memory, width, height);
+    else
+        canvas_.resize(std::max(width, kArmWindowMinWidth), std::max(height, kArmWindowMinHeight));
+    fit_view();
+}
+
+void ArmViewModel::fit_view() {
     // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
-    view_canvas_.width = width;
-    view_canvas_.height = height - kTeachPanelHeight;
+    view_canvas_.width = canvas_.width;
+    view_canvas_.height = canvas_.height - kTeachPanelHeight;
     panel_drawn_ = false;
     view_.invalidate();
 }
@@ -98,8 +110,10 @@ void ArmViewModel::draw_rows(int top, int bottom) {
         view_canvas_.band_top = top;
         view_canvas_.band_bottom = view_bottom;
         view_canvas_.pixels.swap(canvas_.pixels);  // painted in place, no copy
+        std::swap(view_canvas_.lent, canvas_.lent);
         view_.paint_prepared(view_canvas_);
         view_canvas_.pixels.swap(canvas_.pixels);
+        std::swap(view_canvas_.lent, canvas_.lent);
     }
     if (panel_pending_ && bottom > view_canvas_.height) {
         canvas_.band_top = std::max(top, view_canvas_.height);

@@ -35,6 +35,9 @@ public:
     void advance(std::int64_t now_us);
 
     void resize(int width, int height);
+    // Paints into `memory` (width * height pixels, rows one after another, as the window's
+    // surface has them), all drawn anew; null: into its own memory again.
+    void paint_into(std::uint32_t* memory, int width, int height);
     int width() const { return canvas_.width; }
     int height() const { return canvas_.height; }
 
@@ -67,6 +70,7 @@ public:
     ArmView& view() { return view_; }
 
 private:
+    void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
     enum class Drag { none, orbit, slider, centre, tip };
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;

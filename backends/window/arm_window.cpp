@@ -44,6 +44,7 @@ ArmWindow::~ArmWindow() { close(); }
 
 void ArmWindow::close() {
     if (pad_) SDL_GameControllerClose(pad_);
+    if (model_.pixels().lent) model_.paint_into(nullptr, model_.width(), model_.height());  // the surface goes
     if (window_) SDL_DestroyWindow(window_);
     pad_ = nullptr;
     pad_id_ = -1;
@@ -135,7 +136,7 @@ bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* o
 // Where the pointer is in this window's pixels, and whether the left button is still held, asked
 // of the X server itself: under a capture SDL can miss a release and report motion to another
 // window. Without X, as the motion event has them; false when there is nothing to go by.
-bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const {
+bool ArmWindow::pointer_now(const Motion* motion, int* x, int* y, bool* held) const {
     int sx = 0, sy = 0, wx = 0, wy = 0;
     if (query_pointer(x11_, &sx, &sy, held)) {
         SDL_GetWindowPosition(window_, &wx, &wy);
@@ -143,13 +144,13 @@ bool ArmWindow::pointer_now(const SDL_Event* motion, int* x, int* y, bool* held)
         *y = sy - wy;
         return true;
     }
-    if (!motion || !to_own(motion->motion.windowID, motion->motion.x, motion->motion.y, x, y)) return false;
-    *held = (motion->motion.state & SDL_BUTTON_LMASK) != 0;
+    if (!motion || !to_own(motion->window_id, motion->x, motion->y, x, y)) return false;
+    *held = motion->left_down;
     return true;
 }
 
 // The drag follows the pointer to where it is now, and ends when the button is found up.
-void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
+void ArmWindow::follow_drag(const Motion* motion, std::int64_t now_us) {
     int x = 0, y = 0;
     bool held = true;
     if (!pointer_now(motion, &x, &y, &held)) return;
@@ -161,6 +162,7 @@ void ArmWindow::follow_drag(const SDL_Event* motion, std::int64_t now_us) {
 
 void ArmWindow::end_drag(std::int64_t now_us) {
     dragging_ = false;
+    drag_moved_ = false;
     SDL_CaptureMouse(SDL_FALSE);
     model_.mouse_up(now_us);
 }
@@ -175,7 +177,9 @@ bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
     switch (e.type) {
     case SDL_MOUSEMOTION:
         if (dragging_) {
-            follow_drag(&e, now_us);
+            // followed at the next follow, once for all the motion until then
+            drag_motion_ = {e.motion.windowID, e.motion.x, e.motion.y, (e.motion.state & SDL_BUTTON_LMASK) != 0};
+            drag_moved_ = true;
             return true;
         }
         if (e.motion.windowID != window_id_) return false;
@@ -227,7 +231,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            model_.resize(w, h);
+            model_.paint_into(nullptr, w, h);  // the surface it painted into is made anew
         }
         stale_ = true;
         return true;
@@ -246,9 +250,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         stale_ = true;
     }
     // a redraw under way paints the picture as it began, whatever moves meanwhile
-    if (now_us - last_follow_us_ >= kArmFollowUs) {
+    const bool follow_due = now_us - last_follow_us_ >= kArmFollowUs;
+    if (follow_due) {
         last_follow_us_ = now_us;
-        if (dragging_ && window_) follow_drag(nullptr, now_us);  // also when SDL reports nothing
+        // a drag asks where the pointer is once a follow, for all the motion since the last, and
+        // also when SDL reports nothing
+        if (dragging_ && window_) follow_drag(drag_moved_ ? &drag_motion_ : nullptr, now_us);
+        drag_moved_ = false;
         model_.advance(now_us);
         moving_ = shown_ && model_.needs_redraw();
     }
@@ -263,13 +271,13 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
 }
 
 // A redraw under way wants time at once; a changed picture its next frame; an arm that moved at
-// the last follow (or a gamepad) the next follow. Still, it waits for input or the next card pass
-// (a drag is followed then too: its motion is input).
+// the last follow, a gamepad or a drag's motion the next follow. Still, it waits for input or the
+// next card pass.
 std::int64_t ArmWindow::next_tick_us() const {
     if (redrawing_) return 0;
     std::int64_t due = kNothingDue;
     if (shown_ && window_ && (stale_ || model_.needs_redraw())) due = last_draw_us_ + kArmFramePeriodUs;
-    if (moving_ || pad_) due = std::min(due, last_follow_us_ + kArmFollowUs);
+    if (moving_ || pad_ || drag_moved_) due = std::min(due, last_follow_us_ + kArmFollowUs);
     return due;
 }
 
@@ -278,7 +286,7 @@ std::int64_t ArmWindow::next_tick_us() const {
 bool ArmWindow::begin_redraw() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return false;
-    if (surface->w != model_.width() || surface->h != model_.height()) model_.resize(surface->w, surface->h);
+    paint_in(surface);
     model_.begin_draw();
     next_row_ = stale_ ? 0 : model_.drawn_top();
     end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
@@ -313,6 +321,24 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     ++redraws_;
 }
 
+// The model paints straight into the surface where it has the canvas's layout and room for the
+// least canvas; elsewhere into its own memory, its rows converted into the surface as they are sent.
+void ArmWindow::paint_in(SDL_Surface* surface) {
+    const bool fits = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
+                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight;
+    const Canvas& canvas = model_.pixels();
+    if (fits) {
+        if (canvas.lent != surface->pixels || canvas.width != surface->w || canvas.height != surface->h) {
+            model_.paint_into(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h);
+            stale_ = true;
+        }
+    } else if (canvas.lent) {
+        model_.paint_into(nullptr, surface->w, surface->h);
+    } else if (surface->w != model_.width() || surface->h != model_.height()) {
+        model_.resize(surface->w, surface->h);
+    }
+}
+
 // Rows of the model's pixels to the window surface and the screen.
 void ArmWindow::send_rows(int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
@@ -321,11 +347,13 @@ void ArmWindow::send_rows(int top, int bottom) {
     const int w = std::min(surface->w, canvas.width);
     bottom = std::min({bottom, surface->h, canvas.height});
     if (bottom <= top) return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const std::uint32_t* from = canvas.pixels.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
-    SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
-                      static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (canvas.data() != surface->pixels) {
+        if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
+        SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    }
     const SDL_Rect rect{0, top, w, bottom - top};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }

@@ -10,6 +10,7 @@
 #include "backends/window/x11_connection.h"
 
 struct SDL_Window;
+struct SDL_Surface;
 struct _SDL_GameController;
 
 namespace armpanel {
@@ -56,10 +57,17 @@ private:
     bool handle_pointer_event(const SDL_Event& e, std::int64_t now_us);
     // A point of window `window_id` in this window's pixels; false when that window is unknown.
     bool to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const;
-    bool pointer_now(const SDL_Event* motion, int* x, int* y, bool* held) const;
-    void follow_drag(const SDL_Event* motion, std::int64_t now_us);
+    // A motion event's pointer, as SDL reported it.
+    struct Motion {
+        std::uint32_t window_id;
+        int x, y;
+        bool left_down;
+    };
+    bool pointer_now(const Motion* motion, int* x, int* y, bool* held) const;
+    void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
     void open_pad(int device_index);
+    void paint_in(SDL_Surface* surface);
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
@@ -72,6 +80,8 @@ private:
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
+    bool drag_moved_ = false; // the drag's pointer moved since the last tick; its last motion:
+    Motion drag_motion_{};
     _SDL_GameController* pad_ = nullptr;
     std::int32_t pad_id_ = -1;
     std::int64_t last_follow_us_ = -kArmFollowUs;

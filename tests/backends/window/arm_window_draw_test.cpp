@@ -101,6 +101,25 @@ TEST_F(ArmWindowDraw, ABandedRedrawShowsThePictureAsItBegan) {
     EXPECT_TRUE(window_->model().needs_redraw());
 }
 
+// The window paints into its surface, which a resize makes anew: the next redraw is whole, in the
+// new surface, as a fresh picture of that size.
+TEST_F(ArmWindowDraw, AfterAResizeTheNewSurfaceShowsThePictureAtItsSize) {
+    window_->tick(0, kDrawAnyTime);
+    const int w = surface_->w + 40, h = surface_->h + 24;
+    SDL_SetWindowSize(window_->sdl_window(), w, h);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) window_->handle_event(e, 0);
+    window_->tick(40 * kMs, kDrawAnyTime);
+    surface_ = SDL_GetWindowSurface(window_->sdl_window());
+    ASSERT_NE(surface_, nullptr) << SDL_GetError();
+    ASSERT_EQ(surface_->w, w);
+    SimulatedCard twin_card;
+    ArmViewModel twin(twin_card, default_joint_table());
+    twin.resize(w, h);
+    twin.advance(0);
+    EXPECT_EQ(rows_unlike(twin.draw(), 0, h), 0);
+}
+
 TEST_F(ArmWindowDraw, ClosedHalfWayTheRedrawIsDropped) {
     window_->tick(0, kBandBudgetNs);
     ASSERT_TRUE(window_->redrawing());
