@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now += 50'000;
         // closed loop: the feedback read, then sent back as the pose
         for (int a = 0; a < kServoAxes; ++a) {
-            card.write(kCardSegment, kCardSelect, static_cast<std::uint8_t>(a << 4), now);
+            card.write(kCardSegment, kCardSelect, feedback_code(a), now);
             card.write(kCardSegment, kCardTrigger, 0, now);
             card.read(kCardSegment, kCardFeedbackValue, now);
             pose[a] = card.read(kCardSegment, kCardFeedbackValue, now);

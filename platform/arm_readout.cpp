@@ -18,7 +18,7 @@ void AccessReadout::wrote(unsigned segment, unsigned offset, std::uint8_t value)
 
 void AccessReadout::read(unsigned segment, unsigned offset, std::uint8_t value) {
     if (segment != kCardSegment || offset != kCardFeedbackValue) return;
-    const int channel = select_ >> 4;
+    const int channel = feedback_channel(select_);
     if (channel < kCardAxes) feedback_[channel] = value;
 }
 

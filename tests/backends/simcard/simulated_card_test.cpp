@@ -17,7 +17,7 @@ std::uint8_t channel(SimulatedCard& card, std::uint8_t code, unsigned reg, std::
 TEST(SimulatedCard, StartsWithEveryAxisAndChannelAtTheCentre) {
     SimulatedCard card;
     for (int i = 0; i < kCardAxes; ++i) {
-        EXPECT_EQ(channel(card, static_cast<std::uint8_t>(i << 4), kCardFeedbackValue), 128) << i;
+        EXPECT_EQ(channel(card, feedback_code(i), kCardFeedbackValue), 128) << i;
         EXPECT_EQ(channel(card, static_cast<std::uint8_t>(i), kCardSimulatorValue), 128) << i;
     }
 }
