@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "backends/armview/arm_model.h"
+#include "platform/font.h"
 
 namespace armpanel {
 namespace {
@@ -30,9 +31,20 @@ constexpr int kTargetMarker = 7;
 constexpr double kAxisArrowMm = 200.0;   // the coordinate axes' length
 constexpr int kAxisWidth = 2;
 
+constexpr int kCaptionX = 6, kCaptionY = 6;
+
 constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
 constexpr ArmColours kGhost{rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255),
                             kGhostAlpha};
+
+bool same_camera(const Camera& a, const Camera& b) {
+    return a.target.x == b.target.x && a.target.y == b.target.y && a.target.z == b.target.z &&
+           a.azimuth_deg == b.azimuth_deg && a.elevation_deg == b.elevation_deg && a.distance_mm == b.distance_mm;
+}
+
+void add_text_cover(RowSpans& cover, int x, int y, const char* text) {
+    cover.add({x, y, x + text_width(text), y + kGlyphSize});
+}
 
 }  // namespace
 
@@ -157,6 +169,10 @@ void ArmView::draw(Canvas& canvas) {
 }
 
 void ArmView::prepare(int width, int height) {
+    // over the same background the new picture differs from the last only where either covers
+    const bool same_ground = prepared_ && !whole_ && same_camera(prepared_->camera, camera_) &&
+                             prepared_->space_axes == space_axes_ && cover_.width() == width && cover_.height() == height;
+    whole_ = false;
     prepared_.emplace(camera_, width, height);
     Prepared& p = *prepared_;
     const Vec3 corners[4] = {{-kGridHalfMm, -kGridHalfMm, 0}, {kGridHalfMm, -kGridHalfMm, 0},
@@ -177,6 +193,19 @@ void ArmView::prepare(int width, int height) {
     if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
     p.caption = !tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption;
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
+
+    RowSpans cover;
+    cover.clear(width, height);
+    p.arm.add_cover(cover);
+    for (const Prepared::Label& l : p.labels) add_text_cover(cover, Prepared::label_x(l), Prepared::label_y(l), l.text);
+    add_text_cover(cover, kCaptionX, kCaptionY, p.caption.c_str());
+    if (same_ground) {
+        repaint_ = cover_;
+        repaint_.add(cover);
+    } else {
+        repaint_.fill(width, height);
+    }
+    cover_ = std::move(cover);
 }
 
 void ArmView::paint_prepared(Canvas& canvas) const {
@@ -187,20 +216,12 @@ void ArmView::paint_prepared(Canvas& canvas) const {
         fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
     }
     if (prepared_)
-        for (const Prepared::Label& l : prepared_->labels)
-            draw_text(canvas, static_cast<int>(l.at.x) + 4, static_cast<int>(l.at.y) - 4, l.text, l.colour);
-    draw_text(canvas, 6, 6, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
+        for (const Prepared::Label& l : prepared_->labels) draw_text(canvas, Prepared::label_x(l), Prepared::label_y(l), l.text, l.colour);
+    draw_text(canvas, kCaptionX, kCaptionY, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
 }
 
-namespace {
-bool same_camera(const Camera& a, const Camera& b) {
-    return a.target.x == b.target.x && a.target.y == b.target.y && a.target.z == b.target.z &&
-           a.azimuth_deg == b.azimuth_deg && a.elevation_deg == b.elevation_deg && a.distance_mm == b.distance_mm;
-}
-}  // namespace
-
-// The canvas's band of rows: the sky, then the floor and grid from the kept background, painted
-// there first in the rows it lacks.
+// The canvas's band of rows where the picture is repainted: the sky, then the floor and grid from
+// the kept background, painted there first (whole rows) in the rows it lacks.
 void ArmView::paint_background(Canvas& canvas) const {
     Background& b = background_;
     if (b.width != canvas.width || b.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
@@ -215,35 +236,41 @@ void ArmView::paint_background(Canvas& canvas) const {
         b.kept.reserve(static_cast<std::size_t>(canvas.width) * static_cast<std::size_t>(canvas.height));
     }
     const int top = canvas.first_row(), end = canvas.end_row();
-    fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
     std::uint32_t* px = canvas.data();
     const std::size_t width = static_cast<std::size_t>(canvas.width);
     for (int row = top; row < end;) {
         const Background::Row& kept = b.rows[static_cast<std::size_t>(row)];
         if (kept.painted) {
-            std::copy_n(b.kept.begin() + static_cast<std::ptrdiff_t>(kept.at), kept.x1 - kept.x0,
-                        px + static_cast<std::size_t>(row) * width + static_cast<std::size_t>(kept.x0));
+            if (repaint_.touched(row)) {
+                std::uint32_t* line = px + static_cast<std::size_t>(row) * width;
+                const int x0 = repaint_.x0(row), x1 = repaint_.x1(row);
+                std::fill(line + x0, line + x1, kept.sky);
+                const int k0 = std::max(x0, kept.x0), k1 = std::min(x1, kept.x1);
+                if (k0 < k1)
+                    std::copy_n(b.kept.begin() + static_cast<std::ptrdiff_t>(kept.at + static_cast<std::size_t>(k0 - kept.x0)),
+                                k1 - k0, line + k0);
+            }
             ++row;
             continue;
         }
-        const int first = row;
         int run = row;
         while (run < end && !b.rows[static_cast<std::size_t>(run)].painted) ++run;
-        std::vector<std::uint32_t> sky;  // each row one colour, before the floor is painted over it
-        for (int r = row; r < run; ++r) sky.push_back(px[static_cast<std::size_t>(r) * width]);
         const int band_top = canvas.band_top, band_bottom = canvas.band_bottom;
         canvas.band_top = row;
         canvas.band_bottom = run;
+        fill_gradient(canvas, 0, canvas.height, kSkyTop, kSkyBottom);
+        std::vector<std::uint32_t> sky;  // each row one colour, before the floor is painted over it
+        for (int r = row; r < run; ++r) sky.push_back(px[static_cast<std::size_t>(r) * width]);
         for (const Scene* scene : {&prepared_->floor, &prepared_->grid}) scene->paint_sorted(canvas);
         canvas.band_top = band_top;
         canvas.band_bottom = band_bottom;
-        for (; row < run; ++row) {
+        for (const int first = row; row < run; ++row) {
             const std::uint32_t* line = px + static_cast<std::size_t>(row) * width;
             const std::uint32_t under = sky[static_cast<std::size_t>(row - first)];
             int x0 = 0, x1 = canvas.width;
             while (x0 < x1 && line[x0] == under) ++x0;
             while (x1 > x0 && line[x1 - 1] == under) --x1;
-            b.rows[static_cast<std::size_t>(row)] = {true, x0, x1, b.kept.size()};
+            b.rows[static_cast<std::size_t>(row)] = {true, under, x0, x1, b.kept.size()};
             b.kept.insert(b.kept.end(), line + x0, line + x1);
         }
     }

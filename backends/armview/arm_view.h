@@ -82,13 +82,17 @@ public:
     // True when the picture would differ from the one last drawn.
     bool changed() const { return changed_; }
     // The next draw is needed whatever changed (a new canvas).
-    void invalidate() { changed_ = true; }
-    // Draws the view over the whole canvas.
+    void invalidate() { changed_ = whole_ = true; }
+    // Draws the view over the canvas, which holds the view's last picture: only where that and
+    // the new one differ, or all of it after invalidate().
     void draw(Canvas& canvas);
     // A redraw a band at a time: prepare builds the view as it is now for a canvas of that size,
-    // and paint_prepared paints it into a canvas's band of rows.
+    // and paint_prepared paints it into a canvas's band of rows (of those, where it repaints).
     void prepare(int width, int height);
     void paint_prepared(Canvas& canvas) const;
+    // What the prepared picture repaints: where the last one and it cover the kept background,
+    // or all of it when the background or the canvas is new.
+    const RowSpans& repainted() const { return repaint_; }
     // What is in the view now is being drawn: changed() turns true again at the next change.
     void mark_drawn() { changed_ = false; }
 
@@ -119,6 +123,8 @@ private:
             const char* text;
             std::uint32_t colour;
         };
+        static int label_x(const Label& l) { return static_cast<int>(l.at.x) + 4; }
+        static int label_y(const Label& l) { return static_cast<int>(l.at.y) - 4; }
         std::vector<Label> labels;  // painted over the scenes
     };
     void add_space_axes(Prepared& p) const;
@@ -129,6 +135,7 @@ private:
     struct Background {
         struct Row {
             bool painted = false;
+            std::uint32_t sky = 0;   // the row's colour under the floor
             int x0 = 0, x1 = 0;      // the columns kept
             std::size_t at = 0;      // where in `kept` they start
         };
@@ -152,7 +159,9 @@ private:
     TipMark tip_mark_;
     bool space_axes_ = false;
     bool changed_ = true;
+    bool whole_ = true;  // the next picture is painted whole
     std::optional<Prepared> prepared_;
+    RowSpans cover_, repaint_;  // what the prepared picture covers over the background, and repaints
     mutable Background background_;  // filled as the bands are painted
 };
 

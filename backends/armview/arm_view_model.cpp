@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 
 namespace armpanel {
@@ -50,8 +51,7 @@ void ArmViewModel::fit_view() {
     // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
     view_canvas_.width = canvas_.width;
     view_canvas_.height = canvas_.height - kTeachPanelHeight;
-    panel_drawn_ = false;
-    view_.invalidate();
+    redraw_whole();
 }
 
 TeachPanelLook ArmViewModel::look() const {
@@ -82,24 +82,52 @@ const Canvas& ArmViewModel::draw() {
     return canvas_;
 }
 
+void ArmViewModel::redraw_whole() {
+    panel_drawn_ = false;
+    view_.invalidate();
+}
+
 void ArmViewModel::begin_draw() {
     drawn_top_ = canvas_.height;
     drawn_bottom_ = 0;
     view_pending_ = view_.changed();
     if (view_pending_) {
-        drawn_top_ = 0;
-        drawn_bottom_ = view_canvas_.height;
         view_.prepare(view_canvas_.width, view_canvas_.height);
         view_.mark_drawn();
+        drawn_top_ = view_.repainted().top();
+        drawn_bottom_ = view_.repainted().bottom();
     }
     pending_look_ = look();
     panel_pending_ = !panel_drawn_ || !(pending_look_ == drawn_look_);
     if (panel_pending_) {
-        drawn_top_ = std::min(drawn_top_, view_canvas_.height);
-        drawn_bottom_ = canvas_.height;
+        panel_top_ = view_canvas_.height;
+        panel_bottom_ = canvas_.height;
+        if (panel_drawn_) changed_sliders(drawn_look_, pending_look_, &panel_top_, &panel_bottom_);
+        drawn_top_ = std::min(drawn_top_, panel_top_);
+        drawn_bottom_ = std::max(drawn_bottom_, panel_bottom_);
         drawn_look_ = pending_look_;
         panel_drawn_ = true;
     }
+    if (drawn_top_ >= drawn_bottom_) drawn_top_ = drawn_bottom_ = 0;
+}
+
+// Where only sliders moved (their values, or which one is dragged), the rows of those sliders.
+void ArmViewModel::changed_sliders(const TeachPanelLook& was, const TeachPanelLook& now, int* top, int* bottom) const {
+    TeachPanelLook same = now;
+    std::copy(std::begin(was.values), std::end(was.values), std::begin(same.values));
+    same.dragged = was.dragged;
+    if (!(same == was)) return;
+    const TeachPanelLayout l = layout();
+    int first = INT_MAX, end = INT_MIN;
+    for (int i = 0; i < kTeachChannels; ++i) {
+        if (was.values[i] == now.values[i] && (was.dragged == i) == (now.dragged == i)) continue;
+        const Rect row = l.row(i);
+        first = std::min(first, row.y);
+        end = std::max(end, row.y + row.h);
+    }
+    if (first >= end) return;
+    *top = std::max(first, view_canvas_.height);
+    *bottom = std::min(end, canvas_.height);
 }
 
 void ArmViewModel::draw_rows(int top, int bottom) {
@@ -115,13 +143,27 @@ void ArmViewModel::draw_rows(int top, int bottom) {
         view_canvas_.pixels.swap(canvas_.pixels);
         std::swap(view_canvas_.lent, canvas_.lent);
     }
-    if (panel_pending_ && bottom > view_canvas_.height) {
-        canvas_.band_top = std::max(top, view_canvas_.height);
-        canvas_.band_bottom = bottom;
+    if (panel_pending_ && top < panel_bottom_ && bottom > panel_top_) {
+        canvas_.band_top = std::max(top, panel_top_);
+        canvas_.band_bottom = std::min(bottom, panel_bottom_);
         draw_teach_panel(canvas_, layout(), pending_look_);
     }
     view_canvas_.band_top = canvas_.band_top = 0;
     view_canvas_.band_bottom = canvas_.band_bottom = INT_MAX;
+}
+
+Rect ArmViewModel::changed_rect(int top, int bottom) const {
+    top = std::max(top, drawn_top_);
+    bottom = std::min(bottom, drawn_bottom_);
+    PixelBox box{0, 0, 0, 0};
+    if (view_pending_) box = view_.repainted().bounds(top, std::min(bottom, view_canvas_.height));
+    const int panel_y0 = std::max(top, panel_top_), panel_y1 = std::min(bottom, panel_bottom_);
+    if (panel_pending_ && panel_y0 < panel_y1) {
+        const bool view_too = box.x0 < box.x1;
+        box = {0, view_too ? box.y0 : panel_y0, canvas_.width, panel_y1};
+    }
+    if (box.x0 >= box.x1) return {0, top, 0, 0};
+    return {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
 }
 
 void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {

@@ -63,6 +63,11 @@ public:
     // The rows the last draw changed: [top, bottom).
     int drawn_top() const { return drawn_top_; }
     int drawn_bottom() const { return drawn_bottom_; }
+    // The smallest rectangle holding every pixel the last draw changes in rows top..bottom-1
+    // (w or h 0: none).
+    Rect changed_rect(int top, int bottom) const;
+    // The next draw paints everything (what was painted may not all be there any more).
+    void redraw_whole();
 
     // The sliders' teaching device; only when teaches().
     bool teaches() const { return teach_.has_value(); }
@@ -79,6 +84,8 @@ private:
     void start_tip_drag();
     void drag_tip(int dx, int dy, std::int64_t now_us);
     void mark_tip(bool over, TipFault fault);
+    // Narrows the panel's rows top..bottom-1 to the sliders that moved, when nothing else changed.
+    void changed_sliders(const TeachPanelLook& was, const TeachPanelLook& now, int* top, int* bottom) const;
 
     // A drag of the tip: where it leads (the goal), and the world millimetres of a pixel across,
     // up and, with Shift, away from the viewer (level), at the depth of the tip grabbed.
@@ -96,6 +103,7 @@ private:
     bool panel_drawn_ = false;
     bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints
     TeachPanelLook pending_look_{};
+    int panel_top_ = 0, panel_bottom_ = 0;  // the panel's rows the redraw begun paints
     int drawn_top_ = 0, drawn_bottom_ = 0;
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;

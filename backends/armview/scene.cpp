@@ -156,4 +156,21 @@ void Scene::paint_sorted(Canvas& canvas) const {
     }
 }
 
+void Scene::add_cover(RowSpans& spans) const {
+    for (const Item& it : items_) {
+        double x0 = it.points[0].x, x1 = x0, y0 = it.points[0].y, y1 = y0;
+        for (int i = 1; i < it.count; ++i) {
+            x0 = std::min(x0, it.points[i].x);
+            x1 = std::max(x1, it.points[i].x);
+            y0 = std::min(y0, it.points[i].y);
+            y1 = std::max(y1, it.points[i].y);
+        }
+        // a line's pen and a marker's square reach `width` pixels from its points
+        const double reach = it.kind == Kind::face ? 0 : it.width;
+        auto px = [](double v) { return static_cast<int>(std::clamp(v, -1e6, 1e6)); };
+        spans.add({px(std::floor(x0 - reach)) - 1, px(std::floor(y0 - reach)) - 1, px(std::ceil(x1 + reach)) + 2,
+                   px(std::ceil(y1 + reach)) + 2});
+    }
+}
+
 }  // namespace armpanel

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture/canvas.h"
+#include "backends/armview/row_spans.h"
 #include "backends/armview/vec3.h"
 
 namespace armpanel {
@@ -64,6 +65,8 @@ public:
     // The same in two steps, for a picture painted a band at a time: sorted once, painted per band.
     void sort_far_to_near();
     void paint_sorted(Canvas& canvas) const;
+    // Adds the pixels its painting may change (a pixel to spare round each item's bounds).
+    void add_cover(RowSpans& spans) const;
 
 private:
     enum class Kind { face, line, marker, hollow_marker };

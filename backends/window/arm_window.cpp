@@ -133,12 +133,15 @@ bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* o
     return true;
 }
 
-// Where the pointer is in this window's pixels, and whether the left button is still held, asked
-// of the X server itself: under a capture SDL can miss a release and report motion to another
-// window. Without X, as the motion event has them; false when there is nothing to go by.
-bool ArmWindow::pointer_now(const Motion* motion, int* x, int* y, bool* held) const {
+// Where the pointer is in this window's pixels, and whether the left button is still held: as the
+// drag's last motion has them, or, once a check falls due or when no motion came, asked of the X
+// server itself (under a capture SDL can miss a release and report motion to another window).
+// False when there is nothing to go by.
+bool ArmWindow::pointer_now(const Motion* motion, std::int64_t now_us, int* x, int* y, bool* held) {
+    const bool check_due = !motion || now_us - last_check_us_ >= kArmDragCheckUs;
     int sx = 0, sy = 0, wx = 0, wy = 0;
-    if (query_pointer(x11_, &sx, &sy, held)) {
+    if (check_due && query_pointer(x11_, &sx, &sy, held)) {
+        last_check_us_ = now_us;
         SDL_GetWindowPosition(window_, &wx, &wy);
         *x = sx - wx;
         *y = sy - wy;
@@ -153,7 +156,7 @@ bool ArmWindow::pointer_now(const Motion* motion, int* x, int* y, bool* held) co
 void ArmWindow::follow_drag(const Motion* motion, std::int64_t now_us) {
     int x = 0, y = 0;
     bool held = true;
-    if (!pointer_now(motion, &x, &y, &held)) return;
+    if (!pointer_now(motion, now_us, &x, &y, &held)) return;
     if (held)
         model_.mouse_move(x, y, now_us);
     else
@@ -197,6 +200,7 @@ bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
         if (e.type == SDL_MOUSEBUTTONDOWN) {
             if (dragging_) return true;
             dragging_ = true;
+            last_check_us_ = now_us;
             SDL_CaptureMouse(SDL_TRUE);  // a drag goes on outside the window
             model_.mouse_down(x, y, e.button.clicks, now_us);
         } else if (dragging_) {
@@ -248,13 +252,14 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
     if (redrawing_ && (!shown_ || !window_)) {
         redrawing_ = false;  // hidden half way: shown again, it is drawn whole
         stale_ = true;
+        model_.redraw_whole();
     }
     // a redraw under way paints the picture as it began, whatever moves meanwhile
     const bool follow_due = now_us - last_follow_us_ >= kArmFollowUs;
     if (follow_due) {
         last_follow_us_ = now_us;
-        // a drag asks where the pointer is once a follow, for all the motion since the last, and
-        // also when SDL reports nothing
+        // a drag follows once a follow, for all the motion since the last, and also when SDL
+        // reports nothing
         if (dragging_ && window_) follow_drag(drag_moved_ ? &drag_motion_ : nullptr, now_us);
         drag_moved_ = false;
         model_.advance(now_us);
@@ -290,6 +295,7 @@ bool ArmWindow::begin_redraw() {
     model_.begin_draw();
     next_row_ = stale_ ? 0 : model_.drawn_top();
     end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
+    send_whole_ = stale_;
     stale_ = false;
     redrawing_ = next_row_ < end_row_;
     return redrawing_;
@@ -339,22 +345,28 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
     }
 }
 
-// Rows of the model's pixels to the window surface and the screen.
+// Rows of the model's pixels to the window surface and the screen: of those, the part the redraw
+// changed, or all of them when the window needs all.
 void ArmWindow::send_rows(int top, int bottom) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
     const Canvas& canvas = model_.pixels();
-    const int w = std::min(surface->w, canvas.width);
-    bottom = std::min({bottom, surface->h, canvas.height});
-    if (bottom <= top) return;
+    const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
+    const int x = changed.x, w = std::min(surface->w, changed.x + changed.w) - x;
+    top = changed.y;
+    bottom = std::min({changed.y + changed.h, surface->h, canvas.height});
+    if (bottom <= top || w <= 0) return;
     if (canvas.data() != surface->pixels) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width);
+        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width) +
+                                    static_cast<std::size_t>(x);
         SDL_ConvertPixels(w, bottom - top, SDL_PIXELFORMAT_RGB888, from, canvas.width * 4, surface->format->format,
-                          static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch, surface->pitch);
+                          static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{top} * surface->pitch +
+                              std::ptrdiff_t{x} * surface->format->BytesPerPixel,
+                          surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
-    const SDL_Rect rect{0, top, w, bottom - top};
+    const SDL_Rect rect{x, top, w, bottom - top};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 

@@ -18,6 +18,9 @@ namespace armpanel {
 constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm";
 constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
+// A drag follows its motion events, and asks the X server where the pointer and its button are
+// at most this often while they come (at every follow when none came).
+constexpr std::int64_t kArmDragCheckUs = 100'000;
 constexpr CompanionSize kArmWindowSize{kArmWindowWidth, kArmWindowHeight, kArmWindowMinHeight};
 // A redraw goes to the window a band of rows at a time, as many as the time given fits by the
 // cost of a row so far: it starts high, rises half way to what a dearer band took and falls
@@ -63,7 +66,7 @@ private:
         int x, y;
         bool left_down;
     };
-    bool pointer_now(const Motion* motion, int* x, int* y, bool* held) const;
+    bool pointer_now(const Motion* motion, std::int64_t now_us, int* x, int* y, bool* held);
     void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
     void open_pad(int device_index);
@@ -82,6 +85,7 @@ private:
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
     bool drag_moved_ = false; // the drag's pointer moved since the last tick; its last motion:
     Motion drag_motion_{};
+    std::int64_t last_check_us_ = 0;  // when the drag last asked the X server
     _SDL_GameController* pad_ = nullptr;
     std::int32_t pad_id_ = -1;
     std::int64_t last_follow_us_ = -kArmFollowUs;
@@ -89,6 +93,7 @@ private:
     std::int64_t last_draw_us_ = -kArmFramePeriodUs;
     bool redrawing_ = false;  // a redraw is under way: rows next_row_..end_row_-1 still to go
     int next_row_ = 0, end_row_ = 0;
+    bool send_whole_ = false;  // the redraw sends its rows whole, changed or not
     std::int64_t row_cost_ns_ = kArmRowCostStartNs;
     std::uint64_t redraws_ = 0;
 };
