@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "backends/headless/arm_shot.h"
 #include "tests/support/headless_fixture.h"
 
@@ -107,29 +110,99 @@ TEST(ArmViewPicture, AChangeDuringABandedRedrawShowsInTheNextOne) {
     EXPECT_TRUE(model.draw().pixels == fresh.draw().pixels) << "the next redraw shows the second zoom in every row";
 }
 
-// The view keeps its sky, floor and grid between redraws: what a redraw shows after a change is
-// still the picture a fresh view draws in that state, whole or a band at a time.
+// Where the gripper's tip is in the view's pixels.
+void tip_on_screen(ArmViewModel& m, int* x, int* y) {
+    const Projection p = m.view().projection(m.width(), m.height() - kTeachPanelHeight);
+    const Vec3 at = p.to_screen(p.to_camera(m.view().frame().tip));
+    *x = static_cast<int>(std::lround(at.x));
+    *y = static_cast<int>(std::lround(at.y));
+}
+
+// The view keeps its sky, floor and grid between redraws and repaints only where the last
+// picture or the new one covers them, and the panel only the sliders that moved: what a redraw
+// shows after a change, or after each of a run of changes, is still the picture a fresh view
+// draws in that state, whole or a band at a time.
 TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
-    const std::uint8_t moved[kCardAxes] = {40, 90, 200, 60, 170, 0};
+    using Between = std::function<void()>;  // the model under test redraws here; the fresh one not
     struct Change {
         const char* name;
-        void (*make)(ArmViewModel& model, SimulatedCard& card, const std::uint8_t (&axes)[kCardAxes]);
+        void (*make)(ArmViewModel& model, SimulatedCard& card, const Between& between);
     };
     const Change changes[] = {
-        {"the arm moved", [](ArmViewModel& m, SimulatedCard& c, const std::uint8_t (&a)[kCardAxes]) {
-             c.set_arm(a);
+        {"the arm moved", [](ArmViewModel& m, SimulatedCard& c, const Between&) {
+             const std::uint8_t moved[kCardAxes] = {40, 90, 200, 60, 170, 0};
+             c.set_arm(moved);
              m.advance(0);
          }},
-        {"the view turned", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+        {"the arm turned step by step, its ghost ahead, leaving its trail",
+         [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             const std::uint8_t out[kCardAxes] = {230, 170, 90, 150, 110, 255};
+             command(c, out, 0);
+             for (std::int64_t t = 40 * kMs; t <= 1200 * kMs; t += 40 * kMs) {
+                 c.advance(t);
+                 m.advance(t);
+                 between();
+             }
+         }},
+        {"the trail faded after the arm stopped", [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             const std::uint8_t out[kCardAxes] = {20, 128, 128, 128, 128, 128};
+             command(c, out, 0);
+             for (std::int64_t t = 100 * kMs; t <= 5000 * kMs; t += 100 * kMs) {
+                 c.advance(t);
+                 m.advance(t);
+                 between();
+             }
+         }},
+        {"the view turned", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
              m.mouse_down(300, 200, 1, 0);
              m.mouse_move(340, 180, 0);
+             between();
+             m.mouse_move(200, 220, 0);
              m.mouse_up(0);
          }},
-        {"the window grew", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+        {"the window grew", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
              m.resize(kArmWindowWidth + 100, kArmWindowHeight + 40);
+             between();
+             m.resize(kArmWindowWidth + 30, kArmWindowHeight);
          }},
-        {"the space axes came up", [](ArmViewModel& m, SimulatedCard&, const std::uint8_t (&)[kCardAxes]) {
+        {"the space axes came up", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
              m.view().show_space_axes(true);
+             between();
+             m.view().show_space_axes(false);
+         }},
+        {"the tip was marked, dragged and let go", [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             int x = 0, y = 0;
+             tip_on_screen(m, &x, &y);
+             m.mouse_move(x, y, 0);  // marked, with its caption
+             between();
+             m.mouse_down(x, y, 1, 0);
+             for (int step = 1; step <= 6; ++step) {
+                 m.mouse_move(x + 9 * step, y + 4 * step, step * 20 * kMs);
+                 std::uint8_t axes[kCardAxes];
+                 for (int i = 0; i < kCardAxes; ++i) axes[i] = c.simulator(i);
+                 c.set_arm(axes);  // the arm where the drag put the channels
+                 m.advance(step * 20 * kMs);
+                 between();
+             }
+             m.mouse_up(200 * kMs);
+             m.mouse_move(20, 300, 200 * kMs);  // away: unmarked
+         }},
+        {"a slider was dragged and the channels centred", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
+             const TeachPanelLayout panel{m.height() - kTeachPanelHeight, m.width()};
+             const Rect t = panel.track(2);
+             m.mouse_down(t.x + 5, t.y + 4, 1, 0);
+             for (int x = t.x + 5; x < t.x + t.w; x += 37) {
+                 m.mouse_move(x, t.y + 30, 0);  // off its row: still followed
+                 between();
+             }
+             m.mouse_up(0);
+             between();
+             m.wheel(panel.row(5).x + 2, panel.row(5).y + 2, 4, 0);
+             between();
+             const Rect centre = panel.centre_button();
+             m.mouse_down(centre.x + 2, centre.y + 2, 1, 0);
+             between();
+             m.mouse_up(0);
          }},
     };
     for (const Change& change : changes) {
@@ -138,15 +211,30 @@ TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
             ArmViewModel model(card, default_joint_table());
             model.advance(0);
             model.draw();  // the background is kept from here
-            change.make(model, card, moved);
-            model.begin_draw();
-            for (int top = 0; top < model.height(); top += band) model.draw_rows(top, top + band);
+            int outside = 0;  // pixels a band changed outside the rectangle it says it changed
+            const Between redraw = [&] {
+                model.begin_draw();
+                for (int top = 0; top < model.height(); top += band) {
+                    const std::vector<std::uint32_t> before = model.pixels().pixels;
+                    model.draw_rows(top, top + band);
+                    const Rect sent = model.changed_rect(top, top + band);
+                    const Canvas& now = model.pixels();
+                    for (int y = 0; y < now.height; ++y)
+                        for (int x = 0; x < now.width; ++x)
+                            if (before[static_cast<std::size_t>(y * now.width + x)] != now.at(x, y) &&
+                                (sent.w <= 0 || sent.h <= 0 || !sent.contains(x, y)))
+                                ++outside;
+                }
+            };
+            change.make(model, card, redraw);
+            redraw();
 
             SimulatedCard fresh_card;
             ArmViewModel fresh(fresh_card, default_joint_table());
             fresh.advance(0);
-            change.make(fresh, fresh_card, moved);  // the same steps, without the redraw before
+            change.make(fresh, fresh_card, [] {});  // the same steps, without the redraws
             EXPECT_TRUE(model.pixels().pixels == fresh.draw().pixels) << change.name << ", bands of " << band;
+            EXPECT_EQ(outside, 0) << change.name << ", bands of " << band << ": changed but not sent";
         }
     }
 }
