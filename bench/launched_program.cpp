@@ -41,7 +41,7 @@ void kill_and_reap(pid_t pid) {
 }
 
 LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std::string& folder,
-                                 const std::string& cpus, const std::string& probe) {
+                                 const std::string& cpus, const std::string& probe, const std::string& counted) {
     int go[2];
     if (argv.empty() || ::pipe(go) != 0) return;
     pid_ = ::fork();
@@ -62,6 +62,7 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std
     }
     ::close(go[0]);
     if (pid_ > 0 && !probe.empty()) entries_ = std::make_unique<FunctionEntries>(pid_, argv[0], probe);
+    if (pid_ > 0 && !counted.empty()) counted_ = std::make_unique<FunctionEntries>(pid_, argv[0], counted);
     exec_ns_ = RealClock::monotonic_ns();
     const char byte = 1;
     if (::write(go[1], &byte, 1) != 1) {
@@ -72,6 +73,7 @@ LaunchedProgram::LaunchedProgram(const std::vector<std::string>& argv, const std
 
 LaunchedProgram::~LaunchedProgram() {
     entries_.reset();
+    counted_.reset();
     kill_and_reap(pid_);
 }
 

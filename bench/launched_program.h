@@ -15,10 +15,10 @@ namespace armpanel {
 
 class LaunchedProgram {
 public:
-    // cpus: the cores it may run on ("2,3"; empty: any). probe: a function whose entries are
-    // timed from the exec on (empty: none).
+    // cpus: the cores it may run on ("2,3"; empty: any). probe, counted: functions whose entries
+    // are timed from the exec on (empty: none).
     LaunchedProgram(const std::vector<std::string>& argv, const std::string& folder, const std::string& cpus,
-                    const std::string& probe = {});
+                    const std::string& probe = {}, const std::string& counted = {});
     ~LaunchedProgram();
     LaunchedProgram(const LaunchedProgram&) = delete;
     LaunchedProgram& operator=(const LaunchedProgram&) = delete;
@@ -27,11 +27,12 @@ public:
     bool running() const;
     std::int64_t exec_ns() const { return exec_ns_; }  // when it was let go into exec
     FunctionEntries* entries() { return entries_.get(); }
+    FunctionEntries* counted() { return counted_.get(); }
 
 private:
     pid_t pid_ = -1;
     std::int64_t exec_ns_ = 0;
-    std::unique_ptr<FunctionEntries> entries_;
+    std::unique_ptr<FunctionEntries> entries_, counted_;
 };
 
 // Pins the calling process to the cores of a list such as "2,3" (empty: leaves it).

@@ -42,6 +42,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kPassSymbol[] = "_ZN8armpanel12MainLoopPassEv";
+constexpr char kArmRedrawSymbol[] = "_ZN8armpanel9ArmWindow12begin_redrawEv";  // a redraw of the arm window begins
 constexpr double kPassMs = 54.0;          // 54 card waits of 1 ms
 constexpr int kPassWaits = 54;
 constexpr double kSettleS = 1.5;          // start-up and the first screen are not measured
@@ -209,7 +210,8 @@ void run(benchmark::State& state, const Scenario& sc) {
         for (int i = 0; i < sc.load; ++i) load.push_back(fork_pinned(cpus, spin));
         std::vector<std::string> argv{program_path()};
         argv.insert(argv.end(), sc.args.begin(), sc.args.end());
-        LaunchedProgram program(argv, work.path(), cpus, sc.passes ? kPassSymbol : "");
+        const bool arm_view = std::find(sc.args.begin(), sc.args.end(), "--no-arm-view") == sc.args.end();
+        LaunchedProgram program(argv, work.path(), cpus, sc.passes ? kPassSymbol : "", arm_view ? kArmRedrawSymbol : "");
         const pid_t anchor = fork_pinned(cpus, sc.anchor);
         using namespace std::chrono;
         std::this_thread::sleep_for(duration<double>(kSettleS - 0.5));
@@ -220,6 +222,7 @@ void run(benchmark::State& state, const Scenario& sc) {
         }
         std::this_thread::sleep_for(milliseconds(500));
         if (program.entries()) program.entries()->take();
+        if (program.counted()) program.counted()->take();
         const ProcStats p0 = proc_stats(program.pid()), a0 = proc_stats(anchor);
         const int periods0 = sleep_times->count;
         const auto t0 = steady_clock::now();
@@ -231,6 +234,7 @@ void run(benchmark::State& state, const Scenario& sc) {
         const ProcStats p1 = proc_stats(program.pid()), a1 = proc_stats(anchor);
         const int periods1 = std::min<int>(sleep_times->count, kAnchorPeriods);
         const double wall_s = duration<double>(steady_clock::now() - t0).count();
+        const std::size_t redraws = program.counted() ? program.counted()->take().size() : 0;
         if (sc.drive == Drive::slider) hand.release();
         kill_and_reap(anchor);
         for (pid_t l : load) kill_and_reap(l);
@@ -244,6 +248,8 @@ void run(benchmark::State& state, const Scenario& sc) {
         state.counters["anchor_wakeups_per_s"] = static_cast<double>(a1.switches - a0.switches) / wall_s;
         state.counters["rss_mb"] = static_cast<double>(p1.resident_kb) / 1024.0;
         state.counters["threads"] = static_cast<double>(p1.threads);
+        if (program.counted() && program.counted()->error().empty())
+            state.counters["arm_redraws_per_s"] = static_cast<double>(redraws) / wall_s;
         if (sc.passes && program.entries()) {
             if (!program.entries()->error().empty()) {
                 state.SetLabel(program.entries()->error());
