@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <optional>
 
 #include "platform/font.h"
 
@@ -74,25 +76,59 @@ void fill_gradient(Canvas& c, int y0, int y1, std::uint32_t top, std::uint32_t b
         span(c, y, 0, c.width, blend(top, bottom, (y - y0) * kOpaque / n), kOpaque);
 }
 
+namespace {
+
+// Where an edge from u down to v (u.y < v.y) crosses the row centres, in sub-pixels: the same
+// floor division for every row, stepped a row at a time without dividing.
+class EdgeStep {
+public:
+    EdgeStep(SubPoint u, SubPoint v, std::int64_t yc) : dy_(std::int64_t{v.y} - u.y) {
+        const std::int64_t dx = std::int64_t{v.x} - u.x, num = dx * (yc - u.y);
+        x_ = u.x + floor_div(num, dy_);
+        rest_ = num - (x_ - u.x) * dy_;
+        step_ = floor_div(dx * kSubPixel, dy_);
+        step_rest_ = dx * kSubPixel - step_ * dy_;
+    }
+    std::int64_t x() const { return x_; }
+    void next_row() {
+        x_ += step_;
+        rest_ += step_rest_;
+        if (rest_ >= dy_) {
+            ++x_;
+            rest_ -= dy_;
+        }
+    }
+
+private:
+    std::int64_t dy_, x_, rest_, step_, step_rest_;  // rest_ and step_rest_ in 0..dy_-1
+};
+
+}  // namespace
+
 void fill_triangle(Canvas& c, SubPoint a, SubPoint b, SubPoint d, std::uint32_t colour, int alpha) {
-    const SubPoint p[3] = {a, b, d};
-    const std::int32_t top = std::min({a.y, b.y, d.y}), bottom = std::max({a.y, b.y, d.y});
-    // rows whose centre lies in [top, bottom)
-    const int y_first = std::max(first_pixel_from(top), c.first_row());
-    const int y_end = std::min(first_pixel_from(bottom), c.end_row());
+    SubPoint p[3] = {a, b, d};
+    std::sort(std::begin(p), std::end(p), [](SubPoint l, SubPoint r) { return l.y < r.y; });
+    // rows whose centre lies in [top, bottom); each crosses the long edge and one of the short
+    // ones, half-open, so that a corner's row is counted once
+    const int y_first = std::max(first_pixel_from(p[0].y), c.first_row());
+    const int y_end = std::min(first_pixel_from(p[2].y), c.end_row());
+    if (y_first >= y_end) return;
+    const std::int64_t yc0 = std::int64_t{y_first} * kSubPixel + kSubPixel / 2;
+    EdgeStep longest(p[0], p[2], yc0);
+    std::optional<EdgeStep> upper, lower;
+    if (p[1].y > p[0].y) upper.emplace(p[0], p[1], yc0);
+    if (p[2].y > p[1].y) lower.emplace(p[1], p[2], yc0);
     for (int y = y_first; y < y_end; ++y) {
         const std::int64_t yc = std::int64_t{y} * kSubPixel + kSubPixel / 2;
-        std::int64_t xs[2];
-        int found = 0;
-        for (int e = 0; e < 3 && found < 2; ++e) {
-            SubPoint u = p[e], v = p[(e + 1) % 3];
-            if (u.y > v.y) std::swap(u, v);
-            if (yc < u.y || yc >= v.y) continue;  // half-open: a corner's row is counted once
-            xs[found++] = u.x + floor_div((std::int64_t{v.x} - u.x) * (yc - u.y), std::int64_t{v.y} - u.y);
+        EdgeStep* other = yc < p[1].y ? (upper ? &*upper : nullptr) : (lower ? &*lower : nullptr);
+        if (other) {
+            std::int64_t x0 = longest.x(), x1 = other->x();
+            if (x0 > x1) std::swap(x0, x1);
+            span(c, y, first_pixel_from(x0), first_pixel_from(x1), colour, alpha);
         }
-        if (found < 2) continue;
-        if (xs[0] > xs[1]) std::swap(xs[0], xs[1]);
-        span(c, y, first_pixel_from(xs[0]), first_pixel_from(xs[1]), colour, alpha);
+        longest.next_row();
+        if (upper) upper->next_row();
+        if (lower) lower->next_row();
     }
 }
 
@@ -146,9 +182,12 @@ void frame_rect(Canvas& c, int x, int y, int w, int h, std::uint32_t colour) {
 }
 
 int draw_text(Canvas& c, int x, int y, const char* text, std::uint32_t colour) {
+    // only the glyphs' rows within the band
+    const int r0 = std::max(c.first_row() - y, 0), r1 = std::min(c.end_row() - y, kGlyphSize);
+    if (r0 >= r1) return x + text_width(text);
     for (; *text; ++text, x += kGlyphSize) {
         const std::uint8_t* rows = glyph(static_cast<unsigned char>(*text));
-        for (int r = 0; r < kGlyphSize; ++r)
+        for (int r = r0; r < r1; ++r)
             for (int b = 0; b < kGlyphSize; ++b)
                 if (rows[r] & (0x80 >> b)) span(c, y + r, x + b, x + b + 1, colour, kOpaque);
     }

@@ -61,6 +61,31 @@ TEST(Canvas, DegenerateAndFarTrianglesAreSafe) {
     EXPECT_EQ(picture(c), (std::vector<std::string>{"####", "####", "####", "####"}));
 }
 
+// What a band of rows paints is the same as those rows of the picture painted whole, whatever
+// starts above the band or ends below it: triangles (thin, steep, with sub-pixel corners, partly
+// off the canvas, blended), lines and text.
+TEST(Canvas, APictureInBandsIsThePicturePaintedWhole) {
+    auto paint = [](Canvas& c) {
+        fill_triangle(c, px(2.3, -4.7), px(37.9, 9.1), px(11.2, 28.6), rgb(200, 40, 40));
+        fill_triangle(c, px(30.5, 1.5), px(31.4, 29.9), px(30.1, 15.2), rgb(40, 200, 40));  // thin, steep
+        fill_triangle(c, px(-20, 20), px(50, 24.4), px(5.06, 31.7), rgb(40, 40, 200), kOpaque / 3);
+        fill_triangle(c, px(8, 8), px(8, 20), px(8, 14), kInk);  // no area
+        draw_line(c, 1, 30, 38, 2, rgb(220, 220, 0), 2, kOpaque / 2);
+        draw_text(c, 3, 11, "Ab1", kInk);
+    };
+    Canvas whole = blank(40, 32);
+    paint(whole);
+    for (int band : {1, 3, 7, 13}) {
+        Canvas c = blank(40, 32);
+        for (int top = 0; top < c.height; top += band) {
+            c.band_top = top;
+            c.band_bottom = top + band;
+            paint(c);
+        }
+        EXPECT_TRUE(c.pixels == whole.pixels) << "bands of " << band;
+    }
+}
+
 TEST(Canvas, LinesAreClippedAndHaveTheirWidth) {
     struct Case {
         const char* what;
