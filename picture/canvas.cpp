@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
-#include <optional>
 
 #include "platform/font.h"
 
@@ -32,7 +31,13 @@ void span(Canvas& c, int y, int x0, int x1, std::uint32_t colour, int alpha) {
         std::fill(row + x0, row + x1, colour);
         return;
     }
-    for (int x = x0; x < x1; ++x) row[x] = blend(row[x], colour, alpha);
+    // as blend() for each pixel, red and blue side by side in one word (each sum stays under 2^16)
+    const std::uint32_t keep = static_cast<std::uint32_t>(kOpaque - alpha), a = static_cast<std::uint32_t>(alpha);
+    const std::uint32_t over_rb = (colour & 0xFF00FFu) * a, over_g = (colour & 0x00FF00u) * a;
+    for (int x = x0; x < x1; ++x) {
+        const std::uint32_t u = row[x];
+        row[x] = (((u & 0xFF00FFu) * keep + over_rb) >> 8 & 0xFF00FFu) | (((u & 0x00FF00u) * keep + over_g) >> 8 & 0x00FF00u);
+    }
 }
 
 // Floor division of a by a positive b.
@@ -91,12 +96,10 @@ public:
     }
     std::int64_t x() const { return x_; }
     void next_row() {
-        x_ += step_;
         rest_ += step_rest_;
-        if (rest_ >= dy_) {
-            ++x_;
-            rest_ -= dy_;
-        }
+        const bool carry = rest_ >= dy_;  // as likely as not: no branch
+        x_ += step_ + carry;
+        rest_ -= carry ? dy_ : 0;
     }
 
 private:
@@ -115,20 +118,20 @@ void fill_triangle(Canvas& c, SubPoint a, SubPoint b, SubPoint d, std::uint32_t 
     if (y_first >= y_end) return;
     const std::int64_t yc0 = std::int64_t{y_first} * kSubPixel + kSubPixel / 2;
     EdgeStep longest(p[0], p[2], yc0);
-    std::optional<EdgeStep> upper, lower;
-    if (p[1].y > p[0].y) upper.emplace(p[0], p[1], yc0);
-    if (p[2].y > p[1].y) lower.emplace(p[1], p[2], yc0);
+    // the short edge of the first row, and from the middle corner's row on, the other one
+    bool below_middle = yc0 >= p[1].y;
+    EdgeStep other = below_middle ? EdgeStep(p[1], p[2], yc0) : EdgeStep(p[0], p[1], yc0);
     for (int y = y_first; y < y_end; ++y) {
         const std::int64_t yc = std::int64_t{y} * kSubPixel + kSubPixel / 2;
-        EdgeStep* other = yc < p[1].y ? (upper ? &*upper : nullptr) : (lower ? &*lower : nullptr);
-        if (other) {
-            std::int64_t x0 = longest.x(), x1 = other->x();
-            if (x0 > x1) std::swap(x0, x1);
-            span(c, y, first_pixel_from(x0), first_pixel_from(x1), colour, alpha);
+        if (!below_middle && yc >= p[1].y) {
+            below_middle = true;
+            other = EdgeStep(p[1], p[2], yc);
         }
+        std::int64_t x0 = longest.x(), x1 = other.x();
+        if (x0 > x1) std::swap(x0, x1);
+        span(c, y, first_pixel_from(x0), first_pixel_from(x1), colour, alpha);
         longest.next_row();
-        if (upper) upper->next_row();
-        if (lower) lower->next_row();
+        other.next_row();
     }
 }
 

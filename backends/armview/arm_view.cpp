@@ -171,8 +171,10 @@ void ArmView::draw(Canvas& canvas) {
 void ArmView::prepare(int width, int height) {
     // over the same background the new picture differs from the last only where either covers
     const bool same_ground = prepared_ && !whole_ && same_camera(prepared_->camera, camera_) &&
-                             prepared_->space_axes == space_axes_ && cover_.width() == width && cover_.height() == height;
+                             prepared_->space_axes == space_axes_ && prepared_->width == width &&
+                             prepared_->height == height;
     whole_ = false;
+    if (same_ground && !cover_known_) cover_ = cover_of(*prepared_);
     prepared_.emplace(camera_, width, height);
     Prepared& p = *prepared_;
     const Vec3 corners[4] = {{-kGridHalfMm, -kGridHalfMm, 0}, {kGridHalfMm, -kGridHalfMm, 0},
@@ -194,18 +196,26 @@ void ArmView::prepare(int width, int height) {
     p.caption = !tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption;
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
 
+    // the cover is found only for a redraw over the same background; after a whole one, when the
+    // next one needs it
+    cover_known_ = same_ground;
+    if (!same_ground) {
+        repaint_.fill(width, height);
+        return;
+    }
+    RowSpans cover = cover_of(p);
+    repaint_ = cover_;
+    repaint_.add(cover);
+    cover_ = std::move(cover);
+}
+
+RowSpans ArmView::cover_of(const Prepared& p) const {
     RowSpans cover;
-    cover.clear(width, height);
+    cover.clear(p.width, p.height);
     p.arm.add_cover(cover);
     for (const Prepared::Label& l : p.labels) add_text_cover(cover, Prepared::label_x(l), Prepared::label_y(l), l.text);
     add_text_cover(cover, kCaptionX, kCaptionY, p.caption.c_str());
-    if (same_ground) {
-        repaint_ = cover_;
-        repaint_.add(cover);
-    } else {
-        repaint_.fill(width, height);
-    }
-    cover_ = std::move(cover);
+    return cover;
 }
 
 void ArmView::paint_prepared(Canvas& canvas) const {

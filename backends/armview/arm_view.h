@@ -109,11 +109,13 @@ private:
 
     // The view built for one redraw: the camera's projection and the scenes, sorted.
     struct Prepared {
-        Prepared(const Camera& seen_from, int width, int height)
-            : camera(seen_from), projection(seen_from, width, height), floor(projection), grid(projection), arm(projection) {}
+        Prepared(const Camera& seen_from, int view_width, int view_height)
+            : camera(seen_from), width(view_width), height(view_height), projection(seen_from, view_width, view_height),
+              floor(projection), grid(projection), arm(projection) {}
         Prepared(const Prepared&) = delete;
         Prepared& operator=(const Prepared&) = delete;
         Camera camera;
+        int width, height;
         bool space_axes = false;  // drawn among the floor's lines
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
@@ -128,6 +130,8 @@ private:
         std::vector<Label> labels;  // painted over the scenes
     };
     void add_space_axes(Prepared& p) const;
+    // What a picture paints over the background: the arm's scene, the labels and the caption.
+    RowSpans cover_of(const Prepared& p) const;
     // The floor and its grid (with the space axes, when shown) over the sky, for one camera and
     // view size: a band paints its rows once, and in every redraw after fills the sky and copies
     // the kept part of each row, until the camera, the size or the axes change. Of a row only the
@@ -162,6 +166,7 @@ private:
     bool whole_ = true;  // the next picture is painted whole
     std::optional<Prepared> prepared_;
     RowSpans cover_, repaint_;  // what the prepared picture covers over the background, and repaints
+    bool cover_known_ = false;  // cover_ is the prepared picture's
     mutable Background background_;  // filled as the bands are painted
 };
 
