@@ -118,12 +118,24 @@ void tip_on_screen(ArmViewModel& m, int* x, int* y) {
     *y = static_cast<int>(std::lround(at.y));
 }
 
+using Between = std::function<void()>;  // the model under test redraws here; the fresh one not
+
+// The outputs sent at 0, then the arm followed every step until `until`, with `between` after each.
+void follow(ArmViewModel& m, SimulatedCard& c, const std::uint8_t (&out)[kCardAxes], std::int64_t step,
+            std::int64_t until, const Between& between) {
+    command(c, out, 0);
+    for (std::int64_t t = step; t <= until; t += step) {
+        c.advance(t);
+        m.advance(t);
+        between();
+    }
+}
+
 // The view keeps its sky, floor and grid between redraws and repaints only where the last
 // picture or the new one covers them, and the panel only the sliders that moved: what a redraw
 // shows after a change, or after each of a run of changes, is still the picture a fresh view
 // draws in that state, whole or a band at a time.
 TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
-    using Between = std::function<void()>;  // the model under test redraws here; the fresh one not
     struct Change {
         const char* name;
         void (*make)(ArmViewModel& model, SimulatedCard& card, const Between& between);
@@ -137,21 +149,11 @@ TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
         {"the arm turned step by step, its ghost ahead, leaving its trail",
          [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
              const std::uint8_t out[kCardAxes] = {230, 170, 90, 150, 110, 255};
-             command(c, out, 0);
-             for (std::int64_t t = 40 * kMs; t <= 1200 * kMs; t += 40 * kMs) {
-                 c.advance(t);
-                 m.advance(t);
-                 between();
-             }
+             follow(m, c, out, 40 * kMs, 1200 * kMs, between);
          }},
         {"the trail faded after the arm stopped", [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
              const std::uint8_t out[kCardAxes] = {20, 128, 128, 128, 128, 128};
-             command(c, out, 0);
-             for (std::int64_t t = 100 * kMs; t <= 5000 * kMs; t += 100 * kMs) {
-                 c.advance(t);
-                 m.advance(t);
-                 between();
-             }
+             follow(m, c, out, 100 * kMs, 5000 * kMs, between);
          }},
         {"the view turned", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
              m.mouse_down(300, 200, 1, 0);
