@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr double kArmSpeed = 100.0;  // axis units per second of the simulated arm
-
 // ARMPANEL_SCALE=N shows the frame N times enlarged; unset or invalid: fit the desktop.
 int scale_from_environment() {
     const char* text = std::getenv("ARMPANEL_SCALE");
@@ -54,8 +52,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &controller.card();
     }
     case CardKind::simulated: {
-        static armpanel::SimulatedCard card;
-        card.set_speed(kArmSpeed);
+        static armpanel::SimulatedCard card;  // at its own speed, kCardDefaultSpeed
         // a servo.txt in the working folder: the simulated arm moves as that servo arm will
         armpanel::MotionLimits limits[armpanel::kServoAxes];
         bool found = false;

@@ -88,12 +88,18 @@ void WindowHost::show_mouse() {
 // Handles everything waiting; true when there was anything.
 bool WindowHost::pump_events() {
     last_pump_us_ = clock_.now_us();
-    bool any = false;
+    // one fetch from the connection, then SDL's queue drained (each SDL_PollEvent would fetch again,
+    // and each fetch that finds nothing costs the connection reads)
+    SDL_PumpEvents();
+    bool any = false, crossed = false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         any = true;
+        crossed |= e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_ENTER || e.window.event == SDL_WINDOWEVENT_LEAVE);
         handle_event(e);
     }
+    // the pointer passed between windows: SDL has set each window's pointer to its own
+    if (crossed) pointer_.again();
     return any;
 }
 

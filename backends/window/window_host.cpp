@@ -87,8 +87,16 @@ void WindowHost::delay_ms(unsigned ms) {
     if (end_ns - RealClock::monotonic_ns() > kMostAheadNs) sleep_to_schedule();
 }
 
+// Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
+// sooner: a cursor composed over the frame, or the companion while the pointer is not over the
+// panel (it follows its own pointer, and a drag begun in it).
+bool WindowHost::input_wanted_in_sleep() const {
+    return (companion_ && SDL_GetMouseFocus() != window_) || !pointer_shows(mouse_cursor());
+}
+
 // The one sleep of a pass: until the schedule's last deadline, presenting, drawing the
-// companion and taking input as each falls due, sleeping on the X connection in between.
+// companion and taking input as each falls due, sleeping on the X connection in between (or
+// only on the clock, when input may wait for the pass's poll).
 void WindowHost::sleep_to_schedule() {
     const std::int64_t due = schedule_.due_ns();
     for (std::int64_t now = RealClock::monotonic_ns(); now < due; now = RealClock::monotonic_ns()) {
@@ -102,7 +110,7 @@ void WindowHost::sleep_to_schedule() {
                 if (at < kNothingDue && due - std::max(at, soon) >= kWaitReserveNs + kLeastPresentNs)
                     wake = std::min(wake, std::max(at, soon));
         }
-        if (!window_)
+        if (!window_ || !input_wanted_in_sleep())
             RealClock::sleep_until_ns(wake);
         else if (wait_for_events_until(wake))
             show_mouse();

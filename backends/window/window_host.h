@@ -10,6 +10,7 @@
 #include "backends/window/button_feed.h"
 #include "backends/window/close_request.h"
 #include "backends/window/frame_presenter.h"
+#include "backends/window/pointer_cursor.h"
 #include "backends/window/real_clock.h"
 #include "backends/window/wait_schedule.h"
 #include "backends/window/window_companion.h"
@@ -80,6 +81,10 @@ private:
     void present_if_due(std::int64_t budget_ns);
     void take_pointer_position();
     bool picture_changed() const;
+    int picture_scale() const;
+    bool pointer_shows(const MouseCursorView& cursor) const;
+    MouseCursorView cursor_to_compose() const;
+    void update_pointer();
     std::int64_t next_present_ns() const;
     std::int64_t idle_deadline_ns() const;
     // events
@@ -91,6 +96,7 @@ private:
     // pacing
     std::int64_t drawing_time_ns(std::int64_t end_ns) const;
     void draw_in_wait(std::int64_t end_ns);
+    bool input_wanted_in_sleep() const;
     void sleep_to_schedule();
     std::int64_t to_ns_or_never(std::int64_t us) const;
     void handle_event(const SDL_Event& e);
@@ -104,6 +110,7 @@ private:
     bool shown_ = false;          // mapped at its first present
     bool graphics_seen_ = false;  // graphics mode has been switched on
     X11Connection x11_;  // the window's X connection, if it is on X
+    PointerCursor pointer_;
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
     Box companion_place_{0, 0, 0, 0};

@@ -1,4 +1,5 @@
-// Presentation: the frame with the cursor over it, through the window surface, letterboxed.
+// Presentation: the frame through the window surface, letterboxed, with the mouse cursor shown by
+// the X pointer where it can, else composed over the frame.
 #include <SDL.h>
 
 #include <algorithm>
@@ -34,6 +35,7 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
     }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
+    pointer_.attach(x11_);
     keep_contents_when_mapped(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
     // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
@@ -51,6 +53,7 @@ void WindowHost::close_window() {
     if (companion_) companion_->close();  // its window and devices go before SDL does
     companion_ = nullptr;
     presenter_.reset();
+    pointer_.release();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     x11_ = {};
@@ -61,7 +64,35 @@ void WindowHost::close_window() {
 // Presents at most every kFramePeriodUs, and only what changed; a present cut short by its
 // budget goes on at the next chance.
 bool WindowHost::picture_changed() const {
-    return !composed_valid_ || frame_generation() != composed_generation_ || !same_cursor(mouse_cursor(), composed_cursor_);
+    return !composed_valid_ || frame_generation() != composed_generation_ || !same_cursor(cursor_to_compose(), composed_cursor_);
+}
+
+// The whole factor the picture is shown at, or 0 when it is not a whole one.
+int WindowHost::picture_scale() const {
+    const Box place = presenter_->place();
+    const int scale = place.w / kScreenWidth;
+    return scale > 0 && place.w == kScreenWidth * scale && place.h == kScreenHeight * scale ? scale : 0;
+}
+
+// The X pointer shows the cursor when it can show it exactly, at a whole scale, and the cursor is
+// where the pointer is (the program has not just moved it).
+bool WindowHost::pointer_shows(const MouseCursorView& cursor) const {
+    const MouseState fed = feed_.state();
+    return cursor.visible && pointer_.usable() && cursor.x == fed.x && cursor.y == fed.y && pointer_can_show(cursor) &&
+           picture_scale() > 0;
+}
+
+MouseCursorView WindowHost::cursor_to_compose() const {
+    MouseCursorView cursor = mouse_cursor();
+    if (pointer_shows(cursor)) cursor.visible = false;
+    return cursor;
+}
+
+// The pointer changes with the picture composed for it: only once the window shows that picture.
+void WindowHost::update_pointer() {
+    const MouseCursorView cursor = mouse_cursor();
+    const bool shows = pointer_shows(cursor);
+    pointer_.show(shows ? &cursor : nullptr, shows ? picture_scale() : 0, frame_colour(kCursorDark), frame_colour(kCursorLight));
 }
 
 // When the window next wants a present (monotonic ns), or kNothingDue.
@@ -101,11 +132,14 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (!shown_) take_pointer_position();
     const std::int64_t now = clock_.now_us();
     const bool changed = picture_changed();
-    if (!changed && presenter_->up_to_date()) return;
+    if (!changed && presenter_->up_to_date()) {
+        if (shown_) update_pointer();
+        return;
+    }
     if (presenter_->up_to_date() && now - last_present_us_ < kFramePeriodUs) return;
     RowSpan rows{0, kScreenHeight};
     if (changed) {
-        const MouseCursorView cursor = mouse_cursor();
+        const MouseCursorView cursor = cursor_to_compose();
         const std::uint64_t generation = frame_generation();
         if (composed_valid_ && generation == composed_generation_) {
             // only the cursor changed: the rows under it, before and after, are composed anew
@@ -126,9 +160,13 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (whole && !shown_) {
         SDL_ShowWindow(window_);
         SDL_UpdateWindowSurface(window_);
-        SDL_ShowCursor(SDL_DISABLE);  // the program shows a cursor of its own (looking up the blank one takes a while)
+        // Without X the program's cursor is always composed, and SDL's pointer hidden (looking up
+        // the blank one takes a while, hence only now). On X the panel's own pointer is set below,
+        // and the other windows keep the desktop's.
+        if (!pointer_.usable()) SDL_ShowCursor(SDL_DISABLE);
         shown_ = true;
     }
+    if (whole) update_pointer();
 }
 
 }  // namespace armpanel

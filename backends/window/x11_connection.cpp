@@ -21,7 +21,7 @@ X11Connection x11_connection(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
-        return {ConnectionNumber(info.info.x11.display), info.info.x11.display};
+        return {ConnectionNumber(info.info.x11.display), info.info.x11.display, info.info.x11.window};
 #else
     (void)window;
 #endif

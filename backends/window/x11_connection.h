@@ -10,6 +10,7 @@ namespace armpanel {
 struct X11Connection {
     int fd = -1;              // -1 when the window is not on X
     void* display = nullptr;  // the X library's connection
+    unsigned long window = 0; // the window's own X id
 };
 
 X11Connection x11_connection(SDL_Window* window);

@@ -149,13 +149,15 @@ TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
     const passwd* me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);
     const std::string user = me->pw_name;
-    const fs::path sub = fs::path(me->pw_dir) / ("armpanel-folder-test-" + std::to_string(::getpid()));
+    // the user's own home, which exists: nothing is made in it (making folders under a "~" is
+    // the HOME test's, in a scratch home)
     std::string error;
-    EXPECT_TRUE(enter_folder("~" + user + "/" + sub.filename().string(), error)) << error;
-    EXPECT_EQ(fs::current_path(), sub);
-    EXPECT_FALSE(fs::exists(scratch / ("~" + user))) << "made literally";
-    fs::current_path(scratch);
-    fs::remove_all(sub);
+    for (const std::string& folder : {"~" + user, "~" + user + "/"}) {
+        EXPECT_TRUE(enter_folder(folder, error)) << folder << ": " << error;
+        EXPECT_EQ(fs::current_path(), fs::canonical(me->pw_dir)) << folder;
+        fs::current_path(scratch);
+        EXPECT_FALSE(fs::exists(scratch / ("~" + user))) << folder << " made literally";
+    }
 
     EXPECT_FALSE(enter_folder("~no-such-user-armpanel/x", error));
     EXPECT_EQ(error, "--folder ~no-such-user-armpanel/x: no user named no-such-user-armpanel");

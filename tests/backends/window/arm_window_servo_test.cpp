@@ -38,7 +38,7 @@ protected:
     void exchange(const std::uint8_t (&outputs)[kCardAxes]) {
         for (unsigned i = 0; i < kCardAxes; ++i) card_.write(kCardSegment, kCardOutputs + i, outputs[i], now_);
         for (unsigned i = 0; i < kCardAxes; ++i) {
-            card_.write(kCardSegment, kCardSelect, feedback_code(i), now_);
+            card_.write(kCardSegment, kCardSelect, feedback_code(static_cast<int>(i)), now_);
             card_.write(kCardSegment, kCardTrigger, 0, now_);
             reported_[i] = card_.read(kCardSegment, kCardFeedbackValue, now_);
         }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # armpanel in a real X window under Xvfb: keys and clicks through the X server, screenshots checked.
-# Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR [SEND_CLOSE]]; SEND_CLOSE WINDOW asks a
-# window to close as a window manager does. Exits 77 (skipped) without Xvfb or the X tools.
+# Usage: window_xvfb_test.sh PATH/TO/armpanel [ASSETS_DIR [SEND_CLOSE [POINTER_PIXEL]]]; SEND_CLOSE
+# WINDOW asks a window to close as a window manager does; POINTER_PIXEL DX DY tells what the X
+# pointer shows at that offset from its hot spot. Exits 77 (skipped) without Xvfb or the X tools.
 set -u
 
 # 1 (default): also check what the program shows (control screen, cursor, a click on "Start", a
@@ -13,6 +14,7 @@ SCALE=1  # frame pixel (x, y) is window pixel (x * SCALE, y * SCALE)
 BIN=${1:?path of armpanel}
 ASSETS=${2:-}
 SEND_CLOSE=${3:-}
+POINTER_PIXEL=${4:-}
 
 . "$(dirname "$0")/xvfb_common.sh"
 in_xvfb 1400x800 100 "$0" "$@"
@@ -63,8 +65,9 @@ arm_pixel() {
   /usr/bin/convert "$work/arm.png" -crop "1x1+$1+$2" -depth 8 txt:- | grep -o '#[0-9A-Fa-f]\{6\}' | head -n1 | tr -d '#'
 }
 centre_button_shown() { arm_shot; [ "$(arm_pixel 562 493)" = 787E8C ]; }
-# the arrow cursor with its tip on (470, 266): white inside, black outline
-cursor_shown() { is_white "$(pixel 471 267)" && is_black "$(pixel 470 267)"; }
+# the program's arrow cursor as the X pointer, its tip on (470, 266): white inside, black outline;
+# the picture under it shows no second one composed over the frame
+cursor_shown() { [ "$("$POINTER_PIXEL" 1 1 0 1 | cut -d' ' -f2-)" = "FFFFFF 000000" ] && is_light_grey "$(pixel 471 267)"; }
 # a region of the last shot (frame pixels X Y W H) as the image NAME
 crop() { /usr/bin/convert "$work/shot.png" -crop "$(($4 * SCALE))x$(($5 * SCALE))+$(($2 * SCALE))+$(($3 * SCALE))" "$work/$1.png"; }
 lines_readout() { crop "$1" 546 176 34 22; }
@@ -78,9 +81,17 @@ simulator_lamp_off() { ! simulator_lamp_lit; }
 no_question_shown() { ! exit_question_shown; }
 
 if [ "$FULL_CHECKS" = 1 ]; then
+  [ -x "$POINTER_PIXEL" ] || fail "the full checks need POINTER_PIXEL (the 4th argument)"
   wait_for 100 start_face_shown || fail "the control screen's Start button is not shown"
   xdotool mousemove --window "$win" "$(wx 470)" "$(wx 266)"
   wait_for 30 cursor_shown || fail "the mouse cursor is not shown where the mouse is"
+  # Space changes the cursor's shape, and the pointer takes the new one with no picture drawn
+  arrow=$("$POINTER_PIXEL" | cut -d' ' -f1)
+  xdotool key space
+  pointer_changed() { [ "$("$POINTER_PIXEL" | cut -d' ' -f1)" != "$arrow" ]; }
+  wait_for 30 pointer_changed || fail "Space did not change the pointer's shape"
+  xdotool key --delay 150 space space space space space space space space space space  # round to the arrow again
+  wait_for 30 cursor_shown || fail "the arrow did not come back after a round of Space"
   lines_readout before
   xdotool click 1                    # "Start": automatic recording, the line count grows
   line_count_changed() { lines_readout after
