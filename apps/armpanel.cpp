@@ -25,8 +25,6 @@
 
 namespace {
 
-constexpr double kArmSpeed = 100.0;  // axis units per second of the simulated arm
-
 // One line on stderr; what it quotes from outside (a name from the command line, a folder, a
 // port) never reaches the terminal as control bytes.
 void say(const std::string& text) { std::fprintf(stderr, "armpanel: %s\n", armpanel::escaped(text).c_str()); }
@@ -59,8 +57,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &controller.card();
     }
     case CardKind::simulated: {
-        static armpanel::SimulatedCard card;
-        card.set_speed(kArmSpeed);
+        static armpanel::SimulatedCard card;  // at its own speed, kCardDefaultSpeed
         // a servo.txt in the working folder: the simulated arm moves as that servo arm will
         armpanel::MotionLimits limits[armpanel::kServoAxes];
         bool found = false;

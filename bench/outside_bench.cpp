@@ -275,6 +275,8 @@ void BM_ControlPointerMovingLoaded(benchmark::State& s) {
 }
 void BM_EditStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, XK_F8, Drive::still, false, poll_loop, 0}); }
 void BM_ControlArmViewStill(benchmark::State& s) { run(s, {{}, 0, Drive::still, true, sleep_loop, 0}); }
+// the pointer over the panel with the arm window open beside it, as the program starts
+void BM_ControlArmViewPointerMoving(benchmark::State& s) { run(s, {{}, 0, Drive::pointer, true, sleep_loop, 0}); }
 // F3: the simulator drives the arm; a slider of the teaching device dragged to and fro
 void BM_ArmMovingSliderDrag(benchmark::State& s) { run(s, {{}, XK_F3, Drive::slider, true, sleep_loop, 0}); }
 
@@ -327,6 +329,7 @@ OUTSIDE(BM_ControlStillLoaded);
 OUTSIDE(BM_ControlPointerMovingLoaded);
 OUTSIDE(BM_EditStill);
 OUTSIDE(BM_ControlArmViewStill);
+OUTSIDE(BM_ControlArmViewPointerMoving);
 OUTSIDE(BM_ArmMovingSliderDrag);
 
 }  // namespace

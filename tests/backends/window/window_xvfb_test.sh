@@ -85,6 +85,13 @@ if [ "$FULL_CHECKS" = 1 ]; then
   wait_for 100 start_face_shown || fail "the control screen's Start button is not shown"
   xdotool mousemove --window "$win" "$(wx 470)" "$(wx 266)"
   wait_for 30 cursor_shown || fail "the mouse cursor is not shown where the mouse is"
+  # Space changes the cursor's shape, and the pointer takes the new one with no picture drawn
+  arrow=$("$POINTER_PIXEL" | cut -d' ' -f1)
+  xdotool key space
+  pointer_changed() { [ "$("$POINTER_PIXEL" | cut -d' ' -f1)" != "$arrow" ]; }
+  wait_for 30 pointer_changed || fail "Space did not change the pointer's shape"
+  xdotool key --delay 150 space space space space space space space space space space  # round to the arrow again
+  wait_for 30 cursor_shown || fail "the arrow did not come back after a round of Space"
   lines_readout before
   xdotool click 1                    # "Start": automatic recording, the line count grows
   line_count_changed() { lines_readout after
