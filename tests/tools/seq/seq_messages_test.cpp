@@ -181,8 +181,10 @@ TEST_F(SeqMessages, AFailedWriteSaysWhy) {
         EXPECT_EQ(r.status, 1) << name;
         EXPECT_TRUE(holds_line(r.err, "armpanel-seq: cannot write " + name + ": " + c.reason)) << r.err;
     }
-    if (full) EXPECT_EQ(std::filesystem::status("full").type(), std::filesystem::file_type::character)
-        << "a failed plot leaves the node it could not write";
+    if (full) {
+        EXPECT_EQ(std::filesystem::status("full").type(), std::filesystem::file_type::character)
+            << "a failed plot leaves the node it could not write";
+    }
     EXPECT_FALSE(std::filesystem::exists("locked/p.png"));
     ::chmod("locked", 0755);
 }
@@ -208,7 +210,7 @@ TEST_F(SeqMessages, AStandardOutputThatFailsIsSaid) {
     std::FILE* full = std::fopen("/dev/full", "w");
     if (!full) GTEST_SKIP() << "no /dev/full";
     write("ok.men", one_pose());
-    for (const std::vector<std::string> args : {std::vector<std::string>{"export", "ok.men"}, {"tip", "ok.men"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"export", "ok.men"}, {"tip", "ok.men"}}) {
         std::string out, problems;
         ASSERT_EQ(run_seq(args, out, problems), 0);
         EXPECT_EQ(print_seq(0, out, problems, full, err), 1) << args[0];
