@@ -19,10 +19,15 @@
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
 
 namespace {
+
+// One line on stderr; what it quotes from outside (a name from the command line, a folder, a
+// port) never reaches the terminal as control bytes.
+void say(const std::string& text) { std::fprintf(stderr, "armpanel: %s\n", armpanel::escaped(text).c_str()); }
 
 // ARMPANEL_SCALE=N shows the frame N times enlarged; unset or invalid: fit the desktop.
 int scale_from_environment() {
@@ -40,14 +45,14 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     case CardKind::memory: {
         static armpanel::PhysicalCard card;
         if (!card.ok()) {
-            std::fprintf(stderr, "armpanel: %s\n", card.error().c_str());
+            say(card.error());
             return nullptr;
         }
         return &card;
     }
     case CardKind::servo: {
         static armpanel::ServoController controller(options.servo_protocol, options.port);
-        for (const std::string& e : controller.errors()) std::fprintf(stderr, "armpanel: %s\n", e.c_str());
+        for (const std::string& e : controller.errors()) say(e);
         if (!controller.ok()) return nullptr;
         return &controller.card();
     }
@@ -58,7 +63,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         bool found = false;
         std::string error;
         if (!armpanel::preview_limits(armpanel::kServoMapFile, limits, found, error))
-            std::fprintf(stderr, "armpanel: %s (the simulated arm moves without its limits)\n", error.c_str());
+            say(error + " (the simulated arm moves without its limits)");
         else if (found)
             for (int a = 0; a < armpanel::kServoAxes; ++a) card.set_axis_limit(a, limits[a]);
         return &card;
@@ -78,7 +83,7 @@ int main(int argc, char** argv) {
     armpanel::handle_end_signals();
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
-        std::fprintf(stderr, "armpanel: %s\n", parsed.error.c_str());
+        say(parsed.error);
         return 2;
     }
     if (parsed.options.help || parsed.options.version) {
@@ -87,7 +92,7 @@ int main(int argc, char** argv) {
     }
     std::string error;
     if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
-        std::fprintf(stderr, "armpanel: %s\n", error.c_str());
+        say(error);
         return 1;
     }
     armpanel::use_installed_pictures(argv[0]);
@@ -103,7 +108,7 @@ int main(int argc, char** argv) {
     static armpanel::WindowHost window(scale_from_environment(), arm_view ? armpanel::kArmWindowSize
                                                                           : armpanel::CompanionSize{});
     if (!window.error().empty()) {
-        std::fprintf(stderr, "armpanel: %s\n", window.error().c_str());
+        say(window.error());
         return 1;
     }
     armpanel::end_on_lost_connection();
@@ -116,7 +121,7 @@ int main(int argc, char** argv) {
         if (arm->open(window.companion_place()))
             window.attach(&*arm);
         else
-            std::fprintf(stderr, "armpanel: %s; going on without it\n", arm->error().c_str());
+            say(arm->error() + "; going on without it");
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);

@@ -1,6 +1,6 @@
 // The sequence tool's check on any file: it never fails on an ordinary file, lists its problems
-// in line order, and a file it finds no problem in is exactly what a save of its poses makes
-// again, to the value.
+// in line order and escaped, and a file it finds no problem in is exactly what a save of its
+// poses makes again, to the value.
 #include <string>
 #include <vector>
 
@@ -23,6 +23,8 @@ LoadedSequence checked(const char* name) {
     for (std::size_t i = 0; i < s.problems.size(); ++i)
         if (s.problems[i].line < 1 || (i > 0 && s.problems[i].line < s.problems[i - 1].line))
             broken("problems out of line order");
+    for (const Problem& p : s.problems)
+        if (!printable_line(p.text)) broken("a problem quotes a control byte as it is");
     return s;
 }
 

@@ -28,6 +28,7 @@ std::vector<pos> parsed(const void* data, std::size_t size, bool& ok) {
     std::fclose(f);
     if (ok != error.empty()) broken("a refusal without its reason, or a reason without a refusal");
     if (!ok && (!poses.empty() || error.rfind("line ", 0) != 0)) broken("a refusal without its line");
+    if (!printable_line(error)) broken("a refusal quotes a control byte as it is");
     return poses;
 }
 

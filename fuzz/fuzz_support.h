@@ -101,4 +101,11 @@ inline bool frame_in_sixteen_colours() { return (frame_bits_or() & kAboveSixteen
     std::abort();
 }
 
+// A message line fit for a terminal: printable ASCII alone, whatever the input held.
+inline bool printable_line(const std::string& text) {
+    for (char c : text)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
 }  // namespace armpanel

@@ -1,5 +1,10 @@
 #include "picture/png_image.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <span>
 
 #include <png.h>
@@ -7,6 +12,12 @@
 namespace armpanel {
 
 static_assert(sizeof(Rgb) == 3, "Rgb rows are written to PNG as they lie in memory");
+
+namespace {
+
+std::string system_reason() { return errno ? std::strerror(errno) : "the write failed"; }
+
+}  // namespace
 
 RgbImage frame_image() {
     RgbImage image;
@@ -30,18 +41,34 @@ RgbImage canvas_image(const Canvas& canvas) {
     return image;
 }
 
-bool write_png(const std::string& path, const RgbImage& image) {
+bool write_png(const std::string& path, const RgbImage& image, std::string* why) {
+    auto fail = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width * image.height))
-        return false;
+        return fail("no picture to write");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return fail(system_reason());
+    struct stat st {};
+    const bool ordinary = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.pixels.data(), 0, nullptr) != 0;
+    errno = 0;
+    std::string reason;
+    if (png_image_write_to_stdio(&png, f, 0, image.pixels.data(), 0, nullptr) == 0)
+        reason = std::ferror(f) && errno ? system_reason() : png.message;
+    else if (std::fflush(f) != 0 || std::ferror(f))
+        reason = system_reason();
     png_image_free(&png);
-    return ok;
+    if (std::fclose(f) != 0 && reason.empty()) reason = system_reason();
+    if (reason.empty()) return true;
+    if (ordinary) std::remove(path.c_str());
+    return fail(reason);
 }
 
 }  // namespace armpanel

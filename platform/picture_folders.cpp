@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/dos.h"
+#include "platform/line_file.h"
 
 namespace armpanel {
 namespace {
@@ -31,7 +32,7 @@ std::string picture_path(const char* name) {
         if (!told) {
             std::error_code cwd_ec;
             std::fprintf(stderr, "armpanel: pictures and backgrounds missing from %s are taken from %s\n",
-                         std::filesystem::current_path(cwd_ec).c_str(), folder.c_str());
+                         escaped(std::filesystem::current_path(cwd_ec).string()).c_str(), escaped(folder).c_str());
             told = true;
         }
         return path;
@@ -49,7 +50,7 @@ int report_unreadable_pictures(std::FILE* out) {
         const bool readable = f && std::fgetc(f) != EOF;  // a folder or an empty file holds no picture
         if (f) std::fclose(f);
         if (readable) continue;
-        std::fprintf(out, "armpanel: cannot read %s (searched %s)\n", name, searched.c_str());
+        std::fprintf(out, "armpanel: cannot read %s (searched %s)\n", name, escaped(searched).c_str());
         ++unreadable;
     }
     return unreadable;

@@ -7,7 +7,7 @@
 
 namespace armpanel {
 
-// The picture the arm window would show now.
-bool write_arm_shot(const std::string& path, ArmViewModel& model);
+// The picture the arm window would show now; false with the reason in `why` (when given).
+bool write_arm_shot(const std::string& path, ArmViewModel& model, std::string* why = nullptr);
 
 }  // namespace armpanel

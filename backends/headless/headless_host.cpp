@@ -6,6 +6,7 @@
 #include "backends/headless/arm_shot.h"
 #include "picture/png_image.h"
 #include "platform/keyboard.h"
+#include "platform/line_file.h"
 #include "platform/mouse.h"
 
 namespace armpanel {
@@ -113,14 +114,15 @@ void HeadlessHost::start(const ScriptStep& s) {
     case StepKind::shot:
     case StepKind::armshot: {
         bool written = false;
+        std::string why = "no arm view";
         if (s.kind == StepKind::shot) {
-            written = write_png(s.file, frame_image());
+            written = write_png(s.file, frame_image(), &why);
         } else if (arm_view_) {
             arm_view_->advance(now_);
-            written = write_arm_shot(s.file, *arm_view_);
+            written = write_arm_shot(s.file, *arm_view_, &why);
         }
         if (!written) {
-            std::fprintf(stderr, "line %d: cannot write %s\n", s.line, s.file.c_str());
+            std::fprintf(stderr, "line %d: cannot write %s: %s\n", s.line, escaped(s.file).c_str(), escaped(why).c_str());
             ++shot_failures_;
         }
         break;

@@ -1,5 +1,7 @@
 #include "backends/headless/replay.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "backends/headless/headless_host.h"
@@ -51,7 +53,8 @@ int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSour
     SimulatedCard card;
     CardLog log(card, false);
     if (log_path && !log.open(log_path)) {
-        std::fprintf(err, "armpanel-replay: cannot create %s\n", log_path);
+        const int error = errno;
+        std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), std::strerror(error));
         return kUsageStatus;
     }
     HeadlessHost host(&card);

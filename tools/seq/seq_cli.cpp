@@ -1,12 +1,14 @@
 #include "tools/seq/seq_cli.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 
+#include "platform/line_file.h"
 #include "store/file_save.h"
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
@@ -33,9 +35,16 @@ int usage_error(std::string& err, const std::string& what, const char* usage) {
     return 2;
 }
 
+// A file (or standard output) that could not be written, and why: status 1.
+int cannot_write(std::string& err, const std::string& name, const std::string& why) {
+    err += std::string(kTool) + ": cannot write " + escaped(name) + ": " + escaped(why) + "\n";
+    return 1;
+}
+
 // The file's problems, one a line, each with its line number.
 void list_problems(const std::string& path, const LoadedSequence& s, std::string& to) {
-    for (const Problem& p : s.problems) to += path + ":" + std::to_string(p.line) + ": " + p.text + "\n";
+    const std::string name = escaped(path);
+    for (const Problem& p : s.problems) to += name + ":" + std::to_string(p.line) + ": " + p.text + "\n";
 }
 
 bool load(const std::string& path, LoadedSequence& s, std::string& err) {
@@ -79,7 +88,7 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
         } else if (in(flags)) {
             p.options.emplace_back(a, "");
         } else if (a.size() > 1 && a[0] == '-') {
-            problem = "unknown option " + a;
+            problem = "unknown option " + escaped(a);
             return false;
         } else {
             p.files.push_back(a);
@@ -169,16 +178,17 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     list_problems(p.files[0], s, out);
     bool late = false;
     if (p.has("--servo")) {
+        const std::string name = escaped(p.files[0]);
         const ServoRun run = servo_run(s.poses, map);
         for (std::size_t i = 1; i < run.lines.size(); ++i) {
             const LineMove& l = run.lines[i];
             if (l.move_s <= l.dwell_s + 1e-9) continue;
             late = true;
-            out += p.files[0] + ":" + std::to_string(s.pose_first_line(static_cast<int>(i))) + ": the arm needs " +
+            out += name + ":" + std::to_string(s.pose_first_line(static_cast<int>(i))) + ": the arm needs " +
                    seconds(l.move_s) + " s to reach line " + std::to_string(i) + "; the line holds " + seconds(l.dwell_s) +
                    " s\n";
         }
-        out += p.files[0] + ": the run takes " + seconds(run.dwells_s) + " s; the arm reaches the last line at " +
+        out += name + ": the run takes " + seconds(run.dwells_s) + " s; the arm reaches the last line at " +
                seconds(run.settled_s) + " s\n";
     }
     return s.problems.empty() && !late ? 0 : 1;
@@ -212,7 +222,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     const std::string& from = p.files[0];
     std::FILE* f = std::fopen(from.c_str(), "rb");
     if (!f) {
-        err += std::string(kTool) + ": " + from + ": " + std::strerror(errno) + "\n";
+        err += std::string(kTool) + ": " + escaped(from) + ": " + std::strerror(errno) + "\n";
         return 1;
     }
     std::vector<pos> poses;
@@ -220,12 +230,12 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     const bool ok = parse_csv(f, poses, error);
     std::fclose(f);
     if (!ok) {
-        err += std::string(kTool) + ": " + from + ": " + error + "\n";
+        err += std::string(kTool) + ": " + escaped(from) + ": " + error + "\n";
         return 1;
     }
     for (std::size_t i = 0; i < poses.size(); ++i)
         if (!within_reach(poses[i]))
-            err += std::string(kTool) + ": " + from + ": pose " + std::to_string(i) + ": axes 3 and 4 (" +
+            err += std::string(kTool) + ": " + escaped(from) + ": pose " + std::to_string(i) + ": axes 3 and 4 (" +
                    std::to_string(poses[i].a[3]) + ", " + std::to_string(poses[i].a[4]) +
                    ") break the reach rule (kept)\n";
     const std::string to = p.get("-o");
@@ -236,10 +246,8 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     if (!typeable_name(base.c_str()) || ext != ".men")
         err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
     std::string why;
-    if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())), &why)) {
-        err += std::string(kTool) + ": cannot write " + to + ": " + why + "\n";
-        return 1;
-    }
+    if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())), &why))
+        return cannot_write(err, to, why);
     (void)out;
     return 0;
 }
@@ -253,7 +261,7 @@ bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
     } else if (!std::ifstream(path, std::ios::binary)) {
-        err += std::string(kTool) + ": " + path + ": " + std::strerror(errno) + "\n";
+        err += std::string(kTool) + ": " + escaped(path) + ": " + std::strerror(errno) + "\n";
         return false;
     }
     std::FILE* messages = std::tmpfile();
@@ -319,10 +327,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     if (p.has("--servo")) arm = [&](int axis, double t) { return arm_value_at(run, map, axis, t); };
     RgbImage image = plot_sequence(s.poses, w, h, title, arm, run.settled_s);
     if (p.has("--tip")) image = stacked(image, plot_tip(s.poses, table, w, std::max(kPlotMinHeight, h * 5 / 9)));
-    if (!write_png(p.get("-o"), image)) {
-        err += std::string(kTool) + ": cannot write " + p.get("-o") + "\n";
-        return 1;
-    }
+    std::string why;
+    if (!write_png(p.get("-o"), image, &why)) return cannot_write(err, p.get("-o"), why);
     (void)out;
     return 0;
 }
@@ -352,7 +358,7 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
     }
     const Command* c = find(first);
     if (!c) {
-        err += std::string(kTool) + ": unknown command " + first + "\n" + general_help();
+        err += std::string(kTool) + ": unknown command " + escaped(first) + "\n" + general_help();
         return 2;
     }
     for (std::size_t i = 1; i < args.size(); ++i)
@@ -361,6 +367,18 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
             return 0;
         }
     return c->run(args, out, err);
+}
+
+int print_seq(int status, const std::string& out, std::string err, std::FILE* to_out, std::FILE* to_err) {
+    errno = 0;
+    const bool whole = std::fwrite(out.data(), 1, out.size(), to_out) == out.size();
+    const int write_error = errno;
+    errno = 0;
+    const bool flushed = std::fflush(to_out) == 0 && !std::ferror(to_out);
+    const int error = whole ? errno : write_error;
+    if (!whole || !flushed) status = cannot_write(err, "standard output", error ? std::strerror(error) : "short write");
+    std::fwrite(err.data(), 1, err.size(), to_err);
+    return status;
 }
 
 }  // namespace armpanel

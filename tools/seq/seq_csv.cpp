@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "state/state.h"
+#include "tools/seq/seq_quote.h"
 
 namespace armpanel {
 namespace {
@@ -79,12 +80,6 @@ bool whole_number(const std::string& s, int max, int& v) {
     return true;
 }
 
-std::string printable(const std::string& s) {
-    std::string out;
-    for (char c : s) out += (c >= 32 && c < 127) ? c : '?';
-    return out;
-}
-
 }  // namespace
 
 std::string csv_text(const std::vector<pos>& poses) {
@@ -142,12 +137,12 @@ bool parse_csv(std::FILE* f, std::vector<pos>& poses, std::string& error) {
         const std::size_t first = with_line ? 1 : 0;
         int v = 0;
         if (with_line && (!whole_number(fields[0], kSequenceLines, v) || v != static_cast<int>(poses.size())))
-            return fail("line column \"" + printable(fields[0]) + "\", expected " + std::to_string(poses.size()));
+            return fail("line column " + quoted(fields[0]) + ", expected " + std::to_string(poses.size()));
         pos p{};
         for (std::size_t c = first; c < want; ++c) {
             const std::string& name = kColumnNames[c + (with_line ? 0 : 1)];
             if (!whole_number(fields[c], kAxisMax, v))
-                return fail(name + " \"" + printable(fields[c]) + "\" is not a whole number from 0 to 255");
+                return fail(name + " " + quoted(fields[c]) + " is not a whole number from 0 to 255");
             if (c - first < static_cast<std::size_t>(kAxes)) p.a[c - first] = static_cast<unsigned char>(v);
             else p.t = static_cast<unsigned char>(v);
         }

@@ -7,8 +7,10 @@
 #include <cstring>
 
 #include "state/state.h"
+#include "platform/line_file.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
+#include "tools/seq/seq_quote.h"
 
 namespace armpanel {
 namespace {
@@ -96,11 +98,8 @@ private:
     long read_ = 0;
 };
 
-std::string quoted(const std::string& shown) {
-    std::string s = "\"";
-    for (char c : shown) s += (c >= 32 && c < 127) ? c : '?';
-    return s + (shown.size() == kShownChars ? "...\"" : "\"");
-}
+// The start of a line as written, marked when the line goes on past it.
+std::string shown_text(const std::string& shown) { return quoted(shown, shown.size() == kShownChars); }
 
 std::string pose_value_name(int pose, int k) {
     return "pose " + std::to_string(pose) + (k == kLineValues - 1 ? " time" : " axis " + std::to_string(k < 5 ? k : 5));
@@ -110,7 +109,7 @@ std::string pose_value_name(int pose, int k) {
 void value_problem(long number, const WrittenLine& line, const std::string& what, int reads,
                    const char* range, std::vector<Problem>& out) {
     if (!line.plain)
-        out.push_back({number, what + ": " + quoted(line.shown) + " is not a number, reads as " + std::to_string(reads)});
+        out.push_back({number, what + ": " + shown_text(line.shown) + " is not a number, reads as " + std::to_string(reads)});
     else if (line.number_cut || line.number != std::to_string(reads))
         out.push_back({number, what + ": " + line.number + (line.number_cut ? "..." : "") + " is outside " + range +
                                    ", reads as " + std::to_string(reads)});
@@ -122,7 +121,7 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
     loaded = LoadedSequence{};
     const int fd = open_ordinary(path.c_str());
     if (fd < 0) {
-        error = path + ": cannot be read as an ordinary file";
+        error = escaped(path) + ": cannot be read as an ordinary file";
         return false;
     }
     static SequenceText file;  // as the program's reader gives it
@@ -130,7 +129,7 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
     std::FILE* f = read ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
         ::close(fd);
-        error = path + ": cannot be read";
+        error = escaped(path) + ": cannot be read";
         return false;
     }
     // what the program loads into an empty sequence
@@ -145,7 +144,7 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
         if (file.has_count)
             value_problem(1, line, "the count", file.count, "0-500", problems);
         else  // the program keeps its sequence and says the file is incomplete
-            problems.push_back({1, "the count: " + quoted(line.shown) + " is not a number; the program loads nothing"});
+            problems.push_back({1, "the count: " + shown_text(line.shown) + " is not a number; the program loads nothing"});
     }
     for (int i = 0; i < whole; ++i)
         for (int k = 0; k < kLineValues && lines.next(line); ++k) {

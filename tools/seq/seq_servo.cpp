@@ -3,13 +3,14 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/line_file.h"
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {
 
 bool read_servo_file(const std::string& path, ServoMap& map, std::string& error) {
     if (!std::ifstream(path)) {
-        error = "cannot read " + path;
+        error = "cannot read " + escaped(path);
         return false;
     }
     const ServoMapRead r = read_servo_map_any(path);

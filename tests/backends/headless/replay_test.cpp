@@ -100,7 +100,8 @@ TEST(Replay, RefusesBadInputBeforeTheProgramStarts) {
         {{"--card-log"}, "usage"},
         {{"--verbose", good}, "usage"},
         {{temp_path("no-such-script.txt")}, "cannot read"},
-        {{"--card-log", "/nonexistent-folder/x.log", good}, "cannot create"},
+        {{"--card-log", "/nonexistent-folder/x.log", good}, "cannot create /nonexistent-folder/x.log: No such file or directory"},
+        {{"--card-log", "/nonexistent-folder/\x1b]0;x\a.log", good}, "cannot create /nonexistent-folder/\\x1b]0;x\\x07.log:"},
     };
     for (const Case& c : cases) {
         started = false;

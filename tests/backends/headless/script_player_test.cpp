@@ -147,8 +147,12 @@ TEST_F(ScriptPlayer, ShotPhotographsTheFrameThroughThePalette) {
     for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) px[i] = static_cast<std::uint8_t>(i % 7 * 2);
     frame_touch();
     const std::string path = temp_path("player_shot.png");
-    script("shot " + path + "\nshot /nonexistent-folder/x.png\n");
+    script("shot " + path + "\nshot /nonexistent-folder/x\x1b[2J.png\n");
+    ::testing::internal::CaptureStderr();
     run_until_script_ends([] { for (;;) delay(1); });
+    // the failed one says why, its name escaped for the terminal
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "line 2: cannot write /nonexistent-folder/x\\x1b[2J.png: No such file or directory\n");
     RgbImage shot;
     ASSERT_TRUE(read_png(path, shot));
     EXPECT_EQ(shot.width, kScreenWidth);
