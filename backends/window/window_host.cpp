@@ -90,8 +90,25 @@ void WindowHost::delay_ms(unsigned ms) {
 // Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
 // sooner: a cursor composed over the frame, or the companion while the pointer is not over the
 // panel (it follows its own pointer, and a drag begun in it).
-bool WindowHost::input_wanted_in_sleep() const {
-    return (companion_ && SDL_GetMouseFocus() != window_) || !pointer_shows(mouse_cursor());
+bool WindowHost::input_shown_in_sleep() const {
+    return !pointer_shows(mouse_cursor()) || (companion_ && SDL_GetMouseFocus() != window_);
+}
+
+// A sleep wakes for that input, except the companion's when its next tick comes within an input
+// wake's period: the input is then fetched on the way to the tick (a drag is followed once a
+// tick, however many motions came).
+bool WindowHost::input_wakes_sleep() const {
+    if (!pointer_shows(mouse_cursor())) return true;
+    if (!companion_ || SDL_GetMouseFocus() == window_) return false;
+    const std::int64_t tick = companion_->next_tick_us();
+    return tick == kNothingDue || tick - clock_.now_us() > kInputWakePeriodUs;
+}
+
+// Woken for anything, the input that waits is taken along, so that a tick or present sees it
+// and it needs no wake of its own.
+void WindowHost::take_input_along() {
+    if (clock_.now_us() - last_pump_us_ < kFreshPumpUs || !input_shown_in_sleep() || !input_waiting(x11_)) return;
+    if (pump_events()) show_mouse();
 }
 
 // The one sleep of a pass: until the schedule's last deadline, presenting, drawing the
@@ -100,7 +117,10 @@ bool WindowHost::input_wanted_in_sleep() const {
 void WindowHost::sleep_to_schedule() {
     const std::int64_t due = schedule_.due_ns();
     for (std::int64_t now = RealClock::monotonic_ns(); now < due; now = RealClock::monotonic_ns()) {
-        if (window_) draw_in_wait(due);
+        if (window_) {
+            take_input_along();
+            draw_in_wait(due);
+        }
         std::int64_t wake = due;
         if (window_) {
             // what is still due after this round waits its turn, not sooner than kServeAgainNs
@@ -110,7 +130,7 @@ void WindowHost::sleep_to_schedule() {
                 if (at < kNothingDue && due - std::max(at, soon) >= kWaitReserveNs + kLeastPresentNs)
                     wake = std::min(wake, std::max(at, soon));
         }
-        if (!window_ || !input_wanted_in_sleep())
+        if (!window_ || !input_wakes_sleep())
             RealClock::sleep_until_ns(wake);
         else if (wait_for_events_until(wake))
             show_mouse();
