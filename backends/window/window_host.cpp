@@ -89,14 +89,9 @@ void WindowHost::delay_ms(unsigned ms) {
 
 // Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
 // sooner: a cursor composed over the frame, or the companion while the pointer is not over the
-// panel (it follows its own pointer, and a drag begun in it).
-bool WindowHost::input_shown_in_sleep() const {
-    return !pointer_shows(mouse_cursor()) || (companion_ && SDL_GetMouseFocus() != window_);
-}
-
-// A sleep wakes for that input, except the companion's when its next tick comes within an input
-// wake's period: the input is then fetched on the way to the tick (a drag is followed once a
-// tick, however many motions came).
+// panel (it follows its own pointer, and a drag begun in it). The sleep wakes for that input,
+// except the companion's when its next tick comes within an input wake's period: the input is
+// then fetched on the way to the tick (a drag is followed once a tick, however many motions came).
 bool WindowHost::input_wakes_sleep() const {
     if (!pointer_shows(mouse_cursor())) return true;
     if (!companion_ || SDL_GetMouseFocus() == window_) return false;
@@ -104,11 +99,13 @@ bool WindowHost::input_wakes_sleep() const {
     return tick == kNothingDue || tick - clock_.now_us() > kInputWakePeriodUs;
 }
 
-// Woken for anything, the input that waits is taken along, so that a tick or present sees it
-// and it needs no wake of its own.
+// Woken for a present or the companion's tick, the input that waits for it is taken along.
 void WindowHost::take_input_along() {
-    if (clock_.now_us() - last_pump_us_ < kFreshPumpUs || !input_shown_in_sleep() || !input_waiting(x11_)) return;
-    if (pump_events()) show_mouse();
+    const std::int64_t now = clock_.now_us();
+    if (now - last_pump_us_ < kFreshPumpUs) return;
+    const bool for_cursor = !pointer_shows(mouse_cursor());
+    const bool for_tick = companion_ && SDL_GetMouseFocus() != window_ && companion_->next_tick_us() <= now;
+    if ((for_cursor || for_tick) && input_waiting(x11_) && pump_events()) show_mouse();
 }
 
 // The one sleep of a pass: until the schedule's last deadline, presenting, drawing the

@@ -96,7 +96,6 @@ private:
     // pacing
     std::int64_t drawing_time_ns(std::int64_t end_ns) const;
     void draw_in_wait(std::int64_t end_ns);
-    bool input_shown_in_sleep() const;
     bool input_wakes_sleep() const;
     void take_input_along();
     void sleep_to_schedule();
