@@ -30,6 +30,16 @@ Cursor make_cursor(Display* d, Window w, const PointerImage& image, Rgb dark, Rg
     return c;
 }
 
+// A pointer that shows nothing.
+PointerImage blank_image() {
+    constexpr int kSize = 8;  // one byte a row
+    PointerImage image;
+    image.size = kSize;
+    image.shown.assign(kSize, 0);
+    image.light.assign(kSize, 0);
+    return image;
+}
+
 }  // namespace
 
 void PointerCursor::show(const MouseCursorView* cursor, int scale, Rgb dark, Rgb light) {
@@ -37,7 +47,7 @@ void PointerCursor::show(const MouseCursorView* cursor, int scale, Rgb dark, Rgb
     auto* d = static_cast<Display*>(x_.display);
     if (!cursor) {
         if (set_ && !showing_) return;
-        if (!blank_) blank_ = make_cursor(d, x_.window, PointerImage{8, 0, 0, std::vector<std::uint8_t>(8, 0), std::vector<std::uint8_t>(8, 0)}, dark, light);
+        if (!blank_) blank_ = make_cursor(d, x_.window, blank_image(), dark, light);
         showing_ = false;
         again();
         return;

@@ -87,6 +87,8 @@ void WindowHost::delay_ms(unsigned ms) {
     if (end_ns - RealClock::monotonic_ns() > kMostAheadNs) sleep_to_schedule();
 }
 
+bool WindowHost::companion_follows_pointer() const { return companion_ && SDL_GetMouseFocus() != window_; }
+
 // Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
 // sooner: a cursor composed over the frame, or the companion while the pointer is not over the
 // panel (it follows its own pointer, and a drag begun in it). The sleep wakes for that input,
@@ -94,7 +96,7 @@ void WindowHost::delay_ms(unsigned ms) {
 // then fetched on the way to the tick (a drag is followed once a tick, however many motions came).
 bool WindowHost::input_wakes_sleep() const {
     if (!pointer_shows(mouse_cursor())) return true;
-    if (!companion_ || SDL_GetMouseFocus() == window_) return false;
+    if (!companion_follows_pointer()) return false;
     const std::int64_t tick = companion_->next_tick_us();
     return tick == kNothingDue || tick - clock_.now_us() > kInputWakePeriodUs;
 }
@@ -104,7 +106,7 @@ void WindowHost::take_input_along() {
     const std::int64_t now = clock_.now_us();
     if (now - last_pump_us_ < kFreshPumpUs) return;
     const bool for_cursor = !pointer_shows(mouse_cursor());
-    const bool for_tick = companion_ && SDL_GetMouseFocus() != window_ && companion_->next_tick_us() <= now;
+    const bool for_tick = companion_follows_pointer() && companion_->next_tick_us() <= now;
     if ((for_cursor || for_tick) && input_waiting(x11_) && pump_events()) show_mouse();
 }
 

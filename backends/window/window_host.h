@@ -96,6 +96,8 @@ private:
     // pacing
     std::int64_t drawing_time_ns(std::int64_t end_ns) const;
     void draw_in_wait(std::int64_t end_ns);
+    // The companion follows the pointer while it is not over the panel (hover, a drag begun in it).
+    bool companion_follows_pointer() const;
     bool input_wakes_sleep() const;
     void take_input_along();
     void sleep_to_schedule();
