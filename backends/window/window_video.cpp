@@ -69,6 +69,7 @@ bool WindowHost::picture_changed() const {
 
 // The whole factor the picture is shown at, or 0 when it is not a whole one.
 int WindowHost::picture_scale() const {
+    if (!presenter_) return 0;
     const Box place = presenter_->place();
     const int scale = place.w / kScreenWidth;
     return scale > 0 && place.w == kScreenWidth * scale && place.h == kScreenHeight * scale ? scale : 0;
