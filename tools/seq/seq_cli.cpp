@@ -35,6 +35,11 @@ int usage_error(std::string& err, const std::string& what, const char* usage) {
     return 2;
 }
 
+// One line about a file: "armpanel-seq: NAME: what", the name escaped.
+void about_file(std::string& err, const std::string& name, const std::string& what) {
+    err += std::string(kTool) + ": " + escaped(name) + ": " + what + "\n";
+}
+
 // A file (or standard output) that could not be written, and why: status 1.
 int cannot_write(std::string& err, const std::string& name, const std::string& why) {
     err += std::string(kTool) + ": cannot write " + escaped(name) + ": " + escaped(why) + "\n";
@@ -222,7 +227,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     const std::string& from = p.files[0];
     std::FILE* f = std::fopen(from.c_str(), "rb");
     if (!f) {
-        err += std::string(kTool) + ": " + escaped(from) + ": " + std::strerror(errno) + "\n";
+        about_file(err, from, std::strerror(errno));
         return 1;
     }
     std::vector<pos> poses;
@@ -230,14 +235,13 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     const bool ok = parse_csv(f, poses, error);
     std::fclose(f);
     if (!ok) {
-        err += std::string(kTool) + ": " + escaped(from) + ": " + error + "\n";
+        about_file(err, from, error);
         return 1;
     }
     for (std::size_t i = 0; i < poses.size(); ++i)
         if (!within_reach(poses[i]))
-            err += std::string(kTool) + ": " + escaped(from) + ": pose " + std::to_string(i) + ": axes 3 and 4 (" +
-                   std::to_string(poses[i].a[3]) + ", " + std::to_string(poses[i].a[4]) +
-                   ") break the reach rule (kept)\n";
+            about_file(err, from, "pose " + std::to_string(i) + ": axes 3 and 4 (" + std::to_string(poses[i].a[3]) + ", " +
+                                      std::to_string(poses[i].a[4]) + ") break the reach rule (kept)");
     const std::string to = p.get("-o");
     const std::string base = to.substr(to.find_last_of('/') + 1);
     const std::size_t dot = base.find('.');
@@ -261,7 +265,7 @@ bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
     } else if (!std::ifstream(path, std::ios::binary)) {
-        err += std::string(kTool) + ": " + escaped(path) + ": " + std::strerror(errno) + "\n";
+        about_file(err, path, std::strerror(errno));
         return false;
     }
     std::FILE* messages = std::tmpfile();
