@@ -10,7 +10,7 @@ namespace armpanel {
 namespace {
 
 void check_map(const ServoMap& m, ServoProtocol p) {
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         const AxisMap& x = m.axes[a];
         if (x.channel < 0 || x.channel >= servo_channels(p)) broken("a channel the controller lacks");
         for (int b = 0; b < a; ++b)
