@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!s.ok()) continue;
         pos p{};
         for (int i = 0; i < kAxes; ++i) {
-            if (!(s.axes[i] >= 0 && s.axes[i] <= 255)) broken("an axis out of 0..255");
+            if (!(s.axes[i] >= kAxisMin && s.axes[i] <= kAxisMax)) broken("an axis out of its range");
             p.a[i] = static_cast<unsigned char>(std::lround(s.axes[i]));
         }
         if (!within_reach(p)) broken("a solution that breaks the reach rule");

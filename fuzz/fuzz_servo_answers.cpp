@@ -2,6 +2,7 @@
 // controller sends back, its first byte choosing the protocol. Whatever comes, no target leaves
 // an axis's pulse range, and a reading never moves an axis the card was not sent.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServoCard card(p, map, link, "fuzz", [](const std::string&) {});
     std::string error;
     card.start(error, 0);
-    std::uint8_t pose[kAxes] = {128, 128, 128, 128, 128, 128};
+    std::uint8_t pose[kAxes];
+    std::fill(std::begin(pose), std::end(pose), kAxisCentre);
     std::int64_t now = 0;
     for (int pass = 0; pass < 64 && !answers.done(); ++pass) {
         now += 50'000;

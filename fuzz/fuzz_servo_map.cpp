@@ -18,7 +18,7 @@ void check_map(const ServoMap& m, ServoProtocol p) {
         if (x.low_us == x.high_us) broken("an axis with no span");
         for (int us : {x.low_us, x.high_us})
             if (us < kPulseMinUs || us > kPulseMaxUs) broken("a pulse out of range");
-        for (int v : {0, 128, 255})
+        for (int v : {kAxisMin, kAxisCentre, kAxisMax})
             if (value_for(x, pulse_for(x, v)) != v) broken("a value that does not come back");
         if (x.feedback == FeedbackSource::input && (x.feedback_input < 0 || x.feedback_input >= servo_inputs(p)))
             broken("a feedback input the controller lacks");
