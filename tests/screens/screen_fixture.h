@@ -16,7 +16,7 @@
 
 namespace armpanel {
 
-struct Box {
+struct ScreenArea {
     int x1, y1, x2, y2;
 };
 
@@ -85,7 +85,7 @@ protected:
     bool Lit(int x, int y) const { return pixel_at(x, y) == 12; }
 
     // Reads the three digits of a readout frame back from their segments.
-    Shown Read(const Box& b) const {
+    Shown Read(const ScreenArea& b) const {
         // Middle pixel of each segment in a 6 x 11 digit cell, segments 0 to 6.
         static const int seg[7][2] = {{2, 0}, {5, 2}, {5, 7}, {2, 10}, {0, 7}, {0, 2}, {2, 5}};
         // Segments lit per digit, bit s for segment s.
