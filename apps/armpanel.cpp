@@ -7,7 +7,7 @@
 #include <malloc.h>
 
 #include "apps/options/options.h"
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
@@ -44,7 +44,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     using armpanel::CardKind;
     switch (options.card) {
     case CardKind::memory: {
-        static armpanel::PhysicalCard card;
+        static armpanel::MemoryCard card;
         if (!card.ok()) {
             say(card.error());
             return nullptr;

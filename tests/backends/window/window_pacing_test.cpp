@@ -12,7 +12,7 @@
 
 #include <sys/resource.h>
 
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/window/real_clock.h"
@@ -69,7 +69,7 @@ TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
     const fs::path mem = fs::temp_directory_path() / ("armpanel_pacing_mem_" + std::to_string(::getpid()));
     std::ofstream(mem, std::ios::binary).close();
     fs::resize_file(mem, kCardWindowBase + kCardWindowSize);
-    PhysicalCard physical(mem.string());
+    MemoryCard physical(mem.string());
     ASSERT_TRUE(physical.ok()) << physical.error();
     CardLog log(physical);
     set_card(&log);
