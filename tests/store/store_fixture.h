@@ -9,6 +9,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 
@@ -56,13 +58,9 @@ class StoreTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        home_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("armpanel-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
+        scratch_ = std::make_unique<InScratchFolder>(std::string("store-") +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = scratch_->path();
         state_at_start();
         MOD = 1;
         for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
@@ -72,8 +70,7 @@ protected:
         file_write = saved_writer_;
         file_sync = saved_sync_;
         file_open_unnamed = saved_opener_;
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
+        scratch_.reset();
         HeadlessTest::TearDown();
     }
 
@@ -130,7 +127,8 @@ protected:
     }
 
 private:
-    std::filesystem::path home_, dir_;
+    std::unique_ptr<InScratchFolder> scratch_;
+    std::filesystem::path dir_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
     UnnamedOpener saved_opener_ = file_open_unnamed;

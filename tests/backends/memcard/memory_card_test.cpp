@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include "tests/support/scratch_folder.h"
+
 namespace armpanel {
 namespace {
 
@@ -15,12 +17,9 @@ namespace fs = std::filesystem;
 class FileBackedCard : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = fs::temp_directory_path() / ("armpanel_memcard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream(path_, std::ios::binary).close();
         fs::resize_file(path_, kCardWindowBase + kCardWindowSize + kTail);
     }
-    void TearDown() override { fs::remove(path_); }
 
     std::uint8_t file_byte(std::uint32_t at) const {
         std::ifstream in(path_, std::ios::binary);
@@ -34,7 +33,8 @@ protected:
     }
 
     static constexpr std::uint32_t kTail = 0x1000;  // bytes after the segment, which the card must not touch
-    fs::path path_;
+    const ScratchFolder scratch_{"memcard"};
+    const fs::path path_ = scratch_ / "mem";
 };
 
 TEST_F(FileBackedCard, SegmentAndOffsetReachTheLinearAddress) {
@@ -102,7 +102,8 @@ TEST_F(FileBackedCard, WindowAtAnotherBase) {
 }
 
 TEST(MemoryCardErrors, DeviceThatCannotBeMappedIsReported) {
-    const fs::path missing = fs::temp_directory_path() / "armpanel_no_such_dir" / "mem";
+    const ScratchFolder scratch("memcard");
+    const fs::path missing = scratch / "no_such_folder" / "mem";
     MemoryCard absent(missing.string());
     EXPECT_FALSE(absent.ok());
     EXPECT_NE(absent.error().find(missing.string()), std::string::npos) << absent.error();
@@ -111,12 +112,11 @@ TEST(MemoryCardErrors, DeviceThatCannotBeMappedIsReported) {
     absent.write(0xD000, 0x00E0, 1, 0);
     EXPECT_EQ(absent.read(0xD000, 0x00E0, 0), kUnmappedByte);
 
-    const fs::path shorter = fs::temp_directory_path() / "armpanel_memcard_short";
+    const fs::path shorter = scratch / "short";
     std::ofstream(shorter, std::ios::binary) << "short";
     MemoryCard truncated(shorter.string());
     EXPECT_FALSE(truncated.ok());
     EXPECT_NE(truncated.error().find("too short"), std::string::npos) << truncated.error();
-    fs::remove(shorter);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -66,7 +67,8 @@ protected:
 };
 
 TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
-    const fs::path mem = fs::temp_directory_path() / ("armpanel_pacing_mem_" + std::to_string(::getpid()));
+    const ScratchFolder scratch("pacing");
+    const fs::path mem = scratch / "mem";
     std::ofstream(mem, std::ios::binary).close();
     fs::resize_file(mem, kCardWindowBase + kCardWindowSize);
     MemoryCard physical(mem.string());
@@ -82,7 +84,6 @@ TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
     // add up is the schedule's own test: on a loaded machine one wait may be late by more)
     for (std::size_t i = 0; i < log.entries().size(); ++i)
         EXPECT_GE(log.entries()[i].time_us - start_us, std::int64_t(i + 1) * 1000) << "access " << i;
-    fs::remove(mem);
 }
 
 TEST_F(WindowPacing, SimulatedCardIsStampedAndThePollSleepsOnce) {
