@@ -24,7 +24,7 @@ bool ServoReleases::any() const { return std::any_of(std::begin(released_), std:
 
 std::vector<int> ServoReleases::axes() const {
     std::vector<int> out;
-    for (int a = 0; a < kServoAxes; ++a)
+    for (int a = 0; a < kAxes; ++a)
         if (released_[a]) out.push_back(a);
     return out;
 }
@@ -32,11 +32,11 @@ std::vector<int> ServoReleases::axes() const {
 std::string ServoReleases::text() const {
     // axes of one cause together, causes in the order of their first axis
     std::string out;
-    bool done[kServoAxes] = {};
-    for (int a = 0; a < kServoAxes; ++a) {
+    bool done[kAxes] = {};
+    for (int a = 0; a < kAxes; ++a) {
         if (!released_[a] || done[a]) continue;
         std::vector<int> same;
-        for (int b = a; b < kServoAxes; ++b)
+        for (int b = a; b < kAxes; ++b)
             if (released_[b] && cause_[b] == cause_[a]) {
                 same.push_back(b);
                 done[b] = true;
@@ -48,7 +48,7 @@ std::string ServoReleases::text() const {
 
 std::vector<int> ServoReleases::engage() {
     const std::vector<int> was = axes();
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         released_[a] = false;
         cause_[a].clear();
     }

@@ -26,8 +26,8 @@ public:
     std::vector<int> engage();
 
 private:
-    bool released_[kServoAxes] = {};
-    std::string cause_[kServoAxes];
+    bool released_[kAxes] = {};
+    std::string cause_[kAxes];
 };
 
 // "0", "3 and 4", "1, 2 and 5".

@@ -8,7 +8,7 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
-#include "platform/arm_readout.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
