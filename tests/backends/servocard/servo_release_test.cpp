@@ -34,6 +34,18 @@ bool said(const Rig& rig, const std::string& text) {
     return false;
 }
 
+// The port lost (the controller given up), the controller's power lost and back, the port back.
+void lose_power_while_unplugged(Rig& r, ManualHost& h) {
+    r.link.unplug();
+    for (int i = 0; i < kMissesToLose + 1; ++i) {
+        pos ret{};
+        ret.Feedback();
+    }
+    r.emulator->lose_power();
+    r.link.plug_in();
+    h.now += kReopenPeriodUs;
+}
+
 // Each way a servo loses its pulse: nothing reaches it whatever the program sends, until Engage;
 // then it goes to the program's pose, named first as a jump (its position is unknown).
 TEST_F(ServoReleaseTest, AReleasedServoGetsNoTargetUntilEngaged) {
@@ -52,28 +64,10 @@ TEST_F(ServoReleaseTest, AReleasedServoGetsNoTargetUntilEngaged) {
          },
          {0, 1, 2, 3, 4, 5}, "off after a serial protocol error"},
         {"power lost while the port was gone (binary)", ServoProtocol::maestro,
-         [](Rig& r, ManualHost& h) {
-             r.link.unplug();
-             for (int i = 0; i < 4; ++i) {
-                 pos ret{};
-                 ret.Feedback();
-             }
-             r.emulator->lose_power();
-             r.link.plug_in();
-             h.now += kReopenPeriodUs;
-         },
+         lose_power_while_unplugged,
          {0, 1, 2, 3, 4, 5}, "no pulse since the controller came back"},
         {"power lost while the port was gone (ASCII)", ServoProtocol::ssc32,
-         [](Rig& r, ManualHost& h) {
-             r.link.unplug();
-             for (int i = 0; i < 4; ++i) {
-                 pos ret{};
-                 ret.Feedback();
-             }
-             r.emulator->lose_power();
-             r.link.plug_in();
-             h.now += kReopenPeriodUs;
-         },
+         lose_power_while_unplugged,
          {0, 1, 2, 3, 4, 5}, "no pulse since the controller came back"},
     };
     for (const Case& c : cases) {
