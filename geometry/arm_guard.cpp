@@ -20,16 +20,6 @@ std::string number_text(double v) {
     return buf;
 }
 
-// Whether `to` lies further beyond any limit than `from` does (or newly beyond one); the first such.
-bool worse(const LimitExcess& from, const LimitExcess& to, ArmLimit& crossed) {
-    for (int i = 0; i < to.count; ++i)
-        if (to.by[i] > kSlack && to.by[i] > from.by[i] + kSlack) {
-            crossed = to.limit[i];
-            return true;
-        }
-    return false;
-}
-
 // Lets go each held axis that no longer crosses beside the others as they now are, until none
 // does: only the joints that would cross stop.
 GuardedPose& release_free_axes(const LimitExcess& from, const double (&wanted)[kArmAxes], const JointTable& table,
@@ -41,7 +31,7 @@ GuardedPose& release_free_axes(const LimitExcess& from, const double (&wanted)[k
             const double kept = g.axes[k];
             g.axes[k] = wanted[k];
             ArmLimit crossed;
-            if (worse(from, limit_excess(g.axes, table), crossed)) {
+            if (crosses_from(from, limit_excess(g.axes, table), crossed)) {
                 g.axes[k] = kept;
                 continue;
             }
@@ -53,6 +43,15 @@ GuardedPose& release_free_axes(const LimitExcess& from, const double (&wanted)[k
 }
 
 }  // namespace
+
+bool crosses_from(const LimitExcess& from, const LimitExcess& to, ArmLimit& crossed) {
+    for (int i = 0; i < to.count; ++i)
+        if (to.by[i] > kSlack && to.by[i] > from.by[i] + kSlack) {
+            crossed = to.limit[i];
+            return true;
+        }
+    return false;
+}
 
 LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table) {
     LimitExcess e;
@@ -91,7 +90,7 @@ LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table
 
 bool first_crossing(const double (&axes)[kArmAxes], const JointTable& table, ArmLimit& crossed) {
     const LimitExcess none{};
-    return worse(none, limit_excess(axes, table), crossed);
+    return crosses_from(none, limit_excess(axes, table), crossed);
 }
 
 std::string crossing_text(const ArmLimit& l) {
@@ -120,7 +119,7 @@ GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kA
     std::copy(std::begin(wanted), std::end(wanted), g.axes);
     const LimitExcess from = limit_excess(safe, table);
     ArmLimit crossed;
-    if (!worse(from, limit_excess(wanted, table), crossed)) return g;
+    if (!crosses_from(from, limit_excess(wanted, table), crossed)) return g;
 
     // an axis that crosses on its own is held, whatever the others do
     for (int k = 0; k < kArmAxes; ++k) {
@@ -128,19 +127,19 @@ GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kA
         double alone[kArmAxes];
         std::copy(std::begin(safe), std::end(safe), alone);
         alone[k] = wanted[k];
-        if (worse(from, limit_excess(alone, table), g.why[k])) {
+        if (crosses_from(from, limit_excess(alone, table), g.why[k])) {
             g.held[k] = true;
             g.axes[k] = safe[k];
         }
     }
-    if (!worse(from, limit_excess(g.axes, table), crossed)) return release_free_axes(from, wanted, table, g);
+    if (!crosses_from(from, limit_excess(g.axes, table), crossed)) return release_free_axes(from, wanted, table, g);
 
     // the rest cross only together: taken one by one, each that would make the pose cross is held
     std::copy(std::begin(safe), std::end(safe), g.axes);
     for (int k = 0; k < kArmAxes; ++k) {
         if (g.held[k] || wanted[k] == safe[k]) continue;
         g.axes[k] = wanted[k];
-        if (worse(from, limit_excess(g.axes, table), g.why[k])) {
+        if (crosses_from(from, limit_excess(g.axes, table), g.why[k])) {
             g.held[k] = true;
             g.axes[k] = safe[k];
         }

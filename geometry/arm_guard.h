@@ -33,6 +33,9 @@ struct LimitExcess {
 };
 LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table);
 
+// Whether `to` lies beyond a limit that `from` lay within, or further beyond one `from` already
+// lay beyond; the first such.
+bool crosses_from(const LimitExcess& from, const LimitExcess& to, ArmLimit& crossed);
 // The first limit a pose lies beyond, or false when it lies within all.
 bool first_crossing(const double (&axes)[kArmAxes], const JointTable& table, ArmLimit& crossed);
 

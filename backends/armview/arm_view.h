@@ -11,6 +11,7 @@
 
 #include "picture/canvas.h"
 #include "backends/armview/joint_table.h"
+#include "backends/armview/path_crossings.h"
 #include "backends/armview/kinematics.h"
 #include "backends/armview/scene.h"
 
@@ -160,6 +161,7 @@ private:
     std::int64_t now_us_ = 0;
     SequencePath path_;
     std::vector<Vec3> path_tips_;
+    PathCrossings path_crossings_;  // the path's moves that cross a limit or wall
     TipMark tip_mark_;
     bool space_axes_ = false;
     bool changed_ = true;

@@ -314,7 +314,7 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
     }
     EXPECT_EQ(seq({"--version"}).out, "armpanel-seq " ARMPANEL_VERSION "\n");
     EXPECT_NE(seq({"--help"}).out.find("armpanel-seq plot FILE.men -o FILE.png [--size WxH]"), std::string::npos);
-    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq tip FILE.men [--arm arm.txt] [--csv]"), std::string::npos);
+    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq tip FILE.men [--arm arm.txt] [--servo servo.txt] [--csv]"), std::string::npos);
 }
 
 TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
@@ -329,18 +329,18 @@ TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
               "   1   310.0     0.0   100.0     0.0\n"
               "   2  -219.2   219.2   100.0     0.0\n");
     const Outcome csv = seq({"tip", "T.men", "--csv"});
-    EXPECT_EQ(csv.out, "line,x,y,z,pitch\n0,0.0,0.0,410.0,90.0\n1,310.0,0.0,100.0,0.0\n2,-219.2,219.2,100.0,0.0\n");
+    EXPECT_EQ(csv.out, "line,x,y,z,pitch,crosses\n0,0.0,0.0,410.0,90.0,0\n1,310.0,0.0,100.0,0.0,0\n2,-219.2,219.2,100.0,0.0,0\n");
 
     // the arm's lengths from --arm, or from the arm.txt beside the file
     write("long.txt", "link base 150\nlink hand 100\nlink fore x\n");
     const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
     EXPECT_EQ(longer.status, 0);
-    EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0\n"), std::string::npos) << longer.out;
+    EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0,0\n"), std::string::npos) << longer.out;
     EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
     std::filesystem::create_directory("arm");
     write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
     write("arm/arm.txt", "link upper 200\n");
-    EXPECT_EQ(seq({"tip", "arm/T.men", "--csv"}).out, "line,x,y,z,pitch\n0,390.0,0.0,100.0,0.0\n");
+    EXPECT_EQ(seq({"tip", "arm/T.men", "--csv"}).out, "line,x,y,z,pitch,crosses\n0,390.0,0.0,100.0,0.0,0\n");
 
     const Outcome missing = seq({"tip", "T.men", "--arm", "none.txt"});
     EXPECT_EQ(missing.status, 1);
