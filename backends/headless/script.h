@@ -56,7 +56,7 @@ struct ScriptParse {
 struct ScriptLine;  // a line being parsed (script.cpp)
 
 // A command of the script: its name, its arguments as a usage line shows them, the ranges they
-// take (or ""), what it does in the words the README uses, and its parser ("" when the line is
+// take (or ""), what it does in the words docs/replay.md uses, and its parser ("" when the line is
 // good, else what is wrong with it).
 struct ScriptCommand {
     const char* name;
@@ -66,7 +66,7 @@ struct ScriptCommand {
     std::string (*parse)(ScriptLine& line);
 };
 
-// Every command, in the order the README lists them.
+// Every command, in the order docs/replay.md lists them.
 std::span<const ScriptCommand> script_commands();
 
 // "usage: NAME ARGUMENTS (RANGES)", as a refused line of that command is told.

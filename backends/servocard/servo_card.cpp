@@ -179,6 +179,10 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
         asked.push_back(c);
     }
     if (questions.empty()) return;
+    // the program's own questions watch the servos when they ask every servo's pulse
+    const bool every_pulse = std::all_of(std::begin(map_.axes), std::end(map_.axes),
+                                         [](const AxisMap& m) { return m.feedback == FeedbackSource::position; });
+    if (r == kFeedback && every_pulse) watch_.program_asked(now_us);
     const Exchange e = ask(std::move(questions), now_us);
     if (!e.answered) return;
     for (std::size_t i = 0; i < asked.size(); ++i) {
@@ -221,16 +225,18 @@ void ServoCard::retune(std::int64_t now_us) {
 void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
     Value& v = values_[kFeedback][axis];
     const AxisMap& m = map_.axes[axis];
+    if (m.feedback == FeedbackSource::position) take_position(axis, reading, now_us);
+    if (reading.kind != ServoReading::Kind::value) return;
+    v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value) : reading.value);
+    v.valid = true;
+}
+
+void ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us) {
     Servo& s = servos_[axis];
     switch (reading.kind) {
     case ServoReading::Kind::value:
-        if (m.feedback == FeedbackSource::position) {
-            s.read_qus = reading.value;
-            s.read_us = now_us;
-        }
-        v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
-                                                                                    : reading.value);
-        v.valid = true;
+        s.read_qus = reading.value;
+        s.read_us = now_us;
         return;
     case ServoReading::Kind::no_pulse:
         // the servo is off (after an error, or never driven): it gets its target again
@@ -240,6 +246,40 @@ void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_
     case ServoReading::Kind::impossible:
         return;
     }
+}
+
+bool ServoCard::group_pending() const {
+    return std::any_of(std::begin(servos_), std::end(servos_), [](const Servo& s) { return s.changed; });
+}
+
+void ServoCard::tick(std::int64_t now_us) {
+    retry(now_us);
+    if (!answering_ || group_pending()) return;
+    check_errors(now_us);
+    watch_positions(now_us);
+}
+
+void ServoCard::watch_positions(std::int64_t now_us) {
+    bool moving[kServoAxes];
+    for (int a = 0; a < kServoAxes; ++a) {
+        const Servo& s = servos_[a];
+        moving[a] = s.on_controller && s.time_s > 0 && now_us - s.start_us < static_cast<std::int64_t>(s.time_s * 1e6);
+    }
+    const std::vector<int> axes = watch_.due(now_us, moving);
+    if (axes.empty() || !answering_) return;
+    std::vector<ServoQuestion> questions;
+    for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!e.answered) return;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        if (map_.axes[a].feedback == FeedbackSource::position)
+            take_feedback(a, e.readings[i], now_us);
+        else
+            take_position(a, e.readings[i], now_us);
+    }
+    retune(now_us);
+    flush(now_us);
 }
 
 ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::int64_t now_us) {

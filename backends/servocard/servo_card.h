@@ -16,6 +16,7 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
+#include "backends/servocard/servo_watch.h"
 #include "platform/motion_profile.h"
 #include "platform/arm_readout.h"
 #include "platform/card.h"
@@ -43,6 +44,9 @@ public:
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
+    // The reconnect tries, the error register and the watch of the positions, on screens where
+    // the program asks nothing too; never in the middle of a pass's group of targets.
+    void tick(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
@@ -88,6 +92,10 @@ private:
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
+    // What a reading of the servo's own pulse says of the servo.
+    void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    void watch_positions(std::int64_t now_us);
+    bool group_pending() const;
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
@@ -130,6 +138,7 @@ private:
     std::int64_t errors_at_us_ = 0;
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
     std::set<std::string> said_;
+    ServoWatch watch_;
 };
 
 }  // namespace armpanel

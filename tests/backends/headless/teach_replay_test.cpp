@@ -155,7 +155,7 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     for (const std::string& f : {script, log, shot}) std::remove(f.c_str());
 }
 
-TEST(TeachReplayRunner, TheReadmePictureOfTeachingInSpaceIsWhatItsScriptMakes) {
+TEST(TeachReplayRunner, TheDocumentedPictureOfTeachingInSpaceIsWhatItsScriptMakes) {
     const std::filesystem::path old = std::filesystem::current_path();
     const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
     std::filesystem::create_directories(dir / "docs");
