@@ -9,7 +9,7 @@ namespace {
 
 constexpr double kSlack = 1e-9;  // rounding, not a crossing
 constexpr const char* kPointNames[kArmPoints] = {"elbow", "wrist", "tip"};
-constexpr const char* kAxisParts[kArmAxes] = {"base", "shoulder", "elbow", "wrist A", "wrist B", "gripper"};
+constexpr const char* kAxisParts[kAxes] = {"base", "shoulder", "elbow", "wrist A", "wrist B", "gripper"};
 constexpr char kCoordinates[] = "xyz";
 
 double coordinate(Vec3 v, int c) { return c == 0 ? v.x : c == 1 ? v.y : v.z; }
@@ -22,11 +22,11 @@ std::string number_text(double v) {
 
 // Lets go each held axis that no longer crosses beside the others as they now are, until none
 // does: only the joints that would cross stop.
-GuardedPose& release_free_axes(const LimitExcess& from, const double (&wanted)[kArmAxes], const JointTable& table,
+GuardedPose& release_free_axes(const LimitExcess& from, const double (&wanted)[kAxes], const JointTable& table,
                                       GuardedPose& g) {
     for (bool released = true; released;) {
         released = false;
-        for (int k = 0; k < kArmAxes; ++k) {
+        for (int k = 0; k < kAxes; ++k) {
             if (!g.held[k]) continue;
             const double kept = g.axes[k];
             g.axes[k] = wanted[k];
@@ -53,7 +53,7 @@ bool crosses_from(const LimitExcess& from, const LimitExcess& to, ArmLimit& cros
     return false;
 }
 
-LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table) {
+LimitExcess limit_excess(const double (&axes)[kAxes], const JointTable& table) {
     LimitExcess e;
     auto add = [&](const ArmLimit& l, double by) {
         e.limit[e.count] = l;
@@ -88,7 +88,7 @@ LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table
     return e;
 }
 
-bool first_crossing(const double (&axes)[kArmAxes], const JointTable& table, ArmLimit& crossed) {
+bool first_crossing(const double (&axes)[kAxes], const JointTable& table, ArmLimit& crossed) {
     const LimitExcess none{};
     return crosses_from(none, limit_excess(axes, table), crossed);
 }
@@ -114,7 +114,7 @@ const char* axis_part_name(int axis) { return kAxisParts[axis]; }
 
 bool GuardedPose::any_held() const { return std::any_of(std::begin(held), std::end(held), [](bool h) { return h; }); }
 
-GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kArmAxes], const JointTable& table) {
+GuardedPose guard_pose(const double (&safe)[kAxes], const double (&wanted)[kAxes], const JointTable& table) {
     GuardedPose g;
     std::copy(std::begin(wanted), std::end(wanted), g.axes);
     const LimitExcess from = limit_excess(safe, table);
@@ -122,9 +122,9 @@ GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kA
     if (!crosses_from(from, limit_excess(wanted, table), crossed)) return g;
 
     // an axis that crosses on its own is held, whatever the others do
-    for (int k = 0; k < kArmAxes; ++k) {
+    for (int k = 0; k < kAxes; ++k) {
         if (wanted[k] == safe[k]) continue;
-        double alone[kArmAxes];
+        double alone[kAxes];
         std::copy(std::begin(safe), std::end(safe), alone);
         alone[k] = wanted[k];
         if (crosses_from(from, limit_excess(alone, table), g.why[k])) {
@@ -136,7 +136,7 @@ GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kA
 
     // the rest cross only together: taken one by one, each that would make the pose cross is held
     std::copy(std::begin(safe), std::end(safe), g.axes);
-    for (int k = 0; k < kArmAxes; ++k) {
+    for (int k = 0; k < kAxes; ++k) {
         if (g.held[k] || wanted[k] == safe[k]) continue;
         g.axes[k] = wanted[k];
         if (crosses_from(from, limit_excess(g.axes, table), g.why[k])) {

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "backends/armview/kinematics.h"
+#include "geometry/kinematics.h"
 
 namespace armpanel {
 
@@ -31,13 +31,13 @@ struct LimitExcess {
     double by[kLimitCount];
     int count = 0;
 };
-LimitExcess limit_excess(const double (&axes)[kArmAxes], const JointTable& table);
+LimitExcess limit_excess(const double (&axes)[kAxes], const JointTable& table);
 
 // Whether `to` lies beyond a limit that `from` lay within, or further beyond one `from` already
 // lay beyond; the first such.
 bool crosses_from(const LimitExcess& from, const LimitExcess& to, ArmLimit& crossed);
 // The first limit a pose lies beyond, or false when it lies within all.
-bool first_crossing(const double (&axes)[kArmAxes], const JointTable& table, ArmLimit& crossed);
+bool first_crossing(const double (&axes)[kAxes], const JointTable& table, ArmLimit& crossed);
 
 // "the elbow would pass its upper limit of 100 degrees", "the tip would go below the floor at 20 mm",
 // "the wrist would leave the box at x 300 mm".
@@ -46,9 +46,9 @@ std::string crossing_text(const ArmLimit& limit);
 const char* axis_part_name(int axis);
 
 struct GuardedPose {
-    double axes[kArmAxes];             // what may go on
-    bool held[kArmAxes] = {};          // axes kept at their last value
-    ArmLimit why[kArmAxes];            // for each held axis, the limit it would cross
+    double axes[kAxes];             // what may go on
+    bool held[kAxes] = {};          // axes kept at their last value
+    ArmLimit why[kAxes];            // for each held axis, the limit it would cross
     bool any_held() const;
 };
 
@@ -56,6 +56,6 @@ struct GuardedPose {
 // `safe` did not already lie beyond, and otherwise `wanted` with the axes that would cross held
 // at their value in `safe`. A limit `safe` already lies beyond may be approached, never passed
 // further, so an arm that starts outside can always be brought back.
-GuardedPose guard_pose(const double (&safe)[kArmAxes], const double (&wanted)[kArmAxes], const JointTable& table);
+GuardedPose guard_pose(const double (&safe)[kAxes], const double (&wanted)[kAxes], const JointTable& table);
 
 }  // namespace armpanel

@@ -5,26 +5,26 @@
 
 namespace armpanel {
 
-ArmMove straight_move(const double (&from)[kArmAxes], const double (&to)[kArmAxes]) {
+ArmMove straight_move(const double (&from)[kAxes], const double (&to)[kAxes]) {
     ArmMove m;
     m.duration_s = 1;
-    double a[kArmAxes], b[kArmAxes];
+    double a[kAxes], b[kAxes];
     std::copy(std::begin(from), std::end(from), a);
     std::copy(std::begin(to), std::end(to), b);
-    m.pose_at = [=](double s, double (&axes)[kArmAxes]) {
+    m.pose_at = [=](double s, double (&axes)[kAxes]) {
         const double f = std::clamp(s, 0.0, 1.0);
-        for (int k = 0; k < kArmAxes; ++k) axes[k] = a[k] + (b[k] - a[k]) * f;
+        for (int k = 0; k < kAxes; ++k) axes[k] = a[k] + (b[k] - a[k]) * f;
     };
     return m;
 }
 
 std::optional<MoveCrossing> move_crossing(const ArmMove& move, const JointTable& table) {
-    double start[kArmAxes], end[kArmAxes];
+    double start[kAxes], end[kAxes];
     move.pose_at(0, start);
     move.pose_at(move.duration_s, end);
     const LimitExcess from = limit_excess(start, table);
     double travel = 0;
-    for (int k = 0; k < kArmAxes; ++k) travel = std::max(travel, std::fabs(end[k] - start[k]));
+    for (int k = 0; k < kAxes; ++k) travel = std::max(travel, std::fabs(end[k] - start[k]));
     const int samples = std::max(1, static_cast<int>(std::ceil(travel / kPathStepUnits)));
     MoveCrossing c{};
     double before_s = 0;
@@ -39,7 +39,7 @@ std::optional<MoveCrossing> move_crossing(const ArmMove& move, const JointTable&
         double after_s = t;
         for (int b = 0; b < kCrossingBisections; ++b) {
             const double mid = (before_s + after_s) / 2;
-            double axes[kArmAxes];
+            double axes[kAxes];
             move.pose_at(mid, axes);
             ArmLimit limit;
             if (crosses_from(from, limit_excess(axes, table), limit)) {

@@ -16,17 +16,17 @@ constexpr int kCrossingBisections = 10;  // where between two samples the crossi
 // moves one way only (as a paced move of a line does), so its travel bounds the sampling.
 struct ArmMove {
     double duration_s = 0;
-    std::function<void(double seconds, double (&axes)[kArmAxes])> pose_at;
+    std::function<void(double seconds, double (&axes)[kAxes])> pose_at;
 };
 
 // The straight way in joint space from one pose to another, over one second: the way a paced
 // move takes when all its axes arrive together.
-ArmMove straight_move(const double (&from)[kArmAxes], const double (&to)[kArmAxes]);
+ArmMove straight_move(const double (&from)[kAxes], const double (&to)[kAxes]);
 
 struct MoveCrossing {
     double at_s;              // into the move
     ArmLimit limit;
-    double axes[kArmAxes];    // the pose there
+    double axes[kAxes];    // the pose there
 };
 
 // The first point where the move goes beyond a limit its start lies within (or further beyond

@@ -9,6 +9,7 @@
 #include "platform/keyboard.h"
 #include "platform/line_file.h"
 #include "platform/mouse.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 

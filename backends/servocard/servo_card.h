@@ -18,7 +18,7 @@
 #include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_watch.h"
 #include "platform/motion_profile.h"
-#include "platform/arm_readout.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -27,7 +27,6 @@ constexpr std::int64_t kReopenPeriodUs = 1'000'000;
 constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
-constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer or target
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
 class ServoCard final : public CardWindow, public ArmReadout {
@@ -61,7 +60,7 @@ public:
 private:
     enum Register { kTeach, kFeedback, kRegisters };
     struct Servo {
-        std::uint8_t output = kServoStartValue;
+        std::uint8_t output = kAxisCentre;
         bool written = false;
         bool changed = false;        // to go out with the next group
         bool on_controller = false;  // the controller holds this output's target
@@ -78,7 +77,7 @@ private:
         double at_qus(std::int64_t now_us) const;
     };
     struct Value {
-        std::uint8_t value = kServoStartValue;
+        std::uint8_t value = kAxisCentre;
         bool valid = false;  // a reading came since the start
         bool fresh = false;  // asked since this channel was last read
     };
@@ -128,8 +127,8 @@ private:
     int baud_;
     int answer_ms_ = kAnswerSlackMs;
 
-    Servo servos_[kServoAxes];
-    Value values_[kRegisters][kServoAxes];
+    Servo servos_[kAxes];
+    Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     std::uint8_t select_ = 0;
     bool answering_ = true;

@@ -19,7 +19,7 @@ public:
     void program_asked(std::int64_t now_us) { program_asked_us_ = now_us; }
     // The axes whose positions to ask at now_us (empty: none due): every one `moving`, and of the
     // others one in turn.
-    std::vector<int> due(std::int64_t now_us, const bool (&moving)[kServoAxes]);
+    std::vector<int> due(std::int64_t now_us, const bool (&moving)[kAxes]);
 
 private:
     std::int64_t next_us_ = 0;

@@ -9,7 +9,7 @@
 namespace armpanel {
 namespace {
 
-using Pose = double[kArmAxes];
+using Pose = double[kAxes];
 constexpr Pose kCentre = {128, 128, 128, 128, 128, 128};
 // Default rows: shoulder 45 degrees forward at 191.5, the elbow 90 degrees at 223.25.
 constexpr double kShoulder45 = 191.5;
@@ -26,7 +26,7 @@ TEST(ArmGuard, HoldsOnlyTheAxesThatWouldCrossAndSaysWhy) {
         const char* what;
         const char* lines;
         Pose from, to;
-        bool held[kArmAxes];
+        bool held[kAxes];
         const char* why;  // of the one held axis named first
     };
     const Case cases[] = {
@@ -60,7 +60,7 @@ TEST(ArmGuard, HoldsOnlyTheAxesThatWouldCrossAndSaysWhy) {
         ASSERT_FALSE(first_crossing(c.from, t, crossed)) << crossing_text(crossed);
         const GuardedPose g = guard_pose(c.from, c.to, t);
         const char* why = nullptr;
-        for (int k = 0; k < kArmAxes; ++k) {
+        for (int k = 0; k < kAxes; ++k) {
             EXPECT_EQ(g.held[k], c.held[k]) << "axis " << k;
             EXPECT_EQ(g.axes[k], c.held[k] ? c.from[k] : c.to[k]) << "axis " << k;
             if (g.held[k] && !why) {
@@ -136,7 +136,7 @@ TEST(ArmGuard, RandomInputAgainstRandomWallsNeverCrosses) {
             Pose wanted;
             std::copy(std::begin(safe), std::end(safe), wanted);
             const int kind = static_cast<int>(uniform(0, 4));
-            const int k = static_cast<int>(uniform(0, kArmAxes));
+            const int k = static_cast<int>(uniform(0, kAxes));
             const double by = std::round(uniform(-40, 40));
             if (kind == 0) {
                 for (double& a : wanted) a = axis_value();
@@ -152,7 +152,7 @@ TEST(ArmGuard, RandomInputAgainstRandomWallsNeverCrosses) {
 
             const GuardedPose g = guard_pose(safe, wanted, t);
             ASSERT_FALSE(first_crossing(g.axes, t, crossed)) << "step " << step << ": " << crossing_text(crossed);
-            for (int a = 0; a < kArmAxes; ++a) {
+            for (int a = 0; a < kAxes; ++a) {
                 ASSERT_EQ(g.axes[a], g.held[a] ? safe[a] : wanted[a]) << "step " << step << " axis " << a;
                 if (!g.held[a]) continue;
                 ++holds;

@@ -42,8 +42,8 @@ std::vector<ArmMove> sequence_moves(const std::vector<pos>& poses, const ServoMa
         const double end = i + 1 < run.lines.size() ? run.lines[i + 1].start_s : run.settled_s;
         ArmMove m;
         m.duration_s = std::max(0.0, end - line.start_s);
-        m.pose_at = [line, arm](double s, double (&axes)[kArmAxes]) {
-            for (int k = 0; k < kArmAxes; ++k) axes[k] = line_value_at(line, *arm, k, s);
+        m.pose_at = [line, arm](double s, double (&axes)[kAxes]) {
+            for (int k = 0; k < kAxes; ++k) axes[k] = line_value_at(line, *arm, k, s);
         };
         moves.push_back(m);
     }
@@ -55,7 +55,7 @@ std::vector<std::optional<MoveCrossing>> sequence_crossings(const std::vector<po
     std::vector<std::optional<MoveCrossing>> found(poses.size());
     if (poses.empty() || !limits_anything(table)) return found;
     MoveCrossing first{};
-    for (int k = 0; k < kArmAxes; ++k) first.axes[k] = poses[0].a[k];
+    for (int k = 0; k < kAxes; ++k) first.axes[k] = poses[0].a[k];
     if (first_crossing(first.axes, table, first.limit)) found[0] = first;
     const std::vector<ArmMove> moves = sequence_moves(poses, map);
     for (std::size_t i = 1; i < moves.size(); ++i) found[i] = move_crossing(moves[i], table);

@@ -27,7 +27,7 @@ struct Rig {
         if (map.baud_set) emulator->set_baud(map.baud);
         std::string error;
         if (start) {
-            for (int a = 0; a < kServoAxes; ++a) emulator->power_on(a, 1500);
+            for (int a = 0; a < kAxes; ++a) emulator->power_on(a, 1500);
             started = card.start(error);
         }
         set_card(&card);
