@@ -19,6 +19,7 @@
 #include "core/core.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/kept_copies.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel");
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
         say(parsed.error);
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
         say(error);
         return 1;
     }
+    armpanel::report_kept_copies("armpanel", stderr);  // what a save cut short left
     armpanel::use_installed_pictures(argv[0]);
     armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);

@@ -5,10 +5,13 @@
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
+#include "platform/kept_copies.h"
 #include "platform/program_end.h"
 
 int main(int argc, char** argv) {
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel-replay");
+    armpanel::report_kept_copies("armpanel-replay", stderr);
     armpanel::use_installed_pictures(argv[0]);
     return armpanel::run_replay(argc, argv, &armpanel::main, &armpanel::program_sequence, stderr);
 }

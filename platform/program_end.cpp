@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 namespace armpanel {
 namespace {
@@ -15,6 +17,18 @@ static_assert(std::atomic<const char*>::is_always_lock_free, "read from a signal
 
 void remove_unfinished() {
     if (const char* path = unfinished.exchange(nullptr)) ::unlink(path);
+}
+
+const char* program_name = "armpanel";
+
+void on_no_memory() {
+    constexpr char kText[] = ": out of memory\n";
+    std::size_t length = 0;
+    while (program_name[length]) ++length;
+    if (::write(STDERR_FILENO, program_name, length) < 0 || ::write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
+        // stderr closed: the status still says it
+    }
+    end_program_now(1);
 }
 
 void on_end_signal(int sig) {
@@ -34,6 +48,21 @@ void handle_end_signals() {
     sigemptyset(&action.sa_mask);
     for (int sig : kEndSignals) sigaddset(&action.sa_mask, sig);
     for (int sig : kEndSignals) ::sigaction(sig, &action, nullptr);
+}
+
+EndSignalsHeld::EndSignalsHeld() {
+    static_assert(sizeof before_ >= sizeof(sigset_t));
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kEndSignals) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
+}
+
+EndSignalsHeld::~EndSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(before_), nullptr); }
+
+void end_on_no_memory(const char* program) {
+    program_name = program;
+    std::set_new_handler(on_no_memory);
 }
 
 void end_program_now(int status) {

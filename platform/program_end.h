@@ -13,6 +13,23 @@ void set_unfinished_file(const char* path);
 // unfinished file, then end the program as the signal would.
 void handle_end_signals();
 
+// While one lives, SIGTERM, SIGINT and SIGHUP wait: a save names, renames or rewrites a file
+// and registers what it made as one step, so an end signal never finds it half done.
+class EndSignalsHeld {
+public:
+    EndSignalsHeld();
+    ~EndSignalsHeld();
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+private:
+    unsigned long long before_[16];  // the signal mask it puts back (a sigset_t)
+};
+
+// Memory that cannot be had ends the program at once, with "PROGRAM: out of memory" on stderr
+// and status 1 (the unfinished file removed), wherever it was asked for.
+void end_on_no_memory(const char* program);
+
 // Removes the unfinished file and ends the process with `status`.
 [[noreturn]] void end_program_now(int status);
 

@@ -1,5 +1,7 @@
 #include "backends/headless/replay.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -7,7 +9,9 @@
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
+#include "platform/file_save.h"
 #include "platform/line_file.h"
+#include "platform/open_file.h"
 
 namespace armpanel {
 namespace {
@@ -50,11 +54,15 @@ int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSour
         return kUsageStatus;
     }
 
+    if (const int fd = open_ordinary(script_path); fd >= 0) {
+        note_input_file(fd);  // no log or shot replaces the script
+        ::close(fd);
+    }
     SimulatedCard card;
     CardLog log(card, false);
-    if (log_path && !log.open(log_path)) {
-        const int error = errno;
-        std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), std::strerror(error));
+    std::string why;
+    if (log_path && !log.open(log_path, &why)) {
+        std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), escaped(why).c_str());
         return kUsageStatus;
     }
     HeadlessHost host(&card);
@@ -72,9 +80,13 @@ int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSour
     } catch (const ProgramExited& e) {
         status = e.code;
     }
-    log.flush();
+    if (!log.close(&why)) {
+        std::fprintf(err, "armpanel-replay: cannot write %s: %s\n", escaped(log_path).c_str(), escaped(why).c_str());
+        status = kShotFailedStatus;
+    }
     set_card(nullptr);
     set_host(nullptr);
+    forget_input_files();
     std::fflush(stdout);
     return status;
 }

@@ -77,7 +77,7 @@ TEST_F(SeqMessages, NamesFromOutsideAreEscaped) {
     const Command commands[] = {
         {{"check", "@.men"}, 1, "@.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44", true},
         {{"export", "@.men"}, 0, "@.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44"},
-        {{"check", "@/gone.men"}, 1, "armpanel-seq: @/gone.men: cannot be read as an ordinary file"},
+        {{"check", "@/gone.men"}, 1, "armpanel-seq: @/gone.men: No such file or directory"},
         {{"import", "@.csv", "-o", "X.men"}, 1, "armpanel-seq: @.csv: No such file or directory"},
         {{"import", "in.csv", "-o", "@/X.men"}, 1, "armpanel-seq: cannot write @/X.men: No such file or directory"},
         {{"import", "in.csv", "-o", "@.dir"}, 1, "armpanel-seq: cannot write @.dir: a folder, not replaced"},
@@ -162,10 +162,11 @@ TEST_F(SeqMessages, AFailedWriteSaysWhy) {
     };
     const Case cases[] = {
         {{"plot", "ok.men", "-o", "no/such/p.png"}, "No such file or directory"},
-        {{"plot", "ok.men", "-o", "folder.png"}, "Is a directory"},
+        {{"plot", "ok.men", "-o", "folder.png"}, "a folder, not replaced"},
         {{"plot", "ok.men", "-o", "file/p.png"}, "Not a directory"},
         {{"plot", "ok.men", "-o", long_name + ".png"}, "File name too long"},
-        {{"plot", "ok.men", "-o", "full"}, "No space left on device", true},
+        {{"plot", "ok.men", "-o", "full"}, "a device, not replaced", true},
+        {{"plot", "ok.men", "-o", "ok.men"}, "read by this command, not replaced"},
         {{"plot", "ok.men", "-o", "locked/p.png"}, "Permission denied", false, true},
         {{"import", "in.csv", "-o", "no/such/X.men"}, "No such file or directory"},
         {{"import", "in.csv", "-o", "folder.men"}, "a folder, not replaced"},
