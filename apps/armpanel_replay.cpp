@@ -3,7 +3,7 @@
 
 #include "apps/options/options.h"
 #include "apps/program_sequence/program_sequence.h"
-#include "backends/headless/replay.h"
+#include "apps/replay/replay_command_line.h"
 #include "core/core.h"
 #include "platform/kept_copies.h"
 #include "platform/program_end.h"
@@ -13,5 +13,5 @@ int main(int argc, char** argv) {
     armpanel::end_on_no_memory("armpanel-replay");
     armpanel::report_kept_copies("armpanel-replay", stderr);
     armpanel::use_installed_pictures(argv[0]);
-    return armpanel::run_replay(argc, argv, &armpanel::main, &armpanel::program_sequence, stderr);
+    return armpanel::replay_main(argc, argv, &armpanel::main, &armpanel::program_sequence, stderr);
 }

@@ -5,7 +5,7 @@
 #include "state/state.h"
 #include "platform/dos.h"
 #include "platform/file_save.h"
-#include "platform/line_file.h"
+#include "text/escaped.h"
 #include "store/sequence_text.h"
 #include "dialogs/dialogs.h"
 

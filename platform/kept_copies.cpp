@@ -13,7 +13,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/line_file.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 
