@@ -272,8 +272,9 @@ bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
         const std::string& file = p.files[0];
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
-    } else if (!std::ifstream(path, std::ios::binary)) {
-        about_file(err, path, std::strerror(errno));
+    } else if (const LineFile file = read_line_file(path); !file.found || !file.ok()) {
+        // the settings files' reader: a FIFO or device named by --arm never holds the tool
+        about_file(err, path, file.found ? file.error : std::strerror(ENOENT));
         return false;
     }
     std::FILE* messages = std::tmpfile();
