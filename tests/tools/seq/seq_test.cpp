@@ -149,7 +149,7 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
     }
     const Outcome missing = seq({"check", "F.men", "--servo", "none.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt\n");
+    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt: No such file or directory\n");
 }
 
 TEST_F(Seq, ShowListsTheTableThenTheProblems) {
