@@ -10,21 +10,15 @@
 
 #include "geometry/kinematics.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
 
 namespace armpanel {
 namespace {
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
 Outcome urdf(std::vector<std::string> args) {
     args.insert(args.begin(), "urdf");
-    Outcome r{};
-    r.status = run_seq(args, r.out, r.err);
-    return r;
+    return seq(args);
 }
 
 // A joint of the URDF as written: where it sits on its parent, about what it turns, how far.
