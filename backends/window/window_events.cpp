@@ -10,6 +10,7 @@
 #include "backends/window/x11_connection.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 namespace {
@@ -40,6 +41,7 @@ void WindowHost::raise_for_dialog(Poll what) {
 }
 
 void WindowHost::poll(Poll what) {
+    end_if_signalled();
     if (!window_) return;
     // input is read when the card waits before it would have ended
     if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/card.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 
@@ -72,6 +73,7 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
 // with input and presents served while enough of the wait is left; on the others the wait only
 // moves the schedule on, and the next poll sleeps once until it has come.
 void WindowHost::delay_ms(unsigned ms) {
+    end_if_signalled();
     const std::int64_t end_ns = schedule_.next(RealClock::monotonic_ns(), ms);
     if (!card() || card()->needs_real_spacing()) {
         if (window_) {
