@@ -8,6 +8,7 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/program_end.h"
@@ -42,9 +43,10 @@ void WindowHost::raise_for_dialog(Poll what) {
 
 void WindowHost::poll(Poll what) {
     end_if_signalled();
-    if (!window_) return;
     // input is read when the card waits before it would have ended
-    if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    card_tick(now_us());  // the card's own upkeep, whatever the program shows
+    if (!window_) return;
     if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();

@@ -74,6 +74,7 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
 // moves the schedule on, and the next poll sleeps once until it has come.
 void WindowHost::delay_ms(unsigned ms) {
     end_if_signalled();
+    card_tick(now_us());
     const std::int64_t end_ns = schedule_.next(RealClock::monotonic_ns(), ms);
     if (!card() || card()->needs_real_spacing()) {
         if (window_) {

@@ -12,6 +12,7 @@
 #include "store/file_save.h"
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
+#include "text/escaped.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_plot.h"

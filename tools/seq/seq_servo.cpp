@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/line_file.h"
+#include "text/escaped.h"
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {

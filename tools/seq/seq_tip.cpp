@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "backends/armview/inverse_kinematics.h"
+#include "geometry/inverse_kinematics.h"
 #include "platform/font.h"
 #include "tools/seq/seq_plot.h"
 
@@ -36,8 +36,8 @@ std::string padded(const std::string& s, std::size_t width) {
 std::vector<LineTip> sequence_tips(const std::vector<pos>& poses, const JointTable& table) {
     std::vector<LineTip> tips;
     for (const pos& p : poses) {
-        double axes[kArmAxes];
-        for (int i = 0; i < kArmAxes; ++i) axes[i] = p.a[i];
+        double axes[kAxes];
+        for (int i = 0; i < kAxes; ++i) axes[i] = p.a[i];
         const TipGoal g = tip_goal(axes, table);
         tips.push_back({g.tip.x, g.tip.y, g.tip.z, g.pitch_deg});
     }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arm/pos.h"
-#include "backends/armview/joint_table.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 
 namespace armpanel {

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "core/core.h"
 #include "state/state.h"
 #include "store/file_save.h"

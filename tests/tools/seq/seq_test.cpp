@@ -398,7 +398,7 @@ TEST_F(Seq, ImportNeverReplacesWhatIsNotAFile) {
     }
 }
 
-TEST(SeqPlot, TheReadmePlotIsWhatTheToolDraws) {
+TEST(SeqPlot, TheDocumentedPlotIsWhatTheToolDraws) {
     const std::string docs = std::string(ARMPANEL_SOURCE_DIR) + "/docs";
     const std::string out = std::string(ARMPANEL_BINARY_DIR) + "/seq-plot-test.png";
     const Outcome r = seq({"plot", docs + "/pick.men", "-o", out});
