@@ -60,34 +60,38 @@ TEST_F(KeepUnsaved, NamesAreFreeOnesTheLoadDialogLists) {
 }
 
 TEST_F(KeepUnsaved, QuittingKeepsWhatWasNotSavedSinceTheLastSaveOrLoad) {
+    enum Step { save, load, append, change, change_back };
     struct Case {
         const char* what;
-        const char* keys;  // what the user did before quitting, with the sequence {kA, kB}
+        std::vector<Step> steps;  // what the user did before quitting, with the sequence {kA, kB}
         bool kept;
     };
     const Case cases[] = {
-        {"recorded, never saved", "", true},
-        {"saved", "save", false},
-        {"saved, then changed", "save change", true},
-        {"loaded in place of the sequence", "load", false},
-        {"loaded, then appended to itself", "load append", true},
-        {"loaded, changed, changed back", "load change back", false},
+        {"recorded, never saved", {}, true},
+        {"saved", {save}, false},
+        {"saved, then changed", {save, change}, true},
+        {"loaded in place of the sequence", {load}, false},
+        {"loaded, then appended to itself", {load, append}, true},
+        {"loaded, changed, changed back", {load, change, change_back}, false},
     };
     for (const Case& c : cases) {
         std::filesystem::remove("UNSAVED.men");
         std::filesystem::remove("Duvevo1.men");
         mark_sequence_saved(nullptr, 0);
         set_sequence({kA, kB});
-        const std::string keys = c.keys;
-        if (keys.find("save") != std::string::npos) ASSERT_TRUE(completes("key Enter\n", [] { Salva(); }));
-        if (keys.find("load") != std::string::npos) {
-            put_file("Duvevo1.men", file_of({kA, kB}));
-            nli = 0;
-            ASSERT_TRUE(completes("key Enter\n", [] { Carica(); }));
+        for (Step step : c.steps) {
+            switch (step) {
+            case save: ASSERT_TRUE(completes("key Enter\n", [] { Salva(); })); break;
+            case load:
+                put_file("Duvevo1.men", file_of({kA, kB}));
+                nli = 0;
+                ASSERT_TRUE(completes("key Enter\n", [] { Carica(); }));
+                break;
+            case append: ASSERT_TRUE(completes("key Enter\nkey y\n", [] { Carica(); })); break;
+            case change: rec[1].t = 6; break;
+            case change_back: rec[1].t = kB.t; break;
+            }
         }
-        if (keys.find("append") != std::string::npos) ASSERT_TRUE(completes("key Enter\nkey y\n", [] { Carica(); }));
-        if (keys.find("change") != std::string::npos) rec[1].t = 6;
-        if (keys.find("back") != std::string::npos) rec[1].t = kB.t;
         const int lines = nli;
         const std::string err = quit();
         if (!c.kept) {
