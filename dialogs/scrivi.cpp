@@ -7,6 +7,7 @@
 #include "platform/file_save.h"
 #include "text/escaped.h"
 #include "store/sequence_text.h"
+#include "store/unsaved_sequence.h"
 #include "dialogs/dialogs.h"
 
 namespace armpanel {
@@ -22,6 +23,7 @@ bool Scrivi(const char* nomefile) {
         std::fprintf(stderr, "armpanel: cannot write %s: %s\n", escaped(name).c_str(), escaped(why).c_str());
         Messaggio(kMsgWriteFailed);
     }
+    if (ok) mark_sequence_saved(rec, nli);
     return ok;
 }
 
