@@ -13,7 +13,7 @@
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
-#include "backends/armview/joint_table.h"
+#include "geometry/joint_table.h"
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
@@ -24,6 +24,7 @@
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
+#include "text/escaped.h"
 
 namespace {
 
@@ -61,13 +62,13 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     case CardKind::simulated: {
         static armpanel::SimulatedCard card;  // at its own speed, kCardDefaultSpeed
         // a servo.txt in the working folder: the simulated arm moves as that servo arm will
-        armpanel::MotionLimits limits[armpanel::kServoAxes];
+        armpanel::MotionLimits limits[armpanel::kAxes];
         bool found = false;
         std::string error;
         if (!armpanel::preview_limits(armpanel::kServoMapFile, limits, found, error))
             say(error + " (the simulated arm moves without its limits)");
         else if (found)
-            for (int a = 0; a < armpanel::kServoAxes; ++a) card.set_axis_limit(a, limits[a]);
+            for (int a = 0; a < armpanel::kAxes; ++a) card.set_axis_limit(a, limits[a]);
         return &card;
     }
     }

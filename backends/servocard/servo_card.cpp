@@ -47,7 +47,7 @@ double ServoCard::Servo::at_qus(std::int64_t now_us) const {
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
     : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
       report_(std::move(report)), baud_(map.baud) {
-    for (int a = 0; a < kServoAxes; ++a)
+    for (int a = 0; a < kAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
     work_out_answer_ms();
 }
@@ -58,7 +58,7 @@ void ServoCard::work_out_answer_ms() {
         return;
     }
     // the longest exchange: a question on every axis's channel, on the highest channels
-    std::vector<ServoQuestion> longest(kServoAxes, ServoQuestion{ServoQuestion::Kind::position, dialect_.channels - 1});
+    std::vector<ServoQuestion> longest(kAxes, ServoQuestion{ServoQuestion::Kind::position, dialect_.channels - 1});
     const ServoQuery q = dialect_.encode_questions(longest);
     const std::int64_t us = line_time_us(q.bytes.size() + q.answer_bytes, baud_);
     answer_ms_ = static_cast<int>((us + 999) / 1000) + kAnswerSlackMs;
@@ -107,14 +107,14 @@ bool ServoCard::find_rate() {
 void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
     retry(now_us);
     if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kServoAxes) {
+    if (offset >= kCardOutputs && offset < kCardOutputs + kAxes) {
         const int axis = static_cast<int>(offset - kCardOutputs);
         Servo& s = servos_[axis];
         if (s.changed) flush(now_us);  // written twice: the first write's pass is over
         if (!s.written || s.output != value || !s.on_controller) s.changed = true;
         s.output = value;
         s.written = true;
-        if (axis == kServoAxes - 1) flush(now_us);
+        if (axis == kAxes - 1) flush(now_us);
         return;
     }
     flush(now_us);
@@ -141,7 +141,7 @@ std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now
     } else {
         return kCardNoChannel;
     }
-    if (channel >= kServoAxes) return kCardNoChannel;
+    if (channel >= kAxes) return kCardNoChannel;
     Value& v = values_[r][channel];
     if (stale_[r] && answering_ && !v.fresh) ask_register(r, now_us);
     stale_[r] = false;
@@ -153,13 +153,13 @@ std::uint8_t ServoCard::feedback_value(int axis) const {
     const Value& v = values_[kFeedback][axis];
     if (v.valid) return v.value;
     // nothing read yet: where the program last sent the axis, so that no answer moves it
-    return servos_[axis].written ? servos_[axis].output : kServoStartValue;
+    return servos_[axis].written ? servos_[axis].output : kAxisCentre;
 }
 
 void ServoCard::ask_register(Register r, std::int64_t now_us) {
     std::vector<ServoQuestion> questions;
     std::vector<int> asked;
-    for (int c = 0; c < kServoAxes; ++c) {
+    for (int c = 0; c < kAxes; ++c) {
         Value& v = values_[r][c];
         v.fresh = true;
         if (r == kFeedback) {
@@ -179,6 +179,10 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
         asked.push_back(c);
     }
     if (questions.empty()) return;
+    // the program's own questions watch the servos when they ask every servo's pulse
+    const bool every_pulse = std::all_of(std::begin(map_.axes), std::end(map_.axes),
+                                         [](const AxisMap& m) { return m.feedback == FeedbackSource::position; });
+    if (r == kFeedback && every_pulse) watch_.program_asked(now_us);
     const Exchange e = ask(std::move(questions), now_us);
     if (!e.answered) return;
     for (std::size_t i = 0; i < asked.size(); ++i) {
@@ -198,7 +202,7 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
 void ServoCard::retune(std::int64_t now_us) {
     if (!dialect_.has_speed_commands) return;
     std::vector<std::uint8_t> bytes;
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
         const double left_s = s.time_s - static_cast<double>(now_us - s.start_us) / 1e6;
         if (!s.paced || s.read_us != now_us || left_s * 1e6 < 2 * kPulseFrameUs) continue;
@@ -221,16 +225,18 @@ void ServoCard::retune(std::int64_t now_us) {
 void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
     Value& v = values_[kFeedback][axis];
     const AxisMap& m = map_.axes[axis];
+    if (m.feedback == FeedbackSource::position) take_position(axis, reading, now_us);
+    if (reading.kind != ServoReading::Kind::value) return;
+    v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value) : reading.value);
+    v.valid = true;
+}
+
+void ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us) {
     Servo& s = servos_[axis];
     switch (reading.kind) {
     case ServoReading::Kind::value:
-        if (m.feedback == FeedbackSource::position) {
-            s.read_qus = reading.value;
-            s.read_us = now_us;
-        }
-        v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
-                                                                                    : reading.value);
-        v.valid = true;
+        s.read_qus = reading.value;
+        s.read_us = now_us;
         return;
     case ServoReading::Kind::no_pulse:
         // the servo is off (after an error, or never driven): it gets its target again
@@ -240,6 +246,40 @@ void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_
     case ServoReading::Kind::impossible:
         return;
     }
+}
+
+bool ServoCard::group_pending() const {
+    return std::any_of(std::begin(servos_), std::end(servos_), [](const Servo& s) { return s.changed; });
+}
+
+void ServoCard::tick(std::int64_t now_us) {
+    retry(now_us);
+    if (!answering_ || group_pending()) return;
+    check_errors(now_us);
+    watch_positions(now_us);
+}
+
+void ServoCard::watch_positions(std::int64_t now_us) {
+    bool moving[kAxes];
+    for (int a = 0; a < kAxes; ++a) {
+        const Servo& s = servos_[a];
+        moving[a] = s.on_controller && s.time_s > 0 && now_us - s.start_us < static_cast<std::int64_t>(s.time_s * 1e6);
+    }
+    const std::vector<int> axes = watch_.due(now_us, moving);
+    if (axes.empty() || !answering_) return;
+    std::vector<ServoQuestion> questions;
+    for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!e.answered) return;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        if (map_.axes[a].feedback == FeedbackSource::position)
+            take_feedback(a, e.readings[i], now_us);
+        else
+            take_position(a, e.readings[i], now_us);
+    }
+    retune(now_us);
+    flush(now_us);
 }
 
 ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::int64_t now_us) {
@@ -295,7 +335,7 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
 void ServoCard::flush(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<int> group;
-    for (int a = 0; a < kServoAxes; ++a)
+    for (int a = 0; a < kAxes; ++a)
         if (servos_[a].changed) group.push_back(a);
     if (group.empty()) return;
     std::vector<AxisMove> moves;
@@ -384,7 +424,7 @@ void ServoCard::connect(std::int64_t now_us) {
     // the first reading of an input after power-up is no valid data: taken and dropped
     if (protocol_ == ServoProtocol::ssc32) {
         std::vector<ServoQuestion> inputs;
-        for (int a = 0; a < kServoAxes; ++a) {
+        for (int a = 0; a < kAxes; ++a) {
             if (map_.axes[a].feedback == FeedbackSource::input)
                 inputs.push_back({ServoQuestion::Kind::input, map_.axes[a].feedback_input});
             if (map_.teach[a].wired) inputs.push_back({ServoQuestion::Kind::input, map_.teach[a].input});
@@ -398,7 +438,7 @@ void ServoCard::connect(std::int64_t now_us) {
 void ServoCard::send_limits(std::int64_t now_us) {
     if (!dialect_.has_speed_commands) return;
     std::vector<std::uint8_t> bytes;
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         const AxisMap& m = map_.axes[a];
         const int speed = dialect_.speed_units(m.speed_us_per_s);
         auto c = dialect_.encode_speed(m.channel, speed);
@@ -416,7 +456,7 @@ void ServoCard::read_positions(std::int64_t now_us) {
     std::vector<ServoQuestion> questions;
     for (const AxisMap& m : map_.axes) questions.push_back({ServoQuestion::Kind::position, m.channel});
     const Exchange e = ask(questions, now_us);
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
         s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
         if (!s.known) continue;

@@ -16,8 +16,9 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
+#include "backends/servocard/servo_watch.h"
 #include "platform/motion_profile.h"
-#include "platform/arm_readout.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -26,7 +27,6 @@ constexpr std::int64_t kReopenPeriodUs = 1'000'000;
 constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
-constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer or target
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
 class ServoCard final : public CardWindow, public ArmReadout {
@@ -43,6 +43,9 @@ public:
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
+    // The reconnect tries, the error register and the watch of the positions, on screens where
+    // the program asks nothing too; never in the middle of a pass's group of targets.
+    void tick(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
@@ -57,7 +60,7 @@ public:
 private:
     enum Register { kTeach, kFeedback, kRegisters };
     struct Servo {
-        std::uint8_t output = kServoStartValue;
+        std::uint8_t output = kAxisCentre;
         bool written = false;
         bool changed = false;        // to go out with the next group
         bool on_controller = false;  // the controller holds this output's target
@@ -74,7 +77,7 @@ private:
         double at_qus(std::int64_t now_us) const;
     };
     struct Value {
-        std::uint8_t value = kServoStartValue;
+        std::uint8_t value = kAxisCentre;
         bool valid = false;  // a reading came since the start
         bool fresh = false;  // asked since this channel was last read
     };
@@ -88,6 +91,10 @@ private:
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
+    // What a reading of the servo's own pulse says of the servo.
+    void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    void watch_positions(std::int64_t now_us);
+    bool group_pending() const;
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
@@ -120,8 +127,8 @@ private:
     int baud_;
     int answer_ms_ = kAnswerSlackMs;
 
-    Servo servos_[kServoAxes];
-    Value values_[kRegisters][kServoAxes];
+    Servo servos_[kAxes];
+    Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     std::uint8_t select_ = 0;
     bool answering_ = true;
@@ -130,6 +137,7 @@ private:
     std::int64_t errors_at_us_ = 0;
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
     std::set<std::string> said_;
+    ServoWatch watch_;
 };
 
 }  // namespace armpanel

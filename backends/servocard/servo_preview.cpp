@@ -10,7 +10,7 @@ MotionLimits preview_limit(const AxisMap& axis) {
     return {axis.speed_us_per_s * units_per_us, axis.accel_us_per_s2 * units_per_us};
 }
 
-bool preview_limits(const std::string& path, MotionLimits (&limits)[kServoAxes], bool& found, std::string& error) {
+bool preview_limits(const std::string& path, MotionLimits (&limits)[kAxes], bool& found, std::string& error) {
     std::error_code ec;
     found = std::filesystem::exists(path, ec);
     if (!found) return true;
@@ -18,7 +18,7 @@ bool preview_limits(const std::string& path, MotionLimits (&limits)[kServoAxes],
     error.clear();
     for (const std::string& e : r.errors) error += (error.empty() ? "" : "; ") + e;
     if (!r.ok()) return false;
-    for (int a = 0; a < kServoAxes; ++a) limits[a] = preview_limit(r.map.axes[a]);
+    for (int a = 0; a < kAxes; ++a) limits[a] = preview_limit(r.map.axes[a]);
     return true;
 }
 

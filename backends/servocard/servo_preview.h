@@ -14,6 +14,6 @@ MotionLimits preview_limit(const AxisMap& axis);
 
 // The limits of the mapping file at path, one per axis; a missing file gives none (false
 // `found`). False, with the reasons, when the file cannot be used.
-bool preview_limits(const std::string& path, MotionLimits (&limits)[kServoAxes], bool& found, std::string& error);
+bool preview_limits(const std::string& path, MotionLimits (&limits)[kAxes], bool& found, std::string& error);
 
 }  // namespace armpanel

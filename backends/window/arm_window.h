@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "backends/window/x11_connection.h"

@@ -8,6 +8,7 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 
@@ -40,9 +41,10 @@ void WindowHost::raise_for_dialog(Poll what) {
 }
 
 void WindowHost::poll(Poll what) {
-    if (!window_) return;
     // input is read when the card waits before it would have ended
-    if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    card_tick(now_us());  // the card's own upkeep, whatever the program shows
+    if (!window_) return;
     if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();
@@ -62,7 +64,7 @@ void WindowHost::poll(Poll what) {
     const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
-    if (!paced && !found && idle) {
+    if (!paced && !found && idle && !held_button_pass_due()) {
         present_if_due(std::numeric_limits<std::int64_t>::max());
         found = wait_for_events_until(idle_deadline_ns());
     }
@@ -76,6 +78,18 @@ void WindowHost::poll(Poll what) {
     if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
     // a loop paced by the card has its companion drawn inside the card waits
     if (companion_) companion_->tick(clock_.now_us(), paced ? kDrawNothing : kDrawAnyTime);
+}
+
+// Whether this idle poll runs another pass of the tick at once instead of sleeping: while a
+// button is held, so that the repeats due at a tick all come in it.
+bool WindowHost::held_button_pass_due() {
+    if (feed_.state().buttons == 0) return false;
+    const long tick = tick_at(now_us());
+    if (tick != held_tick_) {
+        held_tick_ = tick;
+        held_polls_ = 0;
+    }
+    return ++held_polls_ < kHeldPassesPerTick;
 }
 
 // The button feed's state into the mouse driver.

@@ -425,6 +425,7 @@ bool EmulatorLink::send(const std::uint8_t* data, std::size_t n) {
         sent_at_.push_back(at);
         answer = emulator_.take(&b, 1, at);
         if (answer.empty()) continue;
+        answered_ += answer.size();
         std::int64_t ready = std::max(in_free_us_, at + emulator_.answer_delay_us());
         for (std::uint8_t a : answer) {
             ready += answer_byte_us;

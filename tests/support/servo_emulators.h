@@ -175,6 +175,8 @@ public:
     std::int64_t now_us() const;
     // When each byte sent reached the controller, in order.
     const std::vector<std::int64_t>& sent_at() const { return sent_at_; }
+    // Bytes the controller has answered so far.
+    std::size_t answered_bytes() const { return answered_; }
 
 private:
     struct Arriving {
@@ -194,6 +196,7 @@ private:
     bool open_ = false;
     bool present_ = true;
     int opens_ = 0;
+    std::size_t answered_ = 0;
 };
 
 // A link that answers each send at once with what `answer` makes of the bytes sent, for a

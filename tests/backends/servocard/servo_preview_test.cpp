@@ -91,7 +91,7 @@ TEST(ServoPreview, TheAxesOfOnePassArriveTogether) {
 class ServoPreviewFile : public TempDirTest {};
 
 TEST_F(ServoPreviewFile, AFileOfEitherProtocolGivesItsLimitsAndABadOneIsSaid) {
-    MotionLimits limits[kServoAxes];
+    MotionLimits limits[kAxes];
     bool found = true;
     std::string error;
     EXPECT_TRUE(preview_limits("servo.txt", limits, found, error));
