@@ -8,6 +8,7 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
@@ -80,6 +81,16 @@ void WindowHost::poll(Poll what) {
     if (companion_) companion_->tick(clock_.now_us(), paced ? kDrawNothing : kDrawAnyTime);
 }
 
+// Ctrl+E, in either window: the card re-engages the servos it holds released (the key is no
+// command of the program's).
+bool WindowHost::engage_key(int sym, unsigned mod) {
+    if (sym != SDLK_e || !(mod & KMOD_CTRL) || (mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) return false;
+    auto* arm = dynamic_cast<ArmReadout*>(card());
+    if (!arm) return false;
+    arm->engage();
+    return true;
+}
+
 // Whether this idle poll runs another pass of the tick at once instead of sleeping: while a
 // button is held, so that the repeats due at a tick all come in it.
 bool WindowHost::held_button_pass_due() {
@@ -137,6 +148,7 @@ void WindowHost::handle_event(const SDL_Event& e) {
     if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
+        if (engage_key(e.key.keysym.sym, e.key.keysym.mod)) break;
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
         break;
