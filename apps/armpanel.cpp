@@ -19,11 +19,13 @@
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
 #include "core/core.h"
+#include "dialogs/dialogs.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
+#include "platform/way_out.h"
 #include "text/escaped.h"
 
 namespace {
@@ -84,6 +86,8 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    // however it ends, nothing the user recorded is lost
+    armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
         say(parsed.error);

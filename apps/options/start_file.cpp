@@ -40,7 +40,7 @@ bool find_start_file(const std::string& path, StartFile& out, std::string& error
     out.name.clear();
     out.why_not.clear();
     if (!typeable_name(whole.c_str()) || base.find('.') != std::string::npos)
-        out.why_not = whole + ": the load dialog takes names of 1 to 8 letters and digits";
+        out.why_not = whole + ": the load dialog takes names of 1 to 8 letters, digits or _ - $ ~ ! # % & ' ( ) @ ^ { }";
     else
         out.name = base;
     return true;

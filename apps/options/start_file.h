@@ -20,7 +20,7 @@ bool names_sequence_file(std::string_view word);
 
 // Checks that `path` is an ordinary sequence file and splits it into its folder and base name.
 // False, with the reason in `error`, when there is no such file; a file the load dialog cannot
-// take by name (NAME not 1 to 8 letters and digits) gives true with why_not set.
+// take by name (NAME not 1 to 8 of the characters a DOS name allows) gives true with why_not set.
 bool find_start_file(const std::string& path, StartFile& out, std::string& error);
 
 // The strokes that load `name` from the edit screen's load dialog into the empty sequence at start.

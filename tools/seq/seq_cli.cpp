@@ -269,7 +269,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     std::string ext = dot == std::string::npos ? "" : base.substr(dot);
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (!typeable_name(base.c_str()) || ext != ".men")
-        err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
+        err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters, digits or _ - $ ~ ! # % & ' ( ) @ ^ { }\n";
     std::string why;
     if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())), &why))
         return cannot_write(err, to, why);

@@ -37,7 +37,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("armpanel-start-" + std::to_string(::getpid()));
         fs::remove_all(dir_);
         fs::create_directories(dir_ / "sub" / "DIR.men");
-        for (const char* name : {"PICK.men", "my-seq.men", "LONGNAME9.men", "a.b.men"}) std::ofstream(dir_ / "sub" / name) << "1\n";
+        for (const char* name : {"PICK.men", "A-{1}#.men", "my seq.men", "LONGNAME9.men", "a.b.men"}) std::ofstream(dir_ / "sub" / name) << "1\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
     fs::path dir_;
@@ -52,9 +52,10 @@ TEST_F(StartFileFolder, SplitsTheFolderAndTheNameTheLoadDialogTakes) {
         const char* says;     // part of the error or of why it is not loaded
     } cases[] = {
         {(sub / "PICK.men").string(), true, "PICK", ""},
-        {(sub / "my-seq.men").string(), true, "", "1 to 8 letters and digits"},
-        {(sub / "LONGNAME9.men").string(), true, "", "1 to 8 letters and digits"},
-        {(sub / "a.b.men").string(), true, "", "1 to 8 letters and digits"},
+        {(sub / "A-{1}#.men").string(), true, "A-{1}#", ""},
+        {(sub / "my seq.men").string(), true, "", "1 to 8 letters, digits or"},
+        {(sub / "LONGNAME9.men").string(), true, "", "1 to 8 letters, digits or"},
+        {(sub / "a.b.men").string(), true, "", "1 to 8 letters, digits or"},
         {(sub / "GONE.men").string(), false, "", "no such file"},
         {(sub / "DIR.men").string(), false, "", "not an ordinary file"},
     };

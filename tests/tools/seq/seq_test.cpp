@@ -226,9 +226,11 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
     }
     // names the program's load dialog would never list are written, with a note
     const std::string note =
-        "armpanel-seq: note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
+        "armpanel-seq: note: the program lists and loads only NAME.men, NAME 1 to 8 letters, digits or _ - $ ~ ! # % & ' ( ) @ ^ { }\n";
     for (const auto& [name, noted] : {std::pair{"PICK2.men", false}, {"pick.MEN", false}, {"sub/A.men", false},
+                                      {"MY_SEQ.men", false}, {"{a}-(b)!.men", false},
                                       {"pick_and_place.men", true}, {"NINECHARS.men", true}, {"a.b.men", true},
+                                      {"a+b.men", true}, {"a b.men", true},
                                       {"pick.csv", true}, {"pick", true}}) {
         std::filesystem::create_directories("sub");
         const Outcome r = seq({"import", "in.csv", "-o", name});
