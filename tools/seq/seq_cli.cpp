@@ -19,6 +19,7 @@
 #include "tools/seq/seq_plot.h"
 #include "tools/seq/seq_servo.h"
 #include "tools/seq/seq_tip.h"
+#include "tools/seq/seq_urdf.h"
 
 namespace armpanel {
 namespace {
@@ -78,7 +79,7 @@ struct Parsed {
 };
 
 bool parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
-           const std::vector<std::string>& valued, Parsed& p, std::string& problem) {
+           const std::vector<std::string>& valued, Parsed& p, std::string& problem, std::size_t files = 1) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto in = [&](const std::vector<std::string>& v) {
@@ -101,7 +102,11 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
             p.files.push_back(a);
         }
     }
-    if (p.files.size() != 1) {
+    if (files == 0 && !p.files.empty()) {
+        problem = "no file to name: " + escaped(p.files[0]);
+        return false;
+    }
+    if (p.files.size() != files) {
         problem = p.files.empty() ? "no file named" : "more than one file named";
         return false;
     }
@@ -127,6 +132,7 @@ int export_text(const std::vector<std::string>& args, std::string& out, std::str
 int import_csv(const std::vector<std::string>& args, std::string& out, std::string& err);
 int plot(const std::vector<std::string>& args, std::string& out, std::string& err);
 int tip(const std::vector<std::string>& args, std::string& out, std::string& err);
+int urdf(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 const Command kCommands[] = {
     {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
@@ -158,6 +164,12 @@ const Command kCommands[] = {
      "check finds it (the table names the limit; CSV's crosses column is 1). The arm's joints,\n"
      "lengths and limits come from --arm, else from the arm.txt beside FILE.men, else the\n"
      "defaults.", tip},
+    {"urdf", "urdf [--arm arm.txt] [-o FILE]",
+     "Writes the arm as a URDF robot (to standard output, or saved as FILE): its links at their\n"
+     "lengths, a revolute joint for each joint with arm.txt's soft limits (else its whole travel)\n"
+     "in radians, the differential wrist as its two motions (bend and turn), the fingers sliding\n"
+     "apart. The arm comes from --arm, else from the arm.txt in the current folder, else the\n"
+     "defaults.", urdf},
 };
 
 const Command* find(const std::string& name) {
@@ -282,7 +294,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
 bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
     std::string path = p.get("--arm");
     if (path.empty()) {
-        const std::string& file = p.files[0];
+        const std::string file = p.files.empty() ? "" : p.files[0];
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
     } else if (!std::ifstream(path, std::ios::binary)) {
@@ -318,6 +330,22 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     for (std::size_t i = 0; i < tips.size(); ++i)
         if (found[i]) tips[i].crossing = crossing_text(found[i]->limit);
     out += p.has("--csv") ? tip_csv(tips) : tip_table(tips);
+    return 0;
+}
+
+int urdf(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {"--arm", "-o"}, p, problem, 0)) return usage_error(err, problem, self("urdf").usage);
+    JointTable table;
+    if (!arm_table(p, table, err)) return 1;
+    const std::string text = urdf_text(table);
+    if (!p.has("-o")) {
+        out += text;
+        return 0;
+    }
+    std::string why;
+    if (!replace_file(p.get("-o"), text, &why)) return cannot_write(err, p.get("-o"), why);
     return 0;
 }
 

@@ -10,21 +10,11 @@
 #include <vector>
 
 #include "tests/platform/temp_dir.h"
+#include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
 
 namespace armpanel {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome seq(const std::vector<std::string>& args) {
-    Outcome r{};
-    r.status = run_seq(args, r.out, r.err);
-    return r;
-}
 
 std::string replaced(std::string text, const std::string& by) {
     for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, by);

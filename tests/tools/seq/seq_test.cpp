@@ -15,22 +15,12 @@
 #include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome seq(std::vector<std::string> args) {
-    Outcome r{};
-    r.status = run_seq(args, r.out, r.err);
-    return r;
-}
 
 std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
