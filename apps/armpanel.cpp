@@ -7,6 +7,8 @@
 #include <malloc.h>
 
 #include "apps/options/options.h"
+#include "apps/options/start_file.h"
+#include "apps/options/start_keys_host.h"
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
@@ -98,7 +100,17 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
+    // a sequence file named: its folder is the working folder, and it is loaded as F5 would
+    armpanel::StartFile start;
+    if (!parsed.options.start_file.empty()) {
+        if (!armpanel::find_start_file(parsed.options.start_file, start, error)) {
+            say(error);
+            return 2;
+        }
+        if (!start.why_not.empty()) say(start.why_not + "; starting without it");
+    }
+    const std::string& folder = parsed.options.start_file.empty() ? parsed.options.folder : start.folder;
+    if (!folder.empty() && !armpanel::enter_folder(folder, error)) {
         say(error);
         return 1;
     }
@@ -133,5 +145,9 @@ int main(int argc, char** argv) {
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);
+    if (!start.name.empty()) {
+        static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));
+        armpanel::set_host(&keyed);
+    }
     return armpanel::main();
 }

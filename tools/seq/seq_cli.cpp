@@ -405,7 +405,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
 std::string general_help() {
     std::string s = std::string("usage: ") + kTool + " COMMAND ...\n\nSequence files (NAME.men) outside the program.\n\n";
     for (const Command& c : kCommands) s += std::string("  ") + kTool + " " + c.usage + "\n";
-    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n";
+    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n"
+         "See " + kTool + "(1).\n";
     return s;
 }
 
