@@ -1,6 +1,8 @@
 // StoreTest: the headless fixture run in a fresh empty folder, with an empty sequence and
 // helpers to build files, read them back and recognise the box a call stops on.
 #pragma once
+#include <stdlib.h>
+
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
@@ -18,7 +20,7 @@
 #include "platform/frame.h"
 #include "screens/screens.h"
 #include "dialogs/dialogs.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
 #include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
@@ -61,6 +63,10 @@ protected:
         scratch_ = std::make_unique<InScratchFolder>(std::string("store-") +
                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         dir_ = scratch_->path();
+        // a state folder of the test's own, that a user dropped to "nobody" may write to as well
+        state_ = std::make_unique<ScratchFolder>("store-state");
+        std::filesystem::permissions(state_->path(), std::filesystem::perms::all);
+        ::setenv("XDG_STATE_HOME", state_->path().c_str(), 1);
         state_at_start();
         MOD = 1;
         for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
@@ -70,7 +76,10 @@ protected:
         file_write = saved_writer_;
         file_sync = saved_sync_;
         file_open_unnamed = saved_opener_;
+        file_allocate = saved_allocator_;
         scratch_.reset();
+        state_.reset();
+        ::unsetenv("XDG_STATE_HOME");
         HeadlessTest::TearDown();
     }
 
@@ -128,10 +137,12 @@ protected:
 
 private:
     std::unique_ptr<InScratchFolder> scratch_;
+    std::unique_ptr<ScratchFolder> state_;
     std::filesystem::path dir_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
     UnnamedOpener saved_opener_ = file_open_unnamed;
+    FileAllocator saved_allocator_ = file_allocate;
 };
 
 }  // namespace armpanel
