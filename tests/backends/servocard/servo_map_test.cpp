@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -182,6 +183,21 @@ TEST(ServoMap, TheServoPageListsEverySettingAsTheTableHasIt) {
         EXPECT_NE(page.find(usage), std::string::npos) << usage;
         EXPECT_NE(page.find(c.sets), std::string::npos) << c.sets;
     }
+}
+
+// The manual page's settings are the table's: each setting has an entry, and each entry is a setting.
+TEST(ServoMap, TheManualPageNamesEverySettingAndNoOther) {
+    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/package/man/servo.txt.5");
+    ASSERT_TRUE(in);
+    std::set<std::string> entries;
+    bool in_settings = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH ", 0) == 0) in_settings = line == ".SH SETTINGS";
+        if (in_settings && line.rfind(".BI \"", 0) == 0) entries.insert(line.substr(5, line.find(' ', 5) - 5));
+    }
+    std::set<std::string> names;
+    for (const ServoSetting& s : servo_settings()) names.insert(s.name);
+    EXPECT_EQ(entries, names);
 }
 
 TEST(ServoMap, HostileTextIsToldBrieflyAndSafely) {
