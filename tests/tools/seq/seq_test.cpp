@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 #include "state/state.h"
 #include "dialogs/dialogs.h"
@@ -329,7 +330,7 @@ TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
     const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
     EXPECT_EQ(longer.status, 0);
     EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0,0\n"), std::string::npos) << longer.out;
-    EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
+    EXPECT_NE(longer.err.find("long.txt:3: " + arm_setting_usage(*find_arm_setting("link"))), std::string::npos) << longer.err;
     std::filesystem::create_directory("arm");
     write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
     write("arm/arm.txt", "link upper 200\n");
