@@ -15,6 +15,10 @@
 namespace armpanel {
 namespace {
 
+// Ctrl with this key brings a closed companion back: the host takes it before the program, whose
+// screens leave Ctrl with the function keys to no command.
+constexpr SDL_Keycode kShowCompanionKey = SDLK_F12;
+
 unsigned button_bit(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 1u;
@@ -137,6 +141,11 @@ void WindowHost::handle_event(const SDL_Event& e) {
     if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
+        // the host's own key, which no screen reads: the closed companion comes back
+        if (e.key.keysym.sym == kShowCompanionKey && (e.key.keysym.mod & KMOD_CTRL) != 0 && (e.key.keysym.mod & KMOD_ALT) == 0) {
+            if (companion_) companion_->show_again();
+            break;
+        }
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
         break;
