@@ -2,6 +2,7 @@
 // last sent them, and the feedback as last read (on a simulated card, where its arm is now).
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "platform/card_registers.h"
 
@@ -19,6 +20,10 @@ public:
     // Where the program's teaching device (the simulator inputs) is read from; null when the
     // view's own sliders teach it.
     virtual const char* teach_source() const = 0;
+    // Axes the card holds released and why, for the view to show ("" when none).
+    virtual std::string released_text() const { return {}; }
+    // The user asks to re-engage the released axes; the card does it at its next tick.
+    virtual void engage() {}
 };
 
 // Outputs and feedback taken from the register accesses as they pass, for a card that keeps no

@@ -18,6 +18,7 @@ constexpr std::uint32_t kGrid = rgb(128, 134, 146);
 constexpr std::uint32_t kGridAxis = rgb(160, 166, 178);
 constexpr std::uint32_t kTrail = rgb(255, 214, 64);
 constexpr std::uint32_t kPath = rgb(72, 210, 240);
+constexpr std::uint32_t kPathCrossing = rgb(240, 40, 40);  // a move that crosses a limit or wall
 constexpr std::uint32_t kCurrentLine = rgb(255, 255, 255);
 constexpr std::uint32_t kCaption = rgb(200, 206, 218);
 constexpr int kGhostAlpha = 96;
@@ -92,6 +93,7 @@ void ArmView::set_path(const SequencePath& path) {
         for (std::size_t i = 0; i < kAxes; ++i) axes[i] = line[i];
         path_tips_.push_back(arm_frame(axes, table_).tip);
     }
+    path_crossings_.update(path_.lines, table_);
     changed_ = true;
 }
 
@@ -155,6 +157,14 @@ void ArmView::add_trail(Scene& scene) const {
 void ArmView::add_path(Scene& scene) const {
     if (!path_.shown || path_tips_.empty()) return;
     for (std::size_t i = 0; i < path_tips_.size(); ++i) {
+        const std::vector<Vec3>& crossing = path_crossings_.curves()[i];
+        if (!crossing.empty()) {
+            // where the move really goes, in red, its way between the lines
+            for (std::size_t k = 1; k < crossing.size(); ++k)
+                scene.add_line(crossing[k - 1], crossing[k], {kPathCrossing}, kPathWidth);
+            scene.add_marker(path_tips_[i], kPathMarker, {kPathCrossing});
+            continue;
+        }
         if (i > 0) scene.add_line(path_tips_[i - 1], path_tips_[i], {kPath}, kPathWidth);
         scene.add_marker(path_tips_[i], kPathMarker, {kPath});
     }

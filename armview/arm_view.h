@@ -12,6 +12,7 @@
 #include "picture/canvas.h"
 #include "geometry/joint_table.h"
 #include "geometry/kinematics.h"
+#include "armview/path_crossings.h"
 #include "armview/scene.h"
 
 namespace armpanel {
@@ -159,6 +160,7 @@ private:
     std::int64_t now_us_ = 0;
     SequencePath path_;
     std::vector<Vec3> path_tips_;
+    PathCrossings path_crossings_;  // the path's moves that cross a limit or wall
     TipMark tip_mark_;
     bool space_axes_ = false;
     bool changed_ = true;

@@ -57,6 +57,7 @@ void ArmViewModel::fit_view() {
 TeachPanelLook ArmViewModel::look() const {
     TeachPanelLook l{};
     l.teach_source = arm_.teach_source();
+    l.released = arm_.released_text();
     for (int i = 0; i < kTeachChannels; ++i) l.values[i] = teach_ ? teach_->channel(i) : kAxisCentre;
     l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
     l.centre_pressed = drag_ == Drag::centre;
@@ -178,8 +179,15 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
         drag_ = Drag::orbit;
         return;
     }
-    if (!teach_) return;
     const TeachPanelLayout l = layout();
+    if (!teach_) {
+        // the one way back for released servos
+        if (l.centre_button().contains(x, y) && !arm_.released_text().empty()) {
+            arm_.engage();
+            drag_ = Drag::centre;
+        }
+        return;
+    }
     if (l.centre_button().contains(x, y)) {
         teach_->centre(now_us);
         drag_ = Drag::centre;

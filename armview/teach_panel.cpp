@@ -28,6 +28,7 @@ constexpr std::uint32_t kButton = rgb(120, 126, 140);
 constexpr std::uint32_t kButtonPressed = rgb(84, 88, 100);
 constexpr std::uint32_t kPadOn = rgb(120, 220, 120);
 constexpr std::uint32_t kPadOff = rgb(130, 134, 146);
+constexpr std::uint32_t kWarning = rgb(255, 120, 90);
 
 // 3 and 4 drive the wrist as a differential pair: together they bend it, apart they turn it.
 constexpr const char* kChannelLabels[kTeachChannels] = {"0 base",    "1 shoulder", "2 elbow",
@@ -58,11 +59,32 @@ int TeachPanelLayout::value_at(int channel, int x) const {
     return std::clamp((offset * kAxisMax + span / 2) / span, 0, kAxisMax);
 }
 
+namespace {
+
+// The released axes, a cause a row, and the one button that engages them again.
+void draw_released(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
+    int y = layout.top + kPanelMargin + 2 * kSliderPitch;
+    draw_text(c, kPanelMargin, y, "Released, sent no target until engaged (Ctrl+E):", kWarning);
+    for (std::size_t from = 0; from < look.released.size();) {
+        const std::size_t end = std::min(look.released.find("; ", from), look.released.size());
+        y += kSliderPitch;
+        draw_text(c, kPanelMargin, y, look.released.substr(from, end - from).c_str(), kWarning);
+        from = end + 2;
+    }
+    const Rect b = layout.centre_button();
+    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
+    frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
+    draw_text(c, b.x + (b.w - text_width(kEngageLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kEngageLabel, kLabel);
+}
+
+}  // namespace
+
 void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
     fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
     if (look.teach_source) {
         draw_text(c, kPanelMargin, layout.top + kPanelMargin + kSliderPitch, look.teach_source, kLabel);
+        if (!look.released.empty()) draw_released(c, layout, look);
         return;
     }
     const int text_dy = (kSliderHeight - kGlyphSize) / 2;

@@ -14,6 +14,7 @@ constexpr int kSliderPitch = 22;   // one row per channel
 constexpr int kSliderHeight = 16;
 constexpr int kSliderKnobWidth = 10;
 constexpr char kCentreLabel[] = "Centre";
+constexpr char kEngageLabel[] = "Engage";  // in Centre's place, while the card holds axes released
 
 struct Rect {
     int x, y, w, h;
@@ -37,6 +38,7 @@ struct TeachPanelLook {
     bool centre_pressed;
     bool pad_connected;
     std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
+    std::string released; // beside teach_source: the axes the card holds released and why, or ""
     bool operator==(const TeachPanelLook&) const = default;
 };
 

@@ -45,14 +45,62 @@ std::string apply_link(const std::vector<std::string_view>& w, ArmLinks& links) 
     return usage;
 }
 
+int joint_of(std::string_view word) {
+    for (int j = 0; j < kJointRows; ++j)
+        if (word == kJointNames[j]) return j;
+    return -1;
+}
+
+// Numbers from w[first] on into `out`, each within the walls' reach; the error, or "".
+std::string wall_numbers(const std::vector<std::string_view>& w, std::size_t first, double* out, std::size_t count,
+                         const std::string& usage) {
+    if (w.size() != first + count) return usage;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!number(w[first + i], out[i])) return usage;
+        if (std::fabs(out[i]) > kWallMaxMm)
+            return std::string(w[0]) + ": positions must lie in -" + std::to_string(static_cast<int>(kWallMaxMm)) + ".." +
+                   std::to_string(static_cast<int>(kWallMaxMm)) + " mm";
+    }
+    return "";
+}
+
+// The error of a `floor Z` or `box X0 X1 Y0 Y1 Z0 Z1` line, or "".
+std::string apply_wall(const std::vector<std::string_view>& w, ArmWalls& walls) {
+    if (w[0] == "floor") {
+        double z = 0;
+        const std::string error = wall_numbers(w, 1, &z, 1, "floor needs one height in mm");
+        if (error.empty()) walls.floor_z = z;
+        return error;
+    }
+    double v[6];
+    const std::string error = wall_numbers(w, 1, v, 6, "box needs six positions in mm: X0 X1 Y0 Y1 Z0 Z1");
+    if (!error.empty()) return error;
+    for (int i = 0; i < 6; i += 2)
+        if (v[i] >= v[i + 1]) return "box: each side's first position must lie below its second";
+    walls.box = ArmBox{v[0], v[1], v[2], v[3], v[4], v[5]};
+    return "";
+}
+
+// The error of a `limit JOINT LOW HIGH` line, or "".
+std::string apply_limit(const std::vector<std::string_view>& w, JointTable& table) {
+    const char* usage = "limit needs a joint (base, shoulder, elbow, bend, turn or gripper) and its lowest and highest angle";
+    const int joint = w.size() == 4 ? joint_of(w[1]) : -1;
+    JointLimit l{};
+    if (joint < 0 || !number(w[2], l.low) || !number(w[3], l.high)) return usage;
+    if (l.low > l.high) return "limit: the lowest angle comes first";
+    table.limits[joint] = l;
+    return "";
+}
+
 // The error of one line's words (at least one), or "".
 std::string apply_line(const std::vector<std::string_view>& w, JointTable& table) {
     if (w[0] == "link") return apply_link(w, table.links);
-    int joint = -1;
-    for (int j = 0; j < kJointRows; ++j)
-        if (w[0] == kJointNames[j]) joint = j;
+    if (w[0] == "floor" || w[0] == "box") return apply_wall(w, table.walls);
+    if (w[0] == "limit") return apply_limit(w, table);
+    const int joint = joint_of(w[0]);
     if (joint < 0)
-        return "unknown joint '" + std::string(w[0]) + "' (base, shoulder, elbow, bend, turn, gripper or link)";
+        return "unknown joint '" + std::string(w[0]) +
+               "' (base, shoulder, elbow, bend, turn, gripper, link, limit, floor or box)";
     const bool gripper = joint == static_cast<int>(Joint::gripper);
     const std::string usage = std::string(kJointNames[joint]) +
                               (gripper ? " needs two openings in mm, at 0 and at 255"

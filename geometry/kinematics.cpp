@@ -13,12 +13,19 @@ Vec3 tilted(Vec3 forward, double degrees) {
 
 }  // namespace
 
+JointAngles joint_angles(const double (&axes)[kAxes], const JointTable& table) {
+    return {{table.value(Joint::base, axes[0]), table.value(Joint::shoulder, axes[1]), table.value(Joint::elbow, axes[2]),
+             table.value(Joint::bend, (axes[3] + axes[4]) / 2),
+             table.value(Joint::turn, (axes[3] - axes[4]) / 2 + kAxisCentreValue), table.value(Joint::gripper, axes[5])}};
+}
+
 ArmFrame arm_frame(const double (&axes)[kAxes], const JointTable& table) {
-    const double base = radians(table.value(Joint::base, axes[0]));
-    const double shoulder = table.value(Joint::shoulder, axes[1]);
-    const double elbow = table.value(Joint::elbow, axes[2]);
-    const double bend = table.value(Joint::bend, (axes[3] + axes[4]) / 2);
-    const double turn = radians(table.value(Joint::turn, (axes[3] - axes[4]) / 2 + kAxisCentreValue));
+    const JointAngles angles = joint_angles(axes, table);
+    const double base = radians(angles[Joint::base]);
+    const double shoulder = angles[Joint::shoulder];
+    const double elbow = angles[Joint::elbow];
+    const double bend = angles[Joint::bend];
+    const double turn = radians(angles[Joint::turn]);
 
     ArmFrame f{};
     f.forward = {std::cos(base), std::sin(base), 0};
@@ -36,7 +43,7 @@ ArmFrame arm_frame(const double (&axes)[kAxes], const JointTable& table) {
     f.palm = f.wrist + f.hand * (kWristBodyMm * hand_scale);
     f.finger_root = f.palm + f.hand * (kPalmMm * hand_scale);
     f.tip = f.wrist + f.hand * l.hand_mm;
-    f.opening_mm = table.value(Joint::gripper, axes[5]);
+    f.opening_mm = angles[Joint::gripper];
     return f;
 }
 

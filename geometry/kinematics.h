@@ -24,6 +24,14 @@ struct ArmFrame {
     double opening_mm;  // between the fingers
 };
 
+// The six joints' angles in degrees (the gripper: its opening in mm), indexed by Joint; axes 3 and
+// 4 make a differential wrist: their mean bends it, half their difference (about 128) turns it.
+struct JointAngles {
+    double of[kJointRows];
+    double operator[](Joint j) const { return of[static_cast<int>(j)]; }
+};
+JointAngles joint_angles(const double (&axes)[kAxes], const JointTable& table);
+
 // Axis values (0..255, fractions allowed) through the table and its link lengths; axes 3 and 4
 // make a differential wrist: their mean bends it, half their difference (about 128) turns it.
 ArmFrame arm_frame(const double (&axes)[kAxes], const JointTable& table);

@@ -17,15 +17,6 @@ bool is_text(const std::uint8_t* bytes, std::size_t n) {
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
 }
 
-std::string axis_list(const std::vector<int>& axes) {
-    std::string out;
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        if (i > 0) out += i + 1 == axes.size() ? " and " : ", ";
-        out += std::to_string(axes[i]);
-    }
-    return out;
-}
-
 }  // namespace
 
 MotionLimits ServoCard::held_limits(const AxisMap& axis) const {
@@ -239,9 +230,12 @@ void ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         s.read_us = now_us;
         return;
     case ServoReading::Kind::no_pulse:
-        // the servo is off (after an error, or never driven): it gets its target again
+        // the servo is off (after an error, a power loss, or never driven): it stays so until
+        // the user re-engages it
         s.known = false;
-        if (s.written && s.on_controller && now_us - s.sent_us >= kPulseFrameUs) s.changed = true;
+        if ((connecting_ || (s.on_controller && now_us - s.sent_us >= kPulseFrameUs)) &&
+            releases_.release(axis, no_pulse_cause_.empty() ? "its pulse stopped" : no_pulse_cause_))
+            just_released_.push_back(axis);
         return;
     case ServoReading::Kind::impossible:
         return;
@@ -256,7 +250,60 @@ void ServoCard::tick(std::int64_t now_us) {
     retry(now_us);
     if (!answering_ || group_pending()) return;
     check_errors(now_us);
+    if (engage_asked_) engage_released(now_us);
     watch_positions(now_us);
+}
+
+void ServoCard::say_released() {
+    if (just_released_.empty()) return;
+    std::sort(just_released_.begin(), just_released_.end());
+    say("axis " + axis_list(just_released_) + " released (" + releases_.text_of(just_released_.front()) +
+        "): armpanel sends " + (just_released_.size() > 1 ? "them" : "it") + " no target until you re-engage " +
+        (just_released_.size() > 1 ? "them" : "it") + " (" + kEngageHow + ")");
+    just_released_.clear();
+}
+
+void ServoCard::engage_released(std::int64_t now_us) {
+    engage_asked_ = false;
+    const std::vector<int> axes = releases_.axes();
+    if (axes.empty()) return;
+    std::vector<ServoQuestion> questions;
+    for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!answering_ || !e.answered) return;  // nothing is re-engaged unseen: the user asks again
+    std::vector<int> jumping;
+    std::vector<ServoTarget> where_they_are;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        Servo& s = servos_[a];
+        const AxisMap& m = map_.axes[a];
+        const Value& input = values_[kFeedback][a];
+        s.time_s = 0;
+        if (e.readings[i].kind == ServoReading::Kind::value) {
+            s.known = true;  // driven after all: the controller moves it from there
+            s.from_qus = s.to_qus = s.read_qus = e.readings[i].value;
+            s.read_us = now_us;
+        } else if (m.feedback == FeedbackSource::input && input.valid) {
+            // its potentiometer says where it is: a first target there moves nothing
+            const int at = pulse_for(m, input.value);
+            where_they_are.push_back({m.channel, at, 0});
+            s.known = true;
+            s.from_qus = s.to_qus = at;
+        } else {
+            s.known = false;
+            jumping.push_back(a);
+        }
+        s.on_controller = false;
+        s.changed = true;
+    }
+    releases_.engage();
+    if (!jumping.empty())
+        say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
+            " no pulse, and the controller cannot know where a servo with no pulse is: " +
+            (jumping.size() > 1 ? "they jump" : "it jumps") + " to the target at the servo's own speed");
+    say("axis " + axis_list(axes) + (axes.size() > 1 ? " are" : " is") + " engaged again");
+    if (!where_they_are.empty()) send(dialect_.encode_targets(where_they_are, 0), now_us);
+    flush(now_us);
 }
 
 void ServoCard::watch_positions(std::int64_t now_us) {
@@ -333,10 +380,27 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
 }
 
 void ServoCard::flush(std::int64_t now_us) {
+    say_released();
     if (!answering_) return;
+    if (!group_pending()) return;
+    // a target to a servo the controller has just switched off would jump it: the error
+    // register is read before any group goes out, unless it was within a pulse frame (what the
+    // check sends itself is not asked again)
+    if (!dialect_.error_names.empty() && !checking_errors_ && now_us - errors_read_us_ >= kPulseFrameUs) {
+        errors_at_us_ = now_us;
+        check_errors(now_us);
+        say_released();
+        if (!answering_) return;
+    }
     std::vector<int> group;
-    for (int a = 0; a < kAxes; ++a)
-        if (servos_[a].changed) group.push_back(a);
+    for (int a = 0; a < kAxes; ++a) {
+        if (!servos_[a].changed) continue;
+        if (releases_.released(a)) {
+            servos_[a].changed = false;  // sent nothing until the user re-engages it
+            continue;
+        }
+        group.push_back(a);
+    }
     if (group.empty()) return;
     std::vector<AxisMove> moves;
     std::vector<int> jumping;
@@ -391,17 +455,32 @@ void ServoCard::flush(std::int64_t now_us) {
 }
 
 void ServoCard::check_errors(std::int64_t now_us) {
-    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_) return;
+    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_ || checking_errors_) return;
     errors_at_us_ = now_us + kErrorCheckPeriodUs;
+    checking_errors_ = true;
+    check_error_register(now_us);
+    checking_errors_ = false;
+}
+
+void ServoCard::check_error_register(std::int64_t now_us) {
     const Exchange e = ask({ServoQuestion{ServoQuestion::Kind::errors, 0}}, now_us);
+    if (e.answered) errors_read_us_ = now_us;
     if (!e.answered || e.readings[0].value == 0) return;
     const int bits = e.readings[0].value;
+    std::string first;
     for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
-        if (bits & (1 << b))
+        if (bits & (1 << b)) {
+            if (first.empty()) first = dialect_.error_names[b];
             say_once("error " + std::to_string(b), "the servo controller on " + name_ + " reports a " +
                                                        std::string(dialect_.error_names[b]));
-    // after an error the controller may have sent its servos home or off: find them, send them back
+        }
+    // after an error the controller may have sent its servos home or off: the ones it switched
+    // off stay released, the others are sent back
+    no_pulse_cause_ = first.empty() ? "off after a controller error" : "off after a " + first.substr(0, first.find(" ("));
+    connecting_ = true;
     read_positions(now_us);
+    connecting_ = false;
+    no_pulse_cause_.clear();
     for (Servo& s : servos_) s.on_controller = false;
     for (Servo& s : servos_) s.changed = s.written;
     flush(now_us);
@@ -419,7 +498,12 @@ void ServoCard::connect(std::int64_t now_us) {
     errors_at_us_ = now_us;
     check_errors(now_us);
     send_limits(now_us);
+    no_pulse_cause_ = connected_once_ ? "no pulse since the controller came back" : "no pulse at start";
+    connecting_ = true;
     read_positions(now_us);
+    connecting_ = false;
+    no_pulse_cause_.clear();
+    connected_once_ = true;
     if (!answering_) return;
     // the first reading of an input after power-up is no valid data: taken and dropped
     if (protocol_ == ServoProtocol::ssc32) {
@@ -459,6 +543,7 @@ void ServoCard::read_positions(std::int64_t now_us) {
     for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
         s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
+        if (e.answered) take_position(a, e.readings[static_cast<std::size_t>(a)], now_us);
         if (!s.known) continue;
         s.from_qus = s.to_qus = e.readings[static_cast<std::size_t>(a)].value;
         s.time_s = 0;

@@ -10,12 +10,14 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
+#include "backends/servocard/servo_release.h"
 #include "backends/servocard/servo_watch.h"
 #include "platform/motion_profile.h"
 #include "armio/arm_readout.h"
@@ -56,6 +58,9 @@ public:
     std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
     double seen_feedback(int axis) const override { return feedback_value(axis); }
     const char* teach_source() const override { return kServoTeachSource; }
+    std::string released_text() const override { return releases_.text(); }
+    void engage() override { engage_asked_ = true; }
+    bool released(int axis) const { return releases_.released(axis); }
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };
@@ -93,6 +98,11 @@ private:
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
     // What a reading of the servo's own pulse says of the servo.
     void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    // Names the servos just found released, in one line.
+    void say_released();
+    // The user's re-engage: each released servo moves from where it is, at its limits, where that
+    // is known; the others are named before they jump.
+    void engage_released(std::int64_t now_us);
     void watch_positions(std::int64_t now_us);
     bool group_pending() const;
     std::uint8_t feedback_value(int axis) const;
@@ -101,7 +111,9 @@ private:
     // Corrects the speeds of a group under way from the positions just read, so that the
     // controller's whole speed units do not make them arrive apart.
     void retune(std::int64_t now_us);
+    // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
     void check_errors(std::int64_t now_us);
+    void check_error_register(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
     void read_positions(std::int64_t now_us);
@@ -135,9 +147,17 @@ private:
     int misses_ = 0;  // exchanges in a row left unanswered
     std::int64_t retry_at_us_ = 0;
     std::int64_t errors_at_us_ = 0;
+    std::int64_t errors_read_us_ = std::numeric_limits<std::int64_t>::min() / 2;  // the error register's last answer
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
     std::set<std::string> said_;
     ServoWatch watch_;
+    ServoReleases releases_;
+    std::vector<int> just_released_;
+    bool connecting_ = false;     // a servo with no pulse now is released, whatever was sent
+    bool connected_once_ = false;
+    std::string no_pulse_cause_;  // why a servo found with no pulse now has none
+    bool engage_asked_ = false;
+    bool checking_errors_ = false;
 };
 
 }  // namespace armpanel

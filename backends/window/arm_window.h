@@ -73,6 +73,7 @@ private:
     bool pointer_now(const Motion* motion, std::int64_t now_us, int* x, int* y, bool* held);
     void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
+    void shift_changed(bool held, std::int64_t now_us);
     void open_pad(int device_index);
     void paint_in(SDL_Surface* surface);
     bool begin_redraw();

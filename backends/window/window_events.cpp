@@ -8,16 +8,16 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 namespace {
 
-// Ctrl with this key brings a closed companion back: the host takes it before the program, whose
-// screens leave Ctrl with the function keys to no command.
-constexpr SDL_Keycode kShowCompanionKey = SDLK_F12;
+constexpr SDL_Keycode kShowCompanionKey = SDLK_F12;  // with Ctrl
 
 unsigned button_bit(Uint8 button) {
     switch (button) {
@@ -45,6 +45,7 @@ void WindowHost::raise_for_dialog(Poll what) {
 }
 
 void WindowHost::poll(Poll what) {
+    end_if_signalled();
     // input is read when the card waits before it would have ended
     if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
     card_tick(now_us());  // the card's own upkeep, whatever the program shows
@@ -82,6 +83,24 @@ void WindowHost::poll(Poll what) {
     if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
     // a loop paced by the card has its companion drawn inside the card waits
     if (companion_) companion_->tick(clock_.now_us(), paced ? kDrawNothing : kDrawAnyTime);
+}
+
+// Ctrl+E, in either window: the card re-engages the servos it holds released (the key is no
+// command of the program's).
+bool WindowHost::engage_key(int sym, unsigned mod) {
+    if (sym != SDLK_e || !(mod & KMOD_CTRL) || (mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) return false;
+    auto* arm = dynamic_cast<ArmReadout*>(card());
+    if (!arm) return false;
+    arm->engage();
+    return true;
+}
+
+// Ctrl+F12: a closed companion comes back (the program's screens give Ctrl with a function key
+// to no command).
+bool WindowHost::show_companion_key(int sym, unsigned mod) {
+    if (sym != kShowCompanionKey || !(mod & KMOD_CTRL) || (mod & (KMOD_ALT | KMOD_GUI))) return false;
+    if (companion_) companion_->show_again();
+    return true;
 }
 
 // Whether this idle poll runs another pass of the tick at once instead of sleeping: while a
@@ -141,11 +160,7 @@ void WindowHost::handle_event(const SDL_Event& e) {
     if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
-        // the host's own key, which no screen reads: the closed companion comes back
-        if (e.key.keysym.sym == kShowCompanionKey && (e.key.keysym.mod & KMOD_CTRL) != 0 && (e.key.keysym.mod & KMOD_ALT) == 0) {
-            if (companion_) companion_->show_again();
-            break;
-        }
+        if (engage_key(e.key.keysym.sym, e.key.keysym.mod) || show_companion_key(e.key.keysym.sym, e.key.keysym.mod)) break;
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
         break;

@@ -112,6 +112,8 @@ private:
     void sleep_to_schedule();
     std::int64_t to_ns_or_never(std::int64_t us) const;
     void handle_event(const SDL_Event& e);
+    bool engage_key(int sym, unsigned mod);
+    bool show_companion_key(int sym, unsigned mod);
     void show_mouse();
 
     RealClock clock_;

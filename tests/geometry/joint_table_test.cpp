@@ -120,6 +120,44 @@ TEST(JointTable, LinkLinesSetTheArmsLengths) {
     EXPECT_EQ(t.links.base_mm, 100);
 }
 
+TEST(JointTable, LimitFloorAndBoxLinesSayWhereTheArmMayGo) {
+    JointTable t = default_joint_table();
+    EXPECT_FALSE(t.walls.floor_z);
+    EXPECT_FALSE(t.walls.box);
+    for (const auto& l : t.limits) EXPECT_FALSE(l);
+    const std::string text =
+        "floor 20.5            # the table top\n"
+        "box -300 300 -250 250 0 450\n"
+        "limit elbow -100 95\n"
+        "limit gripper 5 50\n"
+        "floor\n"                      // 5: no height
+        "box 0 1 2 3 4\n"              // 6: five positions
+        "box 10 -10 0 1 0 1\n"         // 7: a side the wrong way round
+        "floor 9000\n"                 // 8: beyond any arm
+        "limit wrist 0 1\n"            // 9: no such joint
+        "limit base 40 -40\n"          // 10: the wrong way round
+        "limit shoulder 0\n";          // 11: one angle
+    int bad = 0;
+    const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
+    EXPECT_EQ(bad, 7) << err;
+    for (const char* line : {"arm.txt:5: floor needs one height in mm", "arm.txt:6: box needs six positions",
+                             "arm.txt:7: box: each side's first position must lie below its second",
+                             "arm.txt:8: floor: positions must lie in -5000..5000 mm", "arm.txt:9: limit needs a joint",
+                             "arm.txt:10: limit: the lowest angle comes first", "arm.txt:11: limit needs a joint"})
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+    ASSERT_TRUE(t.walls.floor_z);
+    EXPECT_EQ(*t.walls.floor_z, 20.5);
+    ASSERT_TRUE(t.walls.box);
+    EXPECT_EQ(t.walls.box->x0, -300);
+    EXPECT_EQ(t.walls.box->y1, 250);
+    EXPECT_EQ(t.walls.box->z1, 450);
+    ASSERT_TRUE(t.limits[static_cast<int>(Joint::elbow)]);
+    EXPECT_EQ(t.limits[static_cast<int>(Joint::elbow)]->low, -100);
+    EXPECT_EQ(t.limits[static_cast<int>(Joint::elbow)]->high, 95);
+    EXPECT_EQ(t.limits[static_cast<int>(Joint::gripper)]->high, 50);
+    for (Joint j : {Joint::base, Joint::shoulder, Joint::bend, Joint::turn}) EXPECT_FALSE(t.limits[static_cast<int>(j)]);
+}
+
 TEST(JointTable, TakesAnyWhiteSpaceAndCommentsAfterARow) {
     struct Case {
         const char* text;

@@ -1,6 +1,8 @@
 // StoreTest: the headless fixture run in a fresh empty folder, with an empty sequence and
 // helpers to build files, read them back and recognise the box a call stops on.
 #pragma once
+#include <stdlib.h>
+
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
@@ -17,7 +19,7 @@
 #include "platform/frame.h"
 #include "screens/screens.h"
 #include "dialogs/dialogs.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
 #include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
@@ -63,6 +65,11 @@ protected:
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
+        // a state folder of the test's own, that a user dropped to "nobody" may write to as well
+        state_ = dir_.string() + "-state";
+        std::filesystem::create_directories(state_);
+        std::filesystem::permissions(state_, std::filesystem::perms::all);
+        ::setenv("XDG_STATE_HOME", state_.c_str(), 1);
         state_at_start();
         MOD = 1;
         for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
@@ -72,8 +79,11 @@ protected:
         file_write = saved_writer_;
         file_sync = saved_sync_;
         file_open_unnamed = saved_opener_;
+        file_allocate = saved_allocator_;
         std::filesystem::current_path(home_);
         std::filesystem::remove_all(dir_);
+        std::filesystem::remove_all(state_);
+        ::unsetenv("XDG_STATE_HOME");
         HeadlessTest::TearDown();
     }
 
@@ -130,10 +140,11 @@ protected:
     }
 
 private:
-    std::filesystem::path home_, dir_;
+    std::filesystem::path home_, dir_, state_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
     UnnamedOpener saved_opener_ = file_open_unnamed;
+    FileAllocator saved_allocator_ = file_allocate;
 };
 
 }  // namespace armpanel

@@ -44,6 +44,8 @@ public:
     void set_speed_us_per_s(double speed);
     // The channel is driven at this pulse from power-on (its start-up setting).
     void power_on(int channel, int pulse_us);
+    // Power lost and back: every servo gets no pulse until it is sent a target.
+    void lose_power();
     // The pulse channel sends at now_us, in quarter-microseconds (0: none), and its last target.
     int position_qus(int channel, std::int64_t now_us);
     int target_qus(int channel);

@@ -1,7 +1,8 @@
 #include "tools/seq/seq_servo.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include "platform/line_file.h"
 #include "text/escaped.h"
@@ -10,8 +11,10 @@
 namespace armpanel {
 
 bool read_servo_file(const std::string& path, ServoMap& map, std::string& error) {
-    if (!std::ifstream(path)) {
-        error = "cannot read " + escaped(path);
+    // through the settings files' reader: a FIFO or device under the name never holds the tool
+    const LineFile file = read_line_file(path);
+    if (!file.found || !file.ok()) {
+        error = "cannot read " + escaped(path) + ": " + (file.found ? file.error : std::strerror(ENOENT));
         return false;
     }
     const ServoMapRead r = read_servo_map_any(path);
@@ -56,9 +59,12 @@ double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t
     if (run.lines.empty()) return 0;
     std::size_t i = 0;
     while (i + 1 < run.lines.size() && run.lines[i + 1].start_s <= t_s) ++i;
-    const LineMove& line = run.lines[i];
+    return line_value_at(run.lines[i], map, axis, t_s - run.lines[i].start_s);
+}
+
+double line_value_at(const LineMove& line, const ServoMap& map, int axis, double s) {
     const double d_us = std::fabs(line.to_qus[axis] - line.from_qus[axis]) / kQuartersPerUs;
-    const double done = travelled(d_us, line.paced[axis], t_s - line.start_s);
+    const double done = travelled(d_us, line.paced[axis], s);
     const double qus = line.from_qus[axis] + (line.to_qus[axis] > line.from_qus[axis] ? 1 : -1) * done * kQuartersPerUs;
     const AxisMap& m = map.axes[axis];
     const double span = (m.high_us - m.low_us) * kQuartersPerUs;
