@@ -63,7 +63,7 @@ void ArmWindow::show_again() {
     SDL_RaiseWindow(window_);
 }
 
-bool ArmWindow::open(const Box& place, int scale) {
+bool ArmWindow::open(const WindowRect& place, int scale) {
     scale_ = std::max(1, scale);
     const bool placed = place.w > 0 && place.h > 0;
     const int w = placed ? place.w : kArmWindowWidth * scale_, h = placed ? place.h : kArmWindowHeight * scale_;

@@ -44,7 +44,7 @@ public:
 
     // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up), its
     // picture and input at a whole `scale`; false with the reason in error().
-    bool open(const Box& place, int scale = 1);
+    bool open(const WindowRect& place, int scale = 1);
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;

@@ -25,7 +25,7 @@ bool companion_fits(const CompanionSize& c, int a, int room_w, int room_h, int* 
 
 // The pair at panel scale p, the companion at the largest factor up to p that fits beside or
 // below; false when it fits at none.
-bool place_at(const Box& desk, int p, const CompanionSize& c, PairPlace* out) {
+bool place_at(const WindowRect& desk, int p, const CompanionSize& c, PairPlace* out) {
     const int pw = kScreenWidth * p, ph = kScreenHeight * p;
     if (pw > desk.w || ph > desk.h) return false;
     for (int a = p; a >= 1; --a) {
@@ -51,7 +51,7 @@ bool place_at(const Box& desk, int p, const CompanionSize& c, PairPlace* out) {
 
 // Too small a desk for both apart: the panel at the desk's left at scale 1, the companion over
 // its free right-hand columns as far as needed, narrowed to the desk.
-PairPlace over_free_columns(const Box& desk, const CompanionSize& c) {
+PairPlace over_free_columns(const WindowRect& desk, const CompanionSize& c) {
     const int pw = kScreenWidth, ph = kScreenHeight;
     const int cw = std::min(c.w, desk.w), ch = std::max(std::min(c.h, desk.h), std::min(c.min_h, c.h));
     const int overlap = std::clamp(pw + cw - desk.w, 0, pw - kPanelFreeColumn);
@@ -64,7 +64,7 @@ PairPlace over_free_columns(const Box& desk, const CompanionSize& c) {
 
 }  // namespace
 
-PairPlace place_pair(const Box& desk, int scale, const CompanionSize& c) {
+PairPlace place_pair(const WindowRect& desk, int scale, const CompanionSize& c) {
     const int largest = scale > 0 ? std::min(scale, kLargestScale) : kLargestScale;
     PairPlace place{};
     for (int p = largest; p >= 1; --p)
@@ -72,12 +72,12 @@ PairPlace place_pair(const Box& desk, int scale, const CompanionSize& c) {
     return over_free_columns(desk, c);
 }
 
-Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
-    if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return Box{0, 0, 0, 0};
+WindowRect letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
+    if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return WindowRect{0, 0, 0, 0};
     const int whole = std::min(window_w / picture_w, window_h / picture_h);
     if (whole >= 1) {
         const int w = picture_w * whole, h = picture_h * whole;
-        return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+        return WindowRect{(window_w - w) / 2, (window_h - h) / 2, w, h};
     }
     int w = window_w;
     int h = window_w * picture_h / picture_w;
@@ -85,10 +85,10 @@ Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) 
         h = window_h;
         w = window_h * picture_w / picture_h;
     }
-    return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+    return WindowRect{(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy) {
+void window_to_frame(const WindowRect& picture, int wx, int wy, int* fx, int* fy) {
     if (picture.w <= 0 || picture.h <= 0) {
         *fx = *fy = 0;
         return;

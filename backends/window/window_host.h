@@ -66,7 +66,7 @@ public:
     SDL_Window* sdl_window() const { return window_; }
     // Where the companion goes and at what factor, chosen with the panel's place and scale
     // (empty without a companion size).
-    const Box& companion_place() const { return companion_place_; }
+    const WindowRect& companion_place() const { return companion_place_; }
     int companion_scale() const { return companion_scale_; }
     // The whole factor the window opened at.
     int opening_scale() const { return opening_scale_; }
@@ -127,7 +127,7 @@ private:
     PointerCursor pointer_;
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
-    Box companion_place_{0, 0, 0, 0};
+    WindowRect companion_place_{0, 0, 0, 0};
     int companion_scale_ = 1;
     int opening_scale_ = 1;
     bool sdl_up_ = false;

@@ -11,19 +11,19 @@
 namespace armpanel {
 namespace {
 
-bool inside(const Box& b, const Box& desk) {
+bool inside(const WindowRect& b, const WindowRect& desk) {
     return b.x >= desk.x && b.y >= desk.y && b.x + b.w <= desk.x + desk.w && b.y + b.h <= desk.y + desk.h;
 }
-bool overlap(const Box& a, const Box& b) {
+bool overlap(const WindowRect& a, const WindowRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 struct PlacementCase {
-    Box desk;
+    WindowRect desk;
     int asked_scale;  // ARMPANEL_SCALE, 0 unset
     int scale, arm_scale;
     PairLayout layout;
-    Box arm;
+    WindowRect arm;
 };
 
 constexpr PairLayout kBeside = PairLayout::beside;
