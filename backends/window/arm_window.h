@@ -41,7 +41,7 @@ public:
 
     // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up); false
     // with the reason in error().
-    bool open(const Box& place);
+    bool open(const WindowRect& place);
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
@@ -69,6 +69,7 @@ private:
     bool pointer_now(const Motion* motion, std::int64_t now_us, int* x, int* y, bool* held);
     void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
+    void shift_changed(bool held, std::int64_t now_us);
     void open_pad(int device_index);
     void paint_in(SDL_Surface* surface);
     bool begin_redraw();

@@ -12,6 +12,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 namespace {
@@ -42,6 +43,7 @@ void WindowHost::raise_for_dialog(Poll what) {
 }
 
 void WindowHost::poll(Poll what) {
+    end_if_signalled();
     // input is read when the card waits before it would have ended
     if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
     card_tick(now_us());  // the card's own upkeep, whatever the program shows

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/card.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 
@@ -73,6 +74,7 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
 // left. On the others each wait ends at its place in the schedule: it only moves the schedule
 // on, and the next poll sleeps once until it has come.
 void WindowHost::delay_ms(unsigned ms) {
+    end_if_signalled();
     card_tick(now_us());
     const std::int64_t now_ns = RealClock::monotonic_ns();
     if (!card() || card()->needs_real_spacing()) {
