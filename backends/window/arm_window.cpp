@@ -65,6 +65,13 @@ bool ArmWindow::open(const Box& place) {
     }
     // a desktop too small for the whole window has it smaller, the view shrunk, the sliders whole
     SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth), std::min(h, kArmWindowMinHeight));
+    // the picture is never larger than the screen, whatever size the window is given
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        most_w_ = std::max(screen.w, kArmWindowMinWidth);
+        most_h_ = std::max(screen.h, kArmWindowMinHeight);
+        SDL_SetWindowMaximumSize(window_, most_w_, most_h_);
+    }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
     model_.resize(w, h);
@@ -345,8 +352,10 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
 // The model paints straight into the surface where it has the canvas's layout and room for the
 // least canvas; elsewhere into its own memory, its rows converted into the surface as they are sent.
 void ArmWindow::paint_in(SDL_Surface* surface) {
+    const int w = std::min(surface->w, most_w_), h = std::min(surface->h, most_h_);
     const bool fits = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
-                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight;
+                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight &&
+                      w == surface->w && h == surface->h;
     const Canvas& canvas = model_.pixels();
     if (fits) {
         if (canvas.lent != surface->pixels || canvas.width != surface->w || canvas.height != surface->h) {
@@ -354,9 +363,9 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
             stale_ = true;
         }
     } else if (canvas.lent) {
-        model_.paint_into(nullptr, surface->w, surface->h);
-    } else if (surface->w != model_.width() || surface->h != model_.height()) {
-        model_.resize(surface->w, surface->h);
+        model_.paint_into(nullptr, w, h);
+    } else if (w != model_.width() || h != model_.height()) {
+        model_.resize(w, h);
     }
 }
 

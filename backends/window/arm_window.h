@@ -1,6 +1,7 @@
 // The arm window ("armpanel — arm"): the arm view and the teaching device's panel, drawn in
 // software into the window surface, fed by the mouse over it and by a hot-plugged gamepad.
 #pragma once
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -81,6 +82,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::uint32_t window_id_ = 0;
     X11Connection x11_;  // the window's X connection, if it is on X
+    int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
