@@ -9,7 +9,7 @@
 #include "apps/options/options.h"
 #include "apps/options/start_file.h"
 #include "apps/options/start_keys_host.h"
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
@@ -49,7 +49,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     using armpanel::CardKind;
     switch (options.card) {
     case CardKind::memory: {
-        static armpanel::PhysicalCard card;
+        static armpanel::MemoryCard card;
         if (!card.ok()) {
             say(card.error());
             return nullptr;
@@ -131,6 +131,9 @@ int main(int argc, char** argv) {
         say(window.error());
         return 1;
     }
+    if (const int asked = scale_from_environment(); asked > window.opening_scale())
+        say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
+            "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
     if (arm_view) {
         const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
@@ -138,7 +141,7 @@ int main(int argc, char** argv) {
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
-        if (arm->open(window.companion_place()))
+        if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
