@@ -8,6 +8,7 @@
 #include "apps/replay/replay_command_line.h"
 #include "backends/headless/script.h"
 #include "core/core.h"
+#include "platform/kept_copies.h"
 #include "platform/program_end.h"
 
 namespace {
@@ -41,6 +42,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel-replay");
+    armpanel::report_kept_copies("armpanel-replay", stderr);
     armpanel::use_installed_pictures(argv[0]);
     return armpanel::replay_main(argc, argv, &armpanel::main, &armpanel::program_sequence, stderr);
 }

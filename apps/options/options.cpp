@@ -138,7 +138,8 @@ std::string usage_text() {
            "A desktop controller for a six-axis robot arm, in a window.\n"
            "\n"
            "  --card sim            the simulated card (the default)\n"
-           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n" +
+           "  --card mem            the memory card: the interface card at D000:0000 through /dev/mem\n"
+           "                        (needs root)\n" +
            servo_cards +
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"

@@ -9,7 +9,7 @@ namespace armpanel {
 
 enum class CardKind {
     simulated,  // --card sim (the default)
-    memory,     // --card mem: the interface card's memory window through /dev/mem
+    memory,     // --card mem: the memory card, the interface card's memory window through /dev/mem
     servo,      // --card PROTOCOL[:PORT]: a servo controller, maestro (compact binary) or ssc32 (ASCII)
 };
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "store/sequence_text.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -34,13 +36,11 @@ TEST(StartFile, NamesASequenceFileByItsEndingInAnyCase) {
 class StartFileFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("armpanel-start-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
         fs::create_directories(dir_ / "sub" / "DIR.men");
         for (const char* name : {"PICK.men", "A-{1}#.men", "my seq.men", "LONGNAME9.men", "a.b.men"}) std::ofstream(dir_ / "sub" / name) << "1\n";
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    fs::path dir_;
+    const ScratchFolder scratch_{"start"};
+    const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(StartFileFolder, SplitsTheFolderAndTheNameTheLoadDialogTakes) {
@@ -86,23 +86,18 @@ class StartFileLoad : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        home_ = fs::current_path();
-        dir_ = fs::temp_directory_path() / ("armpanel-start-load-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
+        scratch_ = std::make_unique<InScratchFolder>("start-load");
         flags_at_load();
     }
     void TearDown() override {
         set_host(&host());
-        fs::current_path(home_);
-        fs::remove_all(dir_);
+        scratch_.reset();
         HeadlessTest::TearDown();
     }
     static void put(const char* name, std::initializer_list<pos> lines) {
         std::ofstream(name, std::ios::binary) << sequence_file_text(lines.begin(), static_cast<int>(lines.size()));
     }
-    fs::path home_, dir_;
+    std::unique_ptr<InScratchFolder> scratch_;
 };
 
 TEST_F(StartFileLoad, TheProgramComesUpOnTheEditScreenWithTheFileLoaded) {
