@@ -90,12 +90,11 @@ TipFault TeachDevice::move_tip(const TipGoal& goal, std::int64_t now_us, Pitch p
     const bool pitch_there = pitch == Pitch::free || std::fabs(reached.pitch_deg - goal.pitch_deg) < kThere;
     if (length(reached.tip - goal.tip) < kThere && pitch_there && std::fabs(reached.turn - goal.turn) < kThere)
         return TipFault::none;
-    // stopped short: why the goal, or else the way just past the stop, is out of reach (at any
-    // pitch, when the pitch is free)
+    // stopped short: why the goal, or else the way just past the stop, is out of reach (a free
+    // pitch: at the pitch it stopped with)
     const auto fault_at = [&](TipGoal g) {
-        if (pitch == Pitch::held) return solve_tip(g, table_).fault;
-        g.pitch_deg = reached.pitch_deg;
-        return solve_tip_nearest_pitch(g, table_).fault;
+        if (pitch == Pitch::free) g.pitch_deg = reached.pitch_deg;
+        return solve_tip(g, table_).fault;
     };
     const TipFault at_goal = fault_at(goal);
     if (at_goal != TipFault::none) return at_goal;
