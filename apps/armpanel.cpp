@@ -7,7 +7,9 @@
 #include <malloc.h>
 
 #include "apps/options/options.h"
-#include "backends/physcard/physical_card.h"
+#include "apps/options/start_file.h"
+#include "apps/options/start_keys_host.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
@@ -20,6 +22,7 @@
 #include "dialogs/dialogs.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/kept_copies.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
@@ -46,7 +49,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     using armpanel::CardKind;
     switch (options.card) {
     case CardKind::memory: {
-        static armpanel::PhysicalCard card;
+        static armpanel::MemoryCard card;
         if (!card.ok()) {
             say(card.error());
             return nullptr;
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel");
     // however it ends, nothing the user recorded is lost
     armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
@@ -96,10 +100,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
+    // a sequence file named: its folder is the working folder, and it is loaded as F5 would
+    armpanel::StartFile start;
+    if (!parsed.options.start_file.empty()) {
+        if (!armpanel::find_start_file(parsed.options.start_file, start, error)) {
+            say(error);
+            return 2;
+        }
+        if (!start.why_not.empty()) say(start.why_not + "; starting without it");
+    }
+    const std::string& folder = parsed.options.start_file.empty() ? parsed.options.folder : start.folder;
+    if (!folder.empty() && !armpanel::enter_folder(folder, error)) {
         say(error);
         return 1;
     }
+    armpanel::report_kept_copies("armpanel", stderr);  // what a save cut short left
     armpanel::use_installed_pictures(argv[0]);
     armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);
@@ -116,6 +131,9 @@ int main(int argc, char** argv) {
         say(window.error());
         return 1;
     }
+    if (const int asked = scale_from_environment(); asked > window.opening_scale())
+        say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
+            "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
     if (arm_view) {
         const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
@@ -123,12 +141,16 @@ int main(int argc, char** argv) {
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
-        if (arm->open(window.companion_place()))
+        if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);
+    if (!start.name.empty()) {
+        static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));
+        armpanel::set_host(&keyed);
+    }
     return armpanel::main();
 }
