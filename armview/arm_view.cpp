@@ -268,6 +268,8 @@ void ArmView::paint_background(Canvas& canvas) const {
     Background& b = background_;
     if (b.width != canvas.width || b.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
         b.space_axes != prepared_->space_axes) {
+        if (b.width != canvas.width || b.height != canvas.height)
+            std::vector<std::uint32_t>().swap(b.kept);  // another size: what a larger one kept goes back
         b.camera = prepared_->camera;
         b.space_axes = prepared_->space_axes;
         b.width = canvas.width;
