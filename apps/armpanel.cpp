@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include "apps/options/options.h"
+#include "backends/guard/guarded_card.h"
 #include "backends/physcard/physical_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
@@ -117,18 +118,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     armpanel::end_on_lost_connection();
+    // the arm's joints, lengths and limits; the guard keeps every card within the limits
+    const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+    static armpanel::GuardedCard guard(*card, table, readout);
     if (arm_view) {
-        const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
         if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
+        arm->model().watch_guard(&guard.held());
         if (arm->open(window.companion_place()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
     }
-    armpanel::set_card(card);
+    armpanel::set_card(&guard);
     armpanel::set_host(&window);
     return armpanel::main();
 }

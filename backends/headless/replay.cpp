@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "backends/guard/guarded_card.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
@@ -33,18 +34,23 @@ int run_replay(const char* script_path, const char* log_path, int (*program)(), 
     }
 
     SimulatedCard card;
-    CardLog log(card, false);
+    const JointTable table = load_joint_table(kArmFileName, err);
+    CardLog log(card, false);  // what reaches the card
+    GuardedCard guard(log, table, &card, [err](const std::string& text) {
+        std::fprintf(err, "armpanel: %s\n", text.c_str());
+    });
     if (log_path && !log.open(log_path)) {
         const int error = errno;
         std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), std::strerror(error));
         return kReplayRefusedStatus;
     }
     HeadlessHost host(&card);
-    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), sequence);
+    ArmViewModel arm_view(card, table, sequence);
+    arm_view.watch_guard(&guard.held());
     host.attach_arm_view(&arm_view);
     host.load(std::move(parsed.steps));
     set_host(&host);
-    set_card(&log);
+    set_card(&guard);
 
     int status;
     try {
