@@ -7,8 +7,10 @@
 #include <malloc.h>
 
 #include "apps/options/options.h"
+#include "apps/options/start_file.h"
+#include "apps/options/start_keys_host.h"
 #include "backends/guard/guarded_card.h"
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
@@ -21,6 +23,7 @@
 #include "dialogs/dialogs.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/kept_copies.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
@@ -47,7 +50,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     using armpanel::CardKind;
     switch (options.card) {
     case CardKind::memory: {
-        static armpanel::PhysicalCard card;
+        static armpanel::MemoryCard card;
         if (!card.ok()) {
             say(card.error());
             return nullptr;
@@ -85,6 +88,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel");
     // however it ends, nothing the user recorded is lost
     armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
@@ -97,10 +101,21 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string error;
-    if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
+    // a sequence file named: its folder is the working folder, and it is loaded as F5 would
+    armpanel::StartFile start;
+    if (!parsed.options.start_file.empty()) {
+        if (!armpanel::find_start_file(parsed.options.start_file, start, error)) {
+            say(error);
+            return 2;
+        }
+        if (!start.why_not.empty()) say(start.why_not + "; starting without it");
+    }
+    const std::string& folder = parsed.options.start_file.empty() ? parsed.options.folder : start.folder;
+    if (!folder.empty() && !armpanel::enter_folder(folder, error)) {
         say(error);
         return 1;
     }
+    armpanel::report_kept_copies("armpanel", stderr);  // what a save cut short left
     armpanel::use_installed_pictures(argv[0]);
     armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);
@@ -134,5 +149,9 @@ int main(int argc, char** argv) {
     }
     armpanel::set_card(&guard);
     armpanel::set_host(&window);
+    if (!start.name.empty()) {
+        static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));
+        armpanel::set_host(&keyed);
+    }
     return armpanel::main();
 }

@@ -1,5 +1,7 @@
 #include "apps/options/options.h"
 
+#include "apps/options/start_file.h"
+
 #include <pwd.h>
 
 #include <algorithm>
@@ -108,6 +110,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                 value = arg.substr(7);
             }
             if (!parse_card(value, o)) return {o, card_usage() + ", not '" + std::string(value) + "'"};
+        } else if (names_sequence_file(arg) && arg[0] != '-') {
+            if (!o.start_file.empty()) return {o, "one sequence file at most, not also '" + std::string(arg) + "'"};
+            o.start_file = std::string(arg);
         } else {
             return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
         }
@@ -123,20 +128,23 @@ std::string usage_text() {
         card.resize(std::max<std::size_t>(card.size() + 1, 24), ' ');
         servo_cards += card + "a servo controller on serial device PORT, " + std::string(d.description) + "\n";
     }
-    return "usage: armpanel [OPTION]...\n"
+    return "usage: armpanel [OPTION]... [FILE.men]\n"
            "A desktop controller for a six-axis robot arm, in a window.\n"
            "\n"
            "  --card sim            the simulated card (the default)\n"
-           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n" +
+           "  --card mem            the memory card: the interface card at D000:0000 through /dev/mem\n"
+           "                        (needs root)\n" +
            servo_cards +
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"
            "  --version             the version\n"
            "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
            "  --help                this text\n"
+           "  FILE.men              start in the file's folder with the file loaded (as F8, then\n"
+           "                        F5 and its name, would), in place of --folder\n"
            "\n"
            "A servo controller is set up by servo.txt in the working folder, the arm view's joints\n"
-           "by arm.txt (see the README).\n";
+           "by arm.txt there. The screens and keys: armpanel(1); the files: servo.txt(5), arm.txt(5).\n";
 }
 
 std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }

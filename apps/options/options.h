@@ -9,7 +9,7 @@ namespace armpanel {
 
 enum class CardKind {
     simulated,  // --card sim (the default)
-    memory,     // --card mem: the interface card's memory window through /dev/mem
+    memory,     // --card mem: the memory card, the interface card's memory window through /dev/mem
     servo,      // --card PROTOCOL:PORT: a servo controller, maestro (compact binary) or ssc32 (ASCII)
 };
 
@@ -21,6 +21,7 @@ struct Options {
     bool help = false;
     bool version = false;
     bool arm_view = true;  // --no-arm-view: no arm window
+    std::string start_file;  // FILE.men: start in its folder with it loaded
 
     // The arm view watches the arm on every card (and teaches on the simulated one), unless turned off.
     bool opens_arm_view() const { return arm_view; }

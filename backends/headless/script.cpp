@@ -50,14 +50,10 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 bool char_key(char c, int& ascii, int& scan) {
-    for (const PrintableKey& k : kPrintableKeys) {
-        if (c == k.plain || c == k.shifted) {
-            ascii = static_cast<unsigned char>(c);
-            scan = k.scan;
-            return true;
-        }
-    }
-    return false;
+    const KeyCode k = printable_stroke(c);
+    ascii = k.ascii;
+    scan = k.scan;
+    return k.ascii != kNoKey.ascii;
 }
 
 std::optional<long long> integer(std::string_view w, long long lo, long long hi) {

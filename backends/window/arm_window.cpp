@@ -53,7 +53,7 @@ void ArmWindow::close() {
     shown_ = false;
 }
 
-bool ArmWindow::open(const Box& place) {
+bool ArmWindow::open(const WindowRect& place) {
     const bool placed = place.w > 0 && place.h > 0;
     const int w = placed ? place.w : kArmWindowWidth, h = placed ? place.h : kArmWindowHeight;
     const int anywhere = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);

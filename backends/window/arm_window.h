@@ -41,7 +41,7 @@ public:
 
     // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up); false
     // with the reason in error().
-    bool open(const Box& place);
+    bool open(const WindowRect& place);
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;

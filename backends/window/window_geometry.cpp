@@ -17,7 +17,7 @@ namespace {
 
 // The panel and beside it on its right the companion, the pair centred across; each window
 // centred down the desk, the companion at most as tall as the desk.
-PairPlace side_by_side(const Box& desk, int scale, const CompanionSize& c, int overlap) {
+PairPlace side_by_side(const WindowRect& desk, int scale, const CompanionSize& c, int overlap) {
     const int pw = kScreenWidth * scale, ph = kScreenHeight * scale;
     const int cw = std::min(c.w, desk.w), ch = std::max(std::min(c.h, desk.h), std::min(c.min_h, c.h));
     const int across = pw + cw - overlap;
@@ -29,7 +29,7 @@ PairPlace side_by_side(const Box& desk, int scale, const CompanionSize& c, int o
 
 }  // namespace
 
-PairPlace place_pair(const Box& desk, int scale, const CompanionSize& c) {
+PairPlace place_pair(const WindowRect& desk, int scale, const CompanionSize& c) {
     const bool asked = scale > 0;
     if (!asked) {
         scale = 1;
@@ -60,12 +60,12 @@ PairPlace place_pair(const Box& desk, int scale, const CompanionSize& c) {
     return place;
 }
 
-Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
-    if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return Box{0, 0, 0, 0};
+WindowRect letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) {
+    if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return WindowRect{0, 0, 0, 0};
     const int whole = std::min(window_w / picture_w, window_h / picture_h);
     if (whole >= 1) {
         const int w = picture_w * whole, h = picture_h * whole;
-        return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+        return WindowRect{(window_w - w) / 2, (window_h - h) / 2, w, h};
     }
     int w = window_w;
     int h = window_w * picture_h / picture_w;
@@ -73,10 +73,10 @@ Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h) 
         h = window_h;
         w = window_h * picture_w / picture_h;
     }
-    return Box{(window_w - w) / 2, (window_h - h) / 2, w, h};
+    return WindowRect{(window_w - w) / 2, (window_h - h) / 2, w, h};
 }
 
-void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy) {
+void window_to_frame(const WindowRect& picture, int wx, int wy, int* fx, int* fy) {
     if (picture.w <= 0 || picture.h <= 0) {
         *fx = *fy = 0;
         return;

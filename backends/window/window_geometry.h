@@ -5,9 +5,9 @@ namespace armpanel {
 
 constexpr int kLargestScale = 8;  // a whole factor beyond any desktop we meet
 
-struct Box {
+struct WindowRect {
     int x, y, w, h;
-    bool operator==(const Box&) const = default;
+    bool operator==(const WindowRect&) const = default;
 };
 
 // The largest whole factor at which the frame fits a desktop of this size (at least 1).
@@ -24,7 +24,7 @@ struct CompanionSize {
 
 struct PairPlace {
     int scale;  // the panel's
-    Box panel, companion;
+    WindowRect panel, companion;
 };
 
 // Both windows on the desktop's usable area `desk`, the companion never over the panel's controls.
@@ -32,12 +32,12 @@ struct PairPlace {
 // 0), the pair centred; too narrow even at scale 1, the companion below the panel if it fits,
 // else beside it over the panel's free right-hand columns. A companion taller than the desk is
 // shortened, down to its least height.
-PairPlace place_pair(const Box& desk, int scale, const CompanionSize& companion);
+PairPlace place_pair(const WindowRect& desk, int scale, const CompanionSize& companion);
 // A picture in the window, centred: at the largest whole factor that fits, so every picture
 // pixel is a square of the same size; in a window smaller than the picture, the largest
 // rectangle of the picture's proportions.
-Box letterbox_picture(int window_w, int window_h, int picture_w, int picture_h);
+WindowRect letterbox_picture(int window_w, int window_h, int picture_w, int picture_h);
 // A window point in frame pixels, clamped to the frame.
-void window_to_frame(const Box& picture, int wx, int wy, int* fx, int* fy);
+void window_to_frame(const WindowRect& picture, int wx, int wy, int* fx, int* fy);
 
 }  // namespace armpanel

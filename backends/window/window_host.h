@@ -65,7 +65,7 @@ public:
     void attach(WindowCompanion* companion) { companion_ = companion; }
     SDL_Window* sdl_window() const { return window_; }
     // Where the companion goes, chosen with the panel's place (empty without a companion size).
-    const Box& companion_place() const { return companion_place_; }
+    const WindowRect& companion_place() const { return companion_place_; }
     // Frames shown in full so far (for the benchmarks).
     std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
     // Card waits that the host's own work in them made longer than asked (for the benchmarks).
@@ -122,7 +122,7 @@ private:
     PointerCursor pointer_;
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
-    Box companion_place_{0, 0, 0, 0};
+    WindowRect companion_place_{0, 0, 0, 0};
     bool sdl_up_ = false;
     std::int64_t last_main_pass_us_ = 0;
     bool in_dialog_ = false;  // polls come from outside the main loop: the panel was raised

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 extern char** environ;
 
 namespace armpanel {
@@ -47,9 +49,8 @@ Said run_armpanel(const std::vector<std::string>& args, const std::filesystem::p
 
 TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
     namespace fs = std::filesystem;
-    const fs::path scratch = fs::temp_directory_path() / ("armpanel-messages-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const ScratchFolder folder("messages");
+    const fs::path& scratch = folder.path();
     std::ofstream(scratch / "file") << "x";  // a file where --folder wants a folder
     struct Case {
         std::vector<std::string> args;
@@ -67,7 +68,6 @@ TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
-    fs::remove_all(scratch);
 }
 
 }  // namespace

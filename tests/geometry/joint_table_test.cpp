@@ -161,20 +161,22 @@ TEST(JointTable, LimitFloorAndBoxLinesSayWhereTheArmMayGo) {
 TEST(JointTable, TakesAnyWhiteSpaceAndCommentsAfterARow) {
     struct Case {
         const char* text;
-        double bend_at_0;  // the row the text leaves
+        Joint joint;  // the row the text names
+        double at_0;  // what it leaves there
         int bad;
     };
+    const JointTable d = default_joint_table();
     const Case cases[] = {
-        {"base -10 10\n\f\n", -90, 0},                          // a line of only a form feed
-        {"\v\n\f\r\n", -90, 0},
-        {"bend      -90   90     # mean of axes 3 and 4\n", -90, 0},  // the README's own table
-        {"bend\f-45\v45#note\n", -45, 0},
-        {"bend -45 # 45\n", -90, 1},                              // the comment leaves one angle
+        {"base -10 10\n\f\n", Joint::base, -10, 0},                          // a line of only a form feed
+        {"\v\n\f\r\n", Joint::base, d.row(Joint::base).at_0, 0},
+        {"bend      -60   60     # mean of axes 3 and 4\n", Joint::bend, -60, 0},  // laid out as the docs' table
+        {"bend\f-45\v45#note\n", Joint::bend, -45, 0},
+        {"bend -45 # 45\n", Joint::bend, d.row(Joint::bend).at_0, 1},          // the comment leaves one angle
     };
     for (const Case& c : cases) {
         JointTable t = default_joint_table();
         EXPECT_EQ(apply_joint_lines(c.text, "arm.txt", t, nullptr), c.bad) << c.text;
-        EXPECT_EQ(t.row(Joint::bend).at_0, c.bend_at_0) << c.text;
+        EXPECT_EQ(t.row(c.joint).at_0, c.at_0) << c.text;
     }
 }
 

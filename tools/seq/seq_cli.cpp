@@ -1,5 +1,7 @@
 #include "tools/seq/seq_cli.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,7 +11,8 @@
 #include <fstream>
 
 #include "platform/line_file.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
+#include "platform/open_file.h"
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
 #include "text/escaped.h"
@@ -258,11 +261,15 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     if (!parse(args, {}, {"-o"}, p, problem) || !p.has("-o"))
         return usage_error(err, problem.empty() ? "-o NAME.men is missing" : problem, self("import").usage);
     const std::string& from = p.files[0];
-    std::FILE* f = std::fopen(from.c_str(), "rb");
+    std::string unread;
+    const int fd = open_ordinary(from.c_str(), &unread);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
-        about_file(err, from, std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        about_file(err, from, fd >= 0 ? std::strerror(errno) : unread);
         return 1;
     }
+    note_input_file(fd);  // -o never replaces it
     std::vector<pos> poses;
     std::string error;
     const bool ok = parse_csv(f, poses, error);
@@ -297,8 +304,9 @@ bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
         const std::string file = p.files.empty() ? "" : p.files[0];
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
-    } else if (!std::ifstream(path, std::ios::binary)) {
-        about_file(err, path, std::strerror(errno));
+    } else if (const LineFile file = read_line_file(path); !file.found || !file.ok()) {
+        // the settings files' reader: a FIFO or device named by --arm never holds the tool
+        about_file(err, path, file.found ? file.error : std::strerror(ENOENT));
         return false;
     }
     std::FILE* messages = std::tmpfile();
@@ -397,7 +405,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
 std::string general_help() {
     std::string s = std::string("usage: ") + kTool + " COMMAND ...\n\nSequence files (NAME.men) outside the program.\n\n";
     for (const Command& c : kCommands) s += std::string("  ") + kTool + " " + c.usage + "\n";
-    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n";
+    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n"
+         "See " + kTool + "(1).\n";
     return s;
 }
 
@@ -427,7 +436,9 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
             out += std::string("usage: ") + kTool + " " + c->usage + "\n\n" + c->help + "\n";
             return 0;
         }
-    return c->run(args, out, err);
+    const int status = c->run(args, out, err);
+    forget_input_files();  // the command is over: what it read is no longer kept from writes
+    return status;
 }
 
 int print_seq(int status, const std::string& out, std::string err, std::FILE* to_out, std::FILE* to_err) {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 namespace armpanel {
 namespace {
 
@@ -120,8 +122,8 @@ TEST(Options, FolderAndVersion) {
 TEST(Options, EnterFolderMakesItAndExpandsHome) {
     namespace fs = std::filesystem;
     const fs::path before = fs::current_path();
-    const fs::path home = fs::temp_directory_path() / ("armpanel-home-" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const ScratchFolder scratch("home");
+    const fs::path home = scratch / "home";  // made by the first enter_folder
     const char* old_home = std::getenv("HOME");
     const std::string saved = old_home ? old_home : "";
     ::setenv("HOME", home.c_str(), 1);
@@ -136,16 +138,12 @@ TEST(Options, EnterFolderMakesItAndExpandsHome) {
     EXPECT_EQ(fs::current_path(), home / "armpanel");
     fs::current_path(before);
     if (old_home) ::setenv("HOME", saved.c_str(), 1);
-    fs::remove_all(home);
 }
 
 TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
     namespace fs = std::filesystem;
-    const fs::path before = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / ("armpanel-folders-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    fs::current_path(scratch);
+    const InScratchFolder in_scratch("folders");
+    const fs::path& scratch = in_scratch.path();
     const passwd* me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);
     const std::string user = me->pw_name;
@@ -169,8 +167,6 @@ TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
         EXPECT_EQ(error, "--folder " + folder + ": work is a dangling link (to gone)");
     }
     EXPECT_FALSE(fs::exists("gone"));
-    fs::current_path(before);
-    fs::remove_all(scratch);
 }
 
 }  // namespace

@@ -10,21 +10,21 @@
 namespace armpanel {
 namespace {
 
-bool inside(const Box& b, const Box& desk) {
+bool inside(const WindowRect& b, const WindowRect& desk) {
     return b.x >= desk.x && b.y >= desk.y && b.x + b.w <= desk.x + desk.w && b.y + b.h <= desk.y + desk.h;
 }
-bool overlap(const Box& a, const Box& b) {
+bool overlap(const WindowRect& a, const WindowRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
 TEST(WindowPlacement, ThePairFitsEachDesktopWithoutCoveringThePanelsControls) {
     enum class Where { beside, below, over_free_columns };
     struct Case {
-        Box desk;
+        WindowRect desk;
         int asked_scale;
         int scale;
         Where where;
-        Box arm;  // {0,0,0,0}: only the rules checked
+        WindowRect arm;  // {0,0,0,0}: only the rules checked
     };
     const Case cases[] = {
         // 1280 + 640 fills the width exactly: scale 2, side by side with no gap

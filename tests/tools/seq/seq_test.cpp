@@ -139,7 +139,7 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
     }
     const Outcome missing = seq({"check", "F.men", "--servo", "none.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt\n");
+    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt: No such file or directory\n");
 }
 
 TEST_F(Seq, ShowListsTheTableThenTheProblems) {
@@ -289,8 +289,8 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         {{"import", "A.csv", "-o"}, 2, "armpanel-seq: -o needs a value"},
         {{"plot", "A.men", "-o", "p.png", "--size", "100x100"}, 2, "armpanel-seq: --size wants WxH from 240x160"},
         {{"plot", "A.men", "-o", "p.png", "--size", "800x300x2"}, 2, "armpanel-seq: --size wants WxH"},
-        {{"check", "MISSING.men"}, 1, "armpanel-seq: MISSING.men: cannot be read as an ordinary file"},
-        {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file"},
+        {{"check", "MISSING.men"}, 1, "armpanel-seq: MISSING.men: No such file or directory"},
+        {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file (a folder)"},
         {{"import", "MISSING.csv", "-o", "X.men"}, 1, "armpanel-seq: MISSING.csv: "},
         {{"plot", "A.men", "-o", "no/such/folder/p.png"}, 1, "armpanel-seq: cannot write no/such/folder/p.png"},
     };
