@@ -7,10 +7,10 @@
 
 namespace armpanel {
 
-GuardedCard::GuardedCard(CardWindow& inner, const JointTable& table, const ArmReadout* sent,
+GuardedCard::GuardedCard(CardWindow& inner, const JointTable& table, ArmReadout* readout,
                          std::function<void(const std::string&)> report)
-    : inner_(inner), table_(table), guards_(limits_anything(table)), report_(std::move(report)) {
-    for (int a = 0; a < kAxes; ++a) sent_[a] = sent ? sent->sent_output(a) : static_cast<std::uint8_t>(kAxisCentre);
+    : inner_(inner), readout_(readout), table_(table), guards_(limits_anything(table)), report_(std::move(report)) {
+    for (int a = 0; a < kAxes; ++a) sent_[a] = readout ? readout->sent_output(a) : static_cast<std::uint8_t>(kAxisCentre);
 }
 
 void GuardedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {

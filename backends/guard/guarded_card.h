@@ -14,11 +14,13 @@
 
 namespace armpanel {
 
-class GuardedCard final : public CardWindow {
+// It shows the arm as the card's own readout does (`readout`, the card's), so that whatever asks
+// the card in force for its arm (the window's Ctrl+E) finds it through the guard.
+class GuardedCard final : public CardWindow, public ArmReadout {
 public:
-    // `sent` gives the outputs the card holds at the start (null: every axis at the centre);
+    // `readout` gives the outputs the card holds at the start (null: every axis at the centre);
     // `report` is told each crossing once (null: stderr, "armpanel: ...").
-    GuardedCard(CardWindow& inner, const JointTable& table, const ArmReadout* sent = nullptr,
+    GuardedCard(CardWindow& inner, const JointTable& table, ArmReadout* readout = nullptr,
                 std::function<void(const std::string&)> report = nullptr);
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
@@ -29,6 +31,17 @@ public:
     void tick(std::int64_t now_us) override { inner_.tick(now_us); }
     void hold_still(std::int64_t now_us) override { inner_.hold_still(now_us); }
 
+    std::uint8_t sent_output(int axis) const override { return readout_ ? readout_->sent_output(axis) : sent_[axis]; }
+    double seen_feedback(int axis) const override { return readout_ ? readout_->seen_feedback(axis) : sent_[axis]; }
+    void follow(std::int64_t now_us) override {
+        if (readout_) readout_->follow(now_us);
+    }
+    const char* teach_source() const override { return readout_ ? readout_->teach_source() : nullptr; }
+    std::string released_text() const override { return readout_ ? readout_->released_text() : std::string(); }
+    void engage() override {
+        if (readout_) readout_->engage();
+    }
+
     // The axes held now and why, for the arm window.
     const HeldAxes& held() const { return held_; }
     // What the card was last given, axis by axis.
@@ -36,6 +49,7 @@ public:
 
 private:
     CardWindow& inner_;
+    ArmReadout* readout_;
     JointTable table_;
     bool guards_;  // the table limits anything: else every write passes as it is
     std::function<void(const std::string&)> report_;

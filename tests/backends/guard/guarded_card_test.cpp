@@ -85,6 +85,31 @@ TEST(GuardedCard, WithoutLimitsEveryOutputPassesAsWritten) {
         }
 }
 
+// What the window asks the card in force for (Ctrl+E, the released axes) reaches the card's own
+// readout through the guard.
+TEST(GuardedCard, TheCardsReadoutIsReachedThroughIt) {
+    struct Readout final : ArmReadout {
+        std::uint8_t sent_output(int axis) const override { return static_cast<std::uint8_t>(10 + axis); }
+        double seen_feedback(int axis) const override { return 20.5 + axis; }
+        const char* teach_source() const override { return "inputs"; }
+        std::string released_text() const override { return "axis 2 released"; }
+        void engage() override { ++engaged; }
+        int engaged = 0;
+    } readout;
+    Recorder card;
+    GuardedCard guard(card, default_joint_table(), &readout);
+    CardWindow* in_force = &guard;
+    auto* arm = dynamic_cast<ArmReadout*>(in_force);
+    ASSERT_NE(arm, nullptr);
+    arm->engage();
+    EXPECT_EQ(readout.engaged, 1);
+    EXPECT_EQ(arm->released_text(), "axis 2 released");
+    EXPECT_EQ(arm->sent_output(3), 13);
+    EXPECT_EQ(arm->seen_feedback(1), 21.5);
+    EXPECT_STREQ(arm->teach_source(), "inputs");
+    EXPECT_EQ(guard.sent(4), 14) << "the outputs it starts from are the card's";
+}
+
 // The whole program, headless on the simulated card, under random input (jogs of every axis at
 // every step, the wrist pair, the teaching device's sliders and the gamepad driving the arm, tip
 // points, lines recorded and played back) against random walls and limits round its start: no
