@@ -132,6 +132,9 @@ int main(int argc, char** argv) {
         say(window.error());
         return 1;
     }
+    if (const int asked = scale_from_environment(); asked > window.opening_scale())
+        say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
+            "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
     // the arm's joints, lengths and limits; the guard keeps every card within the limits
     const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
         arm->model().watch_guard(&guard.held());
-        if (arm->open(window.companion_place()))
+        if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");

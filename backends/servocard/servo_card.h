@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "backends/servocard/answer_check.h"
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_release.h"
@@ -79,6 +81,7 @@ private:
         bool paced = false;          // its speed is set for a group to arrive together
         double read_qus = 0;         // the last position read, and when
         std::int64_t read_us = -1;
+        PositionCheck check;         // whether an answer of its position can be true
         double at_qus(std::int64_t now_us) const;
     };
     struct Value {
@@ -96,8 +99,11 @@ private:
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
-    // What a reading of the servo's own pulse says of the servo.
-    void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    // What a reading of the servo's own pulse says of the servo; true (and the pulse in qus) when
+    // it is a good reading.
+    bool take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus = nullptr);
+    // Misses counted per question, in a row; named once when they reach kMissesToLose.
+    void count_answer(const ServoQuestion& q, bool good);
     // Names the servos just found released, in one line.
     void say_released();
     // The user's re-engage: each released servo moves from where it is, at its limits, where that
@@ -112,8 +118,10 @@ private:
     // controller's whole speed units do not make them arrive apart.
     void retune(std::int64_t now_us);
     // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
-    void check_errors(std::int64_t now_us);
-    void check_error_register(std::int64_t now_us);
+    // True when the register had errors.
+    bool check_errors(std::int64_t now_us);
+    bool check_error_register(std::int64_t now_us);
+    void settle_suspects(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
     void read_positions(std::int64_t now_us);
@@ -158,6 +166,11 @@ private:
     std::string no_pulse_cause_;  // why a servo found with no pulse now has none
     bool engage_asked_ = false;
     bool checking_errors_ = false;
+    std::map<std::pair<bool, int>, int> question_misses_;
+    struct Suspect {
+        int channel, qus;
+    };
+    std::vector<Suspect> suspects_;  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
 };
 
 }  // namespace armpanel
