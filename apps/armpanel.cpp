@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 
@@ -11,7 +12,9 @@
 #include "apps/options/start_keys_host.h"
 #include "backends/guard/guarded_card.h"
 #include "backends/memcard/memory_card.h"
+#include "backends/servocard/port_discovery.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "geometry/joint_table.h"
@@ -58,7 +61,18 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &card;
     }
     case CardKind::servo: {
-        static armpanel::ServoController controller(options.servo_protocol, options.port);
+        // the port named, if it may be the controller's, or the one controller found
+        std::vector<int> bauds;
+        const armpanel::ServoMapRead map = armpanel::read_servo_map(armpanel::kServoMapFile, options.servo_protocol);
+        if (map.ok() && map.map.baud_set) bauds = {map.map.baud};
+        std::string error;
+        const std::string port = armpanel::port_to_drive(options.servo_protocol, options.port, bauds, error);
+        if (port.empty()) {
+            say(error);
+            return nullptr;
+        }
+        if (options.port.empty()) say("the servo controller found: " + port);
+        static armpanel::ServoController controller(options.servo_protocol, port);
         for (const std::string& e : controller.errors()) say(e);
         if (!controller.ok()) return nullptr;
         return &controller.card();
@@ -95,6 +109,10 @@ int main(int argc, char** argv) {
     if (!parsed.ok()) {
         say(parsed.error);
         return 2;
+    }
+    if (parsed.options.list_ports) {
+        std::fputs(armpanel::ports_table(armpanel::usb_serial_ports()).c_str(), stdout);
+        return 0;
     }
     if (parsed.options.help || parsed.options.version) {
         std::fputs((parsed.options.help ? armpanel::usage_text() : armpanel::version_text()).c_str(), stdout);

@@ -123,8 +123,8 @@ private:
         bool space_axes = false;  // drawn among the floor's lines
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
-        std::string caption;
-        std::vector<std::string> held;  // a red line under the caption for each held axis
+        std::vector<std::string> caption;  // its lines, broken at spaces to fit the width
+        std::vector<std::string> held;     // red lines under the caption: the held axes
         struct Label {
             Vec3 at;  // screen position
             const char* text;
@@ -168,6 +168,7 @@ private:
     PathCrossings path_crossings_;  // the path's moves that cross a limit or wall
     HeldAxes held_;
     void add_held(Prepared& p) const;
+    static int held_line_y(const Prepared& p, std::size_t i);
     TipMark tip_mark_;
     bool space_axes_ = false;
     bool changed_ = true;

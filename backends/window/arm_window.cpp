@@ -76,6 +76,13 @@ bool ArmWindow::open(const WindowRect& place, int scale) {
     }
     // a desktop too small for the whole window has it smaller, the view shrunk, the sliders whole
     SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth * scale_), std::min(h, kArmWindowMinHeight * scale_));
+    // the picture is never larger than the screen, whatever size the window is given
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        most_w_ = std::max(screen.w, kArmWindowMinWidth * scale_);
+        most_h_ = std::max(screen.h, kArmWindowMinHeight * scale_);
+        SDL_SetWindowMaximumSize(window_, most_w_, most_h_);
+    }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
     model_.resize(std::max(1, w / scale_), std::max(1, h / scale_));
@@ -357,7 +364,8 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
 // least canvas; elsewhere into its own memory, its rows converted into the surface as they are sent.
 void ArmWindow::paint_in(SDL_Surface* surface) {
     const bool fits = scale_ == 1 && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
-                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight;
+                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight &&
+                      surface->w <= most_w_ && surface->h <= most_h_;
     const Canvas& canvas = model_.pixels();
     if (fits) {
         if (canvas.lent != surface->pixels || canvas.width != surface->w || canvas.height != surface->h) {
@@ -366,8 +374,8 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
         }
     } else if (canvas.lent) {
         fit_model(surface->w, surface->h);
-    } else if (to_model(surface->w) != model_.width() || to_model(surface->h) != model_.height()) {
-        model_.resize(std::max(1, to_model(surface->w)), std::max(1, to_model(surface->h)));
+    } else if (model_width(surface->w) != model_.width() || model_height(surface->h) != model_.height()) {
+        model_.resize(model_width(surface->w), model_height(surface->h));
     }
 }
 

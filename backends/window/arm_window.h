@@ -2,6 +2,7 @@
 // software into the window surface, fed by the mouse over it and by a hot-plugged gamepad.
 #pragma once
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -80,9 +81,12 @@ private:
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
     void send_scaled(SDL_Surface* surface, const Rect& model_rect);
-    // Window pixels as the model's, and the model's size for a window of w x h.
+    // Window pixels as the model's, and the model's size for a window of w x h: never more than
+    // the screen holds, whatever size the window is given.
     int to_model(int window_px) const { return window_px / scale_; }
-    void fit_model(int w, int h) { model_.paint_into(nullptr, std::max(1, w / scale_), std::max(1, h / scale_)); }
+    int model_width(int w) const { return std::max(1, std::min(w, most_w_) / scale_); }
+    int model_height(int h) const { return std::max(1, std::min(h, most_h_) / scale_); }
+    void fit_model(int w, int h) { model_.paint_into(nullptr, model_width(w), model_height(h)); }
 
     ArmViewModel model_;
     std::string error_;
@@ -91,6 +95,7 @@ private:
     int scale_ = 1;  // each model pixel a square of this many window pixels
     std::vector<std::uint32_t> scaled_;  // a band enlarged on its way to the surface
     X11Connection x11_;  // the window's X connection, if it is on X
+    int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
