@@ -3,14 +3,18 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 
 #include "apps/options/options.h"
 #include "apps/options/start_file.h"
 #include "apps/options/start_keys_host.h"
+#include "backends/guard/guarded_card.h"
 #include "backends/memcard/memory_card.h"
+#include "backends/servocard/port_discovery.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "geometry/joint_table.h"
@@ -57,7 +61,18 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &card;
     }
     case CardKind::servo: {
-        static armpanel::ServoController controller(options.servo_protocol, options.port);
+        // the port named, if it may be the controller's, or the one controller found
+        std::vector<int> bauds;
+        const armpanel::ServoMapRead map = armpanel::read_servo_map(armpanel::kServoMapFile, options.servo_protocol);
+        if (map.ok() && map.map.baud_set) bauds = {map.map.baud};
+        std::string error;
+        const std::string port = armpanel::port_to_drive(options.servo_protocol, options.port, bauds, error);
+        if (port.empty()) {
+            say(error);
+            return nullptr;
+        }
+        if (options.port.empty()) say("the servo controller found: " + port);
+        static armpanel::ServoController controller(options.servo_protocol, port);
         for (const std::string& e : controller.errors()) say(e);
         if (!controller.ok()) return nullptr;
         return &controller.card();
@@ -99,6 +114,10 @@ int main(int argc, char** argv) {
         say(parsed.error);
         return 2;
     }
+    if (parsed.options.list_ports) {
+        std::fputs(armpanel::ports_table(armpanel::usb_serial_ports()).c_str(), stdout);
+        return 0;
+    }
     if (parsed.options.help || parsed.options.version) {
         std::fputs((parsed.options.help ? armpanel::usage_text() : armpanel::version_text()).c_str(), stdout);
         return 0;
@@ -135,19 +154,25 @@ int main(int argc, char** argv) {
         say(window.error());
         return 1;
     }
+    if (const int asked = scale_from_environment(); asked > window.opening_scale())
+        say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
+            "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
+    // the arm's joints, lengths and limits; the guard keeps every card within the limits
+    const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+    static armpanel::GuardedCard guard(*card, table, readout);
     if (arm_view) {
-        const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
         if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
-        if (arm->open(window.companion_place()))
+        arm->model().watch_guard(&guard.held());
+        if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
     }
-    armpanel::set_card(card);
+    armpanel::set_card(&guard);
     armpanel::set_host(&window);
     if (!start.name.empty()) {
         static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));

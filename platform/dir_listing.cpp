@@ -7,7 +7,6 @@
 #include <cctype>
 #include <ctime>
 #include <map>
-#include <unordered_map>
 #include <utility>
 
 namespace armpanel {
@@ -18,13 +17,14 @@ constexpr long long kClockTickNs = 2'000'000'000;  // as the background cache tr
 struct Listing {
     long long mtime_ns = -1;
     bool settled = false;  // listed long enough after the folder's last change to trust its time
-    std::vector<std::string> names;
-    std::unordered_multimap<std::string, std::size_t> by_upper;  // upper-case name -> index
+    FolderNames names;
 };
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+    return true;
 }
 
 long long ns_of(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
@@ -50,10 +50,8 @@ const Listing& current() {
     l.settled = now_ns() - mtime >= kClockTickNs;
     if (DIR* dir = ::opendir(".")) {
         while (const dirent* e = ::readdir(dir)) {
-            const std::string name = e->d_name;
-            if (name == "." || name == "..") continue;
-            l.by_upper.emplace(upper(name), l.names.size());
-            l.names.push_back(name);
+            const std::string_view name = e->d_name;
+            if (name != "." && name != "..") l.names.add(name);
         }
         ::closedir(dir);
     }
@@ -62,13 +60,13 @@ const Listing& current() {
 
 }  // namespace
 
-const std::vector<std::string>& current_folder_names() { return current().names; }
+const FolderNames& current_folder_names() { return current().names; }
 
 std::vector<std::string> current_folder_names_like(const std::string& name) {
-    const Listing& l = current();
+    const FolderNames& names = current().names;
     std::vector<std::string> like;
-    const auto [from, to] = l.by_upper.equal_range(upper(name));
-    for (auto it = from; it != to; ++it) like.push_back(l.names[it->second]);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (same_ignoring_case(names[i], name)) like.emplace_back(names[i]);
     std::sort(like.begin(), like.end());
     return like;
 }

@@ -116,8 +116,12 @@ int findfirst(const char* pattern, ffblk* blk, int) {
     Search s;
     // only the names that match are looked at on disk: the folder's listing is kept
     Found f;
-    for (const std::string& name : current_folder_names())
+    const FolderNames& names = current_folder_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() > kDosNameCapacity) continue;
+        const std::string name(names[i]);
         if (fits_dos_name(name) && dos_match(pattern, name) && ordinary(name, f)) s.matches.push_back(f);
+    }
     std::sort(s.matches.begin(), s.matches.end(), [](const Found& a, const Found& b) {
         const std::string ua = upper(a.name), ub = upper(b.name);
         return ua != ub ? ua < ub : a.name < b.name;

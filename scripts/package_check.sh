@@ -115,4 +115,5 @@ printf 'line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,1,2,3,128,128,5,7\n' >one.csv
 for program in "${programs[@]}"; do
   [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version does not say $version"
 done
+"$root/usr/bin/armpanel" --ports >ports.txt || fail "armpanel --ports from the package failed"
 echo "package check: $(basename "$deb") ($depends) passes lintian, desktop-file-validate and appstreamcli, is hardened, installs and runs"

@@ -4,18 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backends/servocard/version_probe.h"
 #include "platform/card_registers.h"
 
 namespace armpanel {
 namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
-constexpr std::size_t kVersionAnswerMost = 40;
-
-bool is_text(const std::uint8_t* bytes, std::size_t n) {
-    if (n == 0 || (bytes[n - 1] != '\r' && bytes[n - 1] != '\n')) return false;
-    return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
-}
 
 }  // namespace
 
@@ -68,25 +63,15 @@ bool ServoCard::start(std::string& error, std::int64_t now_us) {
 
 bool ServoCard::find_rate() {
     if (map_.baud_set || dialect_.bauds.empty() || dialect_.version_question.empty()) return true;
-    std::string tried;
-    for (int baud : dialect_.bauds) {
+    if (const int baud = rate_answering_version(link_, dialect_, dialect_.bauds)) {
         baud_ = baud;
-        link_.set_baud(baud);
-        link_.discard_input();
-        const std::vector<std::uint8_t> q(dialect_.version_question.begin(), dialect_.version_question.end());
-        std::uint8_t answer[kVersionAnswerMost];
-        const int wait_ms = static_cast<int>(line_time_us(q.size() + kVersionAnswerMost, baud) / 1000) + kAnswerSlackMs;
-        if (link_.send(q.data(), q.size())) {
-            const long got = link_.receive(answer, sizeof answer, static_cast<unsigned>(wait_ms));
-            if (got > 0 && is_text(answer, static_cast<std::size_t>(got))) {
-                work_out_answer_ms();
-                say_once("rate " + std::to_string(baud), "the servo controller on " + name_ + " answers at " +
-                                                              std::to_string(baud) + " baud");
-                return true;
-            }
-        }
-        tried += (tried.empty() ? "" : ", ") + std::to_string(baud);
+        work_out_answer_ms();
+        say_once("rate " + std::to_string(baud), "the servo controller on " + name_ + " answers at " +
+                                                      std::to_string(baud) + " baud");
+        return true;
     }
+    std::string tried;
+    for (int baud : dialect_.bauds) tried += (tried.empty() ? "" : ", ") + std::to_string(baud);
     baud_ = dialect_.bauds.front();
     link_.set_baud(baud_);
     work_out_answer_ms();
@@ -468,7 +453,7 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
         all.insert(all.end(), extra, extra + more);
         while (link_.receive(extra, sizeof extra, 0) > 0) {
         }
-        if (is_text(all.data(), all.size()))
+        if (is_text_line(all.data(), all.size()))
             say_once("text", "the servo controller on " + name_ +
                                  " answered with text where it should answer bytes; such answers are dropped");
         else

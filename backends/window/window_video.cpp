@@ -23,10 +23,12 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
         x = place.panel.x;
         y = place.panel.y;
         companion_place_ = place.companion;
-    } else if (scale <= 0) {
-        scale = fitting_scale(desk.w, desk.h);
+        companion_scale_ = place.companion_scale;
+    } else {
+        const int fits = fitting_scale(desk.w, desk.h);
+        scale = scale > 0 ? std::min(scale, fits) : fits;
     }
-    scale = std::min(scale, kLargestScale);
+    opening_scale_ = scale;
     window_ = SDL_CreateWindow(kWindowTitle, x, y, kScreenWidth * scale, kScreenHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
