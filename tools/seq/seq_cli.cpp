@@ -83,8 +83,17 @@ struct Parsed {
 
 bool parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
            const std::vector<std::string>& valued, Parsed& p, std::string& problem, std::size_t files = 1) {
+    bool options_end = false;  // after "--", every word is a file, one named "-x" too
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!options_end && a == "--") {
+            options_end = true;
+            continue;
+        }
+        if (options_end) {
+            p.files.push_back(a);
+            continue;
+        }
         auto in = [&](const std::vector<std::string>& v) {
             for (const std::string& n : v)
                 if (n == a) return true;
@@ -431,7 +440,7 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
         err += std::string(kTool) + ": unknown command " + escaped(first) + "\n" + general_help();
         return 2;
     }
-    for (std::size_t i = 1; i < args.size(); ++i)
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
         if (args[i] == "--help" || args[i] == "-h") {
             out += std::string("usage: ") + kTool + " " + c->usage + "\n\n" + c->help + "\n";
             return 0;

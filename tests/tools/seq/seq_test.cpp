@@ -293,6 +293,10 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file (a folder)"},
         {{"import", "MISSING.csv", "-o", "X.men"}, 1, "armpanel-seq: MISSING.csv: "},
         {{"plot", "A.men", "-o", "no/such/folder/p.png"}, 1, "armpanel-seq: cannot write no/such/folder/p.png"},
+        // after "--" every word is a file, an option's name too
+        {{"check", "--", "--csv"}, 1, "armpanel-seq: --csv: No such file or directory"},
+        {{"check", "--", "--help"}, 1, "armpanel-seq: --help: No such file or directory"},
+        {{"check", "--", "A.men", "-o"}, 2, "armpanel-seq: more than one file named"},
     };
     for (const Case& c : cases) {
         const Outcome r = seq(c.args);
@@ -300,6 +304,8 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
         EXPECT_EQ(r.out, "") << c.err;
     }
+    write("-A.men", men(poses(1)));
+    EXPECT_EQ(seq({"check", "--", "-A.men"}).status, 0) << "a file whose name starts with a dash";
     for (const char* command : {"show", "check", "export", "import", "plot", "tip"}) {
         const Outcome r = seq({command, "--help"});
         EXPECT_EQ(r.status, 0);
