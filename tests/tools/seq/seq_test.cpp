@@ -233,6 +233,21 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
     EXPECT_EQ(kept.status, 0);
     EXPECT_EQ(kept.err, "armpanel-seq: in.csv: pose 0: axes 3 and 4 (40, 40) break the reach rule (kept)\n");
     EXPECT_EQ(bytes_of("OUT.men"), men({1, 1, 2, 3, 40, 40, 0, 6, 7}));
+
+    // 500 poses out of reach: 20 named, the rest counted, on import and on export alike
+    std::string many = "ax0,ax1,ax2,ax3,ax4,ax5,time\n";
+    for (int i = 0; i < 500; ++i) many += "1,2,3,40,40,6,7\n";
+    write("in.csv", many);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"import", "in.csv", "-o", "OUT.men"},
+                                                 std::vector<std::string>{"export", "OUT.men"}}) {
+        const Outcome r = seq(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find(args[0] == "import" ? "in.csv: and 480 more poses break the reach rule (kept)\n"
+                                                 : "OUT.men: and 480 more\n"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(Seq, ImportRefusesWhatTheProgramCannotHoldAndKeepsTheOldFile) {
