@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
@@ -73,9 +75,9 @@ TEST_F(SeqMessages, NamesFromOutsideAreEscaped) {
         {{"import", "in.csv", "-o", "@.dir"}, 1, "armpanel-seq: cannot write @.dir: a folder, not replaced"},
         {{"plot", "ok.men", "-o", "@/p.png"}, 1, "armpanel-seq: cannot write @/p.png: No such file or directory"},
         {{"tip", "ok.men", "--arm", "@/arm.txt"}, 1, "armpanel-seq: @/arm.txt: No such file or directory"},
-        {{"tip", "ok.men", "--arm", "@.txt"}, 0, "@.txt:1: link needs a part (base, upper, fore or hand) and its length in mm; its default is kept"},
+        {{"tip", "ok.men", "--arm", "@.txt"}, 0, "@.txt:1: " + arm_setting_usage(*find_arm_setting("link")) + "; its default is kept"},
         {{"check", "ok.men", "--servo", "@/servo.txt"}, 1, "armpanel-seq: cannot read @/servo.txt: No such file or directory"},
-        {{"check", "ok.men", "--servo", "@.txt"}, 1, "armpanel-seq: @.txt:1: unknown setting 'link' (baud, move_ms, answer_ms, axis, feedback, teach)"},
+        {{"check", "ok.men", "--servo", "@.txt"}, 1, "armpanel-seq: @.txt:1: " + unknown_servo_setting("link")},
         {{"check", "ok.men", "--@"}, 2, "armpanel-seq: unknown option --@"},
         {{"@"}, 2, "armpanel-seq: unknown command @"},
     };

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 #include "state/state.h"
 #include "dialogs/dialogs.h"
@@ -126,9 +128,8 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
          "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.0 s\n"
          "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.0 s\n"
          "F.men: the run takes 5.0 s; the arm reaches the last line at 4.3 s\n", ""},
-        {"axis 9 speed 500\n", 1, "", "armpanel-seq: servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] "
-                                      "[speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, "
-                                      "accel 0 to 80000, 0 for no limit)\n"},
+        {"axis 9 speed 500\n", 1, "",
+         "armpanel-seq: servo.txt:1: " + servo_setting_usage(*find_servo_setting("axis"), ServoProtocol::maestro) + "\n"},
     };
     for (const Case& c : cases) {
         write("servo.txt", c.servo);
@@ -350,7 +351,7 @@ TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
     const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
     EXPECT_EQ(longer.status, 0);
     EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0,0\n"), std::string::npos) << longer.out;
-    EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
+    EXPECT_NE(longer.err.find("long.txt:3: " + arm_setting_usage(*find_arm_setting("link"))), std::string::npos) << longer.err;
     std::filesystem::create_directory("arm");
     write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
     write("arm/arm.txt", "link upper 200\n");
