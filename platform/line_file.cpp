@@ -121,4 +121,11 @@ void LineErrors::print(std::FILE* err, std::string_view prefix) const {
         std::fprintf(err, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), line.c_str());
 }
 
+int GivenKeys::first_line(const std::string& key, int line) {
+    for (const auto& [k, at] : given_)
+        if (k == key) return at;
+    given_.emplace_back(key, line);
+    return 0;
+}
+
 }  // namespace armpanel
