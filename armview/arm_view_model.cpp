@@ -29,6 +29,7 @@ void ArmViewModel::advance(std::int64_t now_us) {
     view_.update(arm, now_us);
     view_.show_space_axes(in_space() || view_.tip_mark().marked);
     if (sequence_) view_.set_path(sequence_());
+    if (held_) view_.set_held(*held_);
 }
 
 void ArmViewModel::resize(int width, int height) {

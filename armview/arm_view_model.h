@@ -48,6 +48,8 @@ public:
     void mouse_move(int x, int y, std::int64_t now_us);
     void wheel(int x, int y, int notches, std::int64_t now_us);
     void set_pad_connected(bool connected) { pad_connected_ = connected; }
+    // The card's guard, whose held axes the view shows (null: none).
+    void watch_guard(const HeldAxes* held) { held_ = held; }
     // Shift held: a drag of the tip moves it toward or away from the viewer.
     void set_shift(bool held) { shift_ = held; }
     // Moves the tip toward a goal as a drag does, the goal's pitch held or free (see
@@ -107,6 +109,7 @@ private:
     SequenceSource sequence_;
     Canvas canvas_, view_canvas_;  // the view paints the top rows of canvas_ (lent to view_canvas_)
     TeachPanelLook drawn_look_{};
+    const HeldAxes* held_ = nullptr;  // of the card's guard
     bool panel_drawn_ = false;
     bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints
     TeachPanelLook pending_look_{};
