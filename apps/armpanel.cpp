@@ -103,6 +103,10 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
     armpanel::end_on_no_memory("armpanel");
+    // however it ends, the arm first stops where it is (a servo arm held, still driven)
+    armpanel::add_way_out_step([] {
+        if (armpanel::CardWindow* c = armpanel::card()) c->hold_still(armpanel::host().now_us());
+    });
     // however it ends, nothing the user recorded is lost
     armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);

@@ -50,6 +50,9 @@ public:
     // The reconnect tries, the error register and the watch of the positions, on screens where
     // the program asks nothing too; never in the middle of a pass's group of targets.
     void tick(std::int64_t now_us) override;
+    // The program ends: every servo that has a pulse gets where it is now as its target, so it
+    // stops there and stays driven; a pass's targets not yet sent are dropped.
+    void hold_still(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
