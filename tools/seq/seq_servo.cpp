@@ -41,7 +41,7 @@ ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map) {
         line.move_s = i == 0 ? 0 : group_time_s(moves, map.move_ms / 1000.0);
         for (int k = 0; k < kAxes; ++k) {
             line.paced[k] = limits_of(map.axes[k]);
-            if (line.move_s > 0) line.paced[k].speed = speed_for_time(moves[static_cast<std::size_t>(k)].distance_us, line.move_s, line.paced[k].accel);
+            if (line.move_s > 0) line.paced[k].speed = speed_for_time(moves[static_cast<std::size_t>(k)].distance, line.move_s, line.paced[k].accel);
         }
         run.lines.push_back(line);
         run.dwells_s += line.dwell_s;
