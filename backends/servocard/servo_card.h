@@ -16,7 +16,7 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 #include "platform/arm_readout.h"
 #include "platform/card.h"
 

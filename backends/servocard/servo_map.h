@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 #include "backends/servocard/servo_protocol.h"
 #include "platform/card_registers.h"
 

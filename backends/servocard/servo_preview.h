@@ -5,7 +5,7 @@
 #include <string>
 
 #include "backends/servocard/servo_map.h"
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 
 namespace armpanel {
 

@@ -11,7 +11,7 @@
 #include "platform/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 
 namespace armpanel {
 
