@@ -109,7 +109,7 @@ void fit_whole_units(ServoPlan& s, double time_s, const ControllerUnits& units, 
         s.speeds = {{0, n * unit, n}};
         set_motion(s);
     };
-    // the nearer of the two whole speeds around the exact one
+    // the two whole speeds around the exact one, and the nearer in time
     const int below = std::clamp(static_cast<int>(std::floor(exact + 1e-9)), 1, most);
     const int above = std::clamp(below + 1, 1, most);
     one_speed(above);
@@ -122,20 +122,25 @@ void fit_whole_units(ServoPlan& s, double time_s, const ControllerUnits& units, 
         set_motion(s);
         return;
     }
-    if (exact < 1 || on_the_way == OnTheWay::nothing || above == below) {
-        if (early >= 0 && early < s.arrive_s - time_s) one_speed(above);
-        return;
-    }
-    // the slower speed first, then the faster from the time that makes it arrive with the others
-    double lo = 0, hi = time_s;
+    const bool above_nearer = early < s.arrive_s - time_s;
+    if (above_nearer) one_speed(above);
+    if (std::fabs(s.arrive_s - time_s) <= kFitS) return;
+    if (exact < 1 || on_the_way == OnTheWay::nothing || above == below) return;
+    // the nearer speed first, the other from the time that makes it arrive with the others: a
+    // change that never comes leaves it as near as one speed can be
+    const int first = above_nearer ? above : below, second = above_nearer ? below : above;
+    auto switch_at = [&](double at) {
+        s.speeds = {{0, first * unit, first}, {at, second * unit, second}};
+        set_motion(s);
+        return s.arrive_s - time_s;
+    };
+    double lo = 0, hi = time_s;  // the root lies between: all the second speed, all the first
+    const bool rising = switch_at(lo) < 0;
     for (int k = 0; k < kBisections; ++k) {
         const double at = (lo + hi) / 2;
-        s.speeds = {{0, below * unit, below}, {at, above * unit, above}};
-        set_motion(s);
-        (s.arrive_s > time_s ? hi : lo) = at;
+        ((switch_at(at) < 0) == rising ? lo : hi) = at;
     }
-    s.speeds = {{0, below * unit, below}, {lo, above * unit, above}};
-    set_motion(s);
+    switch_at(lo);
 }
 
 }  // namespace

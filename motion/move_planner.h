@@ -7,20 +7,10 @@
 #pragma once
 #include <vector>
 
+#include "motion/controller_units.h"
 #include "motion/motion_profile.h"
 
 namespace armpanel {
-
-// What a controller can be told of a move.
-struct ControllerUnits {
-    double speed_unit = 0;     // a speed is a whole number of these (0: any speed)
-    double accel_unit = 0;     // an acceleration likewise (0: any)
-    int most_speed_units = 0;  // the largest it takes (0: no bound)
-    int most_accel_units = 0;
-    bool group_time = false;   // it is told the group's time in whole ms and paces the servos itself
-};
-// The simulated arm: any speed at all.
-constexpr ControllerUnits kAnyUnits{};
 
 // What the controller can do on the way of a move: the card acts between the program's calls.
 enum class OnTheWay {

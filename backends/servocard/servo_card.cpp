@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "motion/move_planner.h"
 #include "platform/card_registers.h"
 
 namespace armpanel {
@@ -28,29 +29,26 @@ std::string axis_list(const std::vector<int>& axes) {
 
 }  // namespace
 
-MotionLimits ServoCard::held_limits(const AxisMap& axis) const {
-    MotionLimits l = limits_of(axis);
-    // the acceleration the controller holds, in whole units
-    if (dialect_.has_accel && l.accel > 0) l.accel = dialect_.accel_units(axis.accel_us_per_s2) * dialect_.accel_unit_us_per_s2;
-    return l;
-}
+struct ServoCard::Plans {
+    ServoPlan servo[kServoAxes];
+};
 
-double ServoCard::Servo::at_qus(std::int64_t now_us) const {
-    const double t = static_cast<double>(now_us - start_us) / 1e6;
-    if (time_s <= 0 || t >= time_s) return to_qus;
-    if (t <= 0) return from_qus;
-    const double d_us = std::fabs(to_qus - from_qus) / kQuartersPerUs;
-    const double done_us = travelled(d_us, move_limits, t);
-    return from_qus + (to_qus > from_qus ? 1 : -1) * done_us * kQuartersPerUs;
+double ServoCard::at_qus(int axis, std::int64_t now_us) const {
+    const Servo& s = servos_[axis];
+    if (!s.moving) return s.to_qus;
+    const double done_us = planned_travel(plans_->servo[axis], static_cast<double>(now_us - s.start_us) / 1e6);
+    return s.from_qus + (s.to_qus > s.from_qus ? 1 : -1) * done_us * kQuartersPerUs;
 }
 
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
     : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
-      report_(std::move(report)), baud_(map.baud) {
+      report_(std::move(report)), baud_(map.baud), plans_(std::make_unique<Plans>()) {
     for (int a = 0; a < kServoAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
     work_out_answer_ms();
 }
+
+ServoCard::~ServoCard() = default;
 
 void ServoCard::work_out_answer_ms() {
     if (map_.answer_ms != kAnswerAuto) {
@@ -106,6 +104,7 @@ bool ServoCard::find_rate() {
 
 void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
     retry(now_us);
+    pace(now_us);
     if (segment != kCardSegment) return;
     if (offset >= kCardOutputs && offset < kCardOutputs + kServoAxes) {
         const int axis = static_cast<int>(offset - kCardOutputs);
@@ -127,6 +126,7 @@ void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std
 
 std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now_us) {
     retry(now_us);
+    pace(now_us);
     if (segment != kCardSegment) return kCardNoChannel;
     flush(now_us);
     check_errors(now_us);
@@ -191,29 +191,42 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
             values_[r][c].valid = true;
         }
     }
-    if (r == kFeedback) retune(now_us);
     flush(now_us);  // servos found with no pulse get their targets again
 }
 
-void ServoCard::retune(std::int64_t now_us) {
-    if (!dialect_.has_speed_commands) return;
+void ServoCard::keep_pace(std::int64_t now_us) {
+    ticked_ = true;
+    retry(now_us);
+    pace(now_us);
+}
+
+void ServoCard::pace(std::int64_t now_us) {
+    if (!answering_) return;
     std::vector<std::uint8_t> bytes;
+    std::vector<ServoTarget> late;
     for (int a = 0; a < kServoAxes; ++a) {
         Servo& s = servos_[a];
-        const double left_s = s.time_s - static_cast<double>(now_us - s.start_us) / 1e6;
-        if (!s.paced || s.read_us != now_us || left_s * 1e6 < 2 * kPulseFrameUs) continue;
-        const double d = std::fabs(s.to_qus - s.read_qus) / kQuartersPerUs;
-        if (d < 1) continue;
-        // the rest of the way at one speed, slowing down at the end
-        const double accel = s.move_limits.accel;
-        const double disc = left_s * left_s - 2 * d / std::max(accel, 1e-9);
-        if (accel > 0 && disc <= 0) continue;  // slowing down already: the controller's ramp ends it
-        const double v = accel > 0 ? accel * (left_s - std::sqrt(disc)) : d / left_s;
-        const int units = dialect_.speed_units(static_cast<int>(std::lround(v)));
-        if (units == s.speed_units) continue;
-        const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
-        bytes.insert(bytes.end(), c.begin(), c.end());
-        s.speed_units = units;
+        if (!s.moving) continue;
+        const ServoPlan& plan = plans_->servo[a];
+        const double t = static_cast<double>(now_us - s.start_us) / 1e6;
+        auto tell_speed = [&](int units) {
+            if (!dialect_.has_speed_commands || units == s.speed_units) return;
+            const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
+            bytes.insert(bytes.end(), c.begin(), c.end());
+            s.speed_units = units;
+        };
+        if (s.target_due && t >= plan.start_s) {
+            tell_speed(plan.speeds.front().told);
+            late.push_back({map_.axes[a].channel, static_cast<int>(s.to_qus), 0});
+            s.target_due = false;
+            s.sent_us = now_us;
+        }
+        for (; s.next_step < plan.speeds.size() && plan.speeds[s.next_step].at_s <= t; ++s.next_step)
+            tell_speed(plan.speeds[s.next_step].told);
+    }
+    if (!late.empty()) {
+        const auto t = dialect_.encode_targets(late, 0);
+        bytes.insert(bytes.end(), t.begin(), t.end());
     }
     send(bytes, now_us);
 }
@@ -224,10 +237,6 @@ void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_
     Servo& s = servos_[axis];
     switch (reading.kind) {
     case ServoReading::Kind::value:
-        if (m.feedback == FeedbackSource::position) {
-            s.read_qus = reading.value;
-            s.read_us = now_us;
-        }
         v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
                                                                                     : reading.value);
         v.valid = true;
@@ -298,55 +307,56 @@ void ServoCard::flush(std::int64_t now_us) {
     for (int a = 0; a < kServoAxes; ++a)
         if (servos_[a].changed) group.push_back(a);
     if (group.empty()) return;
-    std::vector<AxisMove> moves;
+    std::vector<ServoMove> moves;
     std::vector<int> jumping;
     for (int a : group) {
-        const Servo& s = servos_[a];
-        if (!s.known) {
+        if (!servos_[a].known) {
             jumping.push_back(a);
             continue;
         }
-        const double to = pulse_for(map_.axes[a], s.output);
-        moves.push_back({std::fabs(to - s.at_qus(now_us)) / kQuartersPerUs, held_limits(map_.axes[a])});
+        const double to = pulse_for(map_.axes[a], servos_[a].output);
+        moves.push_back({(to - at_qus(a, now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
     }
     if (!jumping.empty())
         say_once("jump", "axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
                              " no pulse yet and will jump to the first target at the servo's own speed");
-    const double time_s = group_time_s(moves, map_.move_ms / 1000.0);
+    // speeds change on the way at the card's next access or tick; a late target only where the
+    // back end's tick is sure to send it
+    const GroupPlan plan = plan_group(moves, map_.move_ms, dialect_.units, ticked_ ? OnTheWay::starts : OnTheWay::speeds);
     std::vector<std::uint8_t> bytes;
     std::vector<ServoTarget> targets;
+    std::size_t k = 0;
     for (int a : group) {
         Servo& s = servos_[a];
         const AxisMap& m = map_.axes[a];
         const int to = pulse_for(m, s.output);
-        const double from = s.at_qus(now_us);
-        const double distance_us = std::fabs(to - from) / kQuartersPerUs;
-        // each servo's speed for this move, so that all arrive together
-        MotionLimits paced = held_limits(m);
-        if (s.known && time_s > 0) paced.speed = speed_for_time(distance_us, time_s, paced.accel);
-        if (dialect_.has_speed_commands && distance_us > 0) {
-            const int units = dialect_.speed_units(static_cast<int>(std::lround(paced.speed)));
-            if (units != s.speed_units) {
-                const auto c = dialect_.encode_speed(m.channel, units);
-                bytes.insert(bytes.end(), c.begin(), c.end());
-                s.speed_units = units;
-            }
+        const double from = at_qus(a, now_us);
+        ServoPlan& p = plans_->servo[a];
+        if (s.known) {
+            p = plan.servos[k++];
+        } else {
+            p = plan_group({{0, limits_of(m)}}, 0, dialect_.units).servos[0];  // a jump: at its own limit after
         }
-        targets.push_back({m.channel, to, dialect_.has_speed_commands ? 0 : m.speed_us_per_s});
+        const int told = p.speeds.front().told;
+        if (dialect_.has_speed_commands && (p.distance > 0 || !s.known) && told != s.speed_units && p.start_s <= 0) {
+            const auto c = dialect_.encode_speed(m.channel, told);
+            bytes.insert(bytes.end(), c.begin(), c.end());
+            s.speed_units = told;
+        }
         s.from_qus = s.known ? from : to;
         s.to_qus = to;
         s.start_us = now_us;
-        s.time_s = s.known ? time_s : 0;
-        s.move_limits = paced;
-        s.paced = s.known && group.size() > 1 && time_s > 0;
+        s.moving = s.known && p.distance > 0;
+        s.next_step = 1;
+        s.target_due = s.moving && p.start_s > 0;
+        if (!s.target_due) targets.push_back({m.channel, to, dialect_.has_speed_commands ? 0 : told});
         s.known = true;
         s.changed = false;
         s.on_controller = true;
         s.sent_us = now_us;
     }
-    const int move_ms = moves.empty() ? 0 : static_cast<int>(std::ceil(time_s * 1000 - 1e-6));
-    const auto t = dialect_.encode_targets(targets, move_ms);
-    bytes.insert(bytes.end(), t.begin(), t.end());
+    const auto t = dialect_.encode_targets(targets, moves.empty() ? 0 : plan.group_ms);
+    if (!targets.empty()) bytes.insert(bytes.end(), t.begin(), t.end());
     send(bytes, now_us);
 }
 
@@ -400,12 +410,12 @@ void ServoCard::send_limits(std::int64_t now_us) {
     std::vector<std::uint8_t> bytes;
     for (int a = 0; a < kServoAxes; ++a) {
         const AxisMap& m = map_.axes[a];
-        const int speed = dialect_.speed_units(m.speed_us_per_s);
+        const int speed = speed_units_of(m.speed_us_per_s, dialect_.units);
         auto c = dialect_.encode_speed(m.channel, speed);
         bytes.insert(bytes.end(), c.begin(), c.end());
         servos_[a].speed_units = speed;
         if (dialect_.has_accel) {
-            c = dialect_.encode_accel(m.channel, dialect_.accel_units(m.accel_us_per_s2));
+            c = dialect_.encode_accel(m.channel, accel_units_of(m.accel_us_per_s2, dialect_.units));
             bytes.insert(bytes.end(), c.begin(), c.end());
         }
     }
@@ -421,7 +431,8 @@ void ServoCard::read_positions(std::int64_t now_us) {
         s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
         if (!s.known) continue;
         s.from_qus = s.to_qus = e.readings[static_cast<std::size_t>(a)].value;
-        s.time_s = 0;
+        s.moving = false;
+        s.target_due = false;
     }
 }
 

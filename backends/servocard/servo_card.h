@@ -10,13 +10,13 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
-#include "motion/motion_profile.h"
 #include "platform/arm_readout.h"
 #include "platform/card.h"
 
@@ -35,6 +35,7 @@ public:
 
     // `name` (the port) appears in the reports, which go to `report` (stderr when empty).
     ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report = {});
+    ~ServoCard() override;
 
     // Opens the link, finds the controller's rate where it offers several and servo.txt names
     // none, and sets the controller up; false with the reason in error when the link cannot open.
@@ -43,6 +44,10 @@ public:
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
+
+    // Time has come to now_us between the program's accesses: the corrections of a move under way
+    // that are due go out (the back end's own tick calls it; every access does too).
+    void keep_pace(std::int64_t now_us);
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
@@ -65,13 +70,10 @@ private:
         bool known = false;          // where the servo is (it takes pulses)
         double from_qus = 0, to_qus = 0;
         std::int64_t start_us = 0;
-        double time_s = 0;           // the move under way
-        MotionLimits move_limits;    // the limits it was paced with, in us
+        bool moving = false;         // a planned move under way (its plan in plans_)
+        std::size_t next_step = 1;   // its next speed change on the way
+        bool target_due = false;     // its target goes out at the plan's start
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
-        bool paced = false;          // its speed is set for a group to arrive together
-        double read_qus = 0;         // the last position read, and when
-        std::int64_t read_us = -1;
-        double at_qus(std::int64_t now_us) const;
     };
     struct Value {
         std::uint8_t value = kServoStartValue;
@@ -89,11 +91,12 @@ private:
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
     std::uint8_t feedback_value(int axis) const;
-    // Sends the changed targets as one group move.
+    // Sends the changed targets as one group move, as planned.
     void flush(std::int64_t now_us);
-    // Corrects the speeds of a group under way from the positions just read, so that the
-    // controller's whole speed units do not make them arrive apart.
-    void retune(std::int64_t now_us);
+    // Sends what the moves under way have due by now: their speed changes and late targets.
+    void pace(std::int64_t now_us);
+    // Where a servo is on its way, as planned.
+    double at_qus(int axis, std::int64_t now_us) const;
     void check_errors(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
@@ -109,7 +112,6 @@ private:
     // Says text the first time `kind` comes up.
     void say_once(const std::string& kind, const std::string& text);
     void work_out_answer_ms();
-    MotionLimits held_limits(const AxisMap& axis) const;
 
     ServoProtocol protocol_;
     const ServoDialect& dialect_;
@@ -121,6 +123,8 @@ private:
     int answer_ms_ = kAnswerSlackMs;
 
     Servo servos_[kServoAxes];
+    struct Plans;  // each servo's move under way, as planned
+    std::unique_ptr<Plans> plans_;
     Value values_[kRegisters][kServoAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     std::uint8_t select_ = 0;
@@ -129,6 +133,7 @@ private:
     std::int64_t retry_at_us_ = 0;
     std::int64_t errors_at_us_ = 0;
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
+    bool ticked_ = false;            // the back end's tick calls keep_pace
     std::set<std::string> said_;
 };
 

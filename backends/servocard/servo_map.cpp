@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include "platform/line_file.h"
@@ -80,8 +81,24 @@ private:
                 return usage;
             }
         }
+        const std::string below = below_one_unit(m);
+        if (!below.empty()) return below;
         map_.axes[a] = m;
         if (channel_set) channel_line[a] = line;
+        return {};
+    }
+    // A limit the controller cannot hold: below its least step, which would have to be rounded up.
+    std::string below_one_unit(const AxisMap& m) const {
+        const ServoDialect& dialect = servo_dialect(protocol_);
+        const ControllerUnits& units = dialect.units;
+        auto refuse = [&](const char* what, int value, double unit, const char* per) {
+            return std::string(what) + " " + std::to_string(value) + " is below the least the " +
+                   std::string(dialect.description) + " controller takes: " + std::to_string(static_cast<int>(std::ceil(unit))) +
+                   " " + per + " (0 for no limit)";
+        };
+        if (m.speed_us_per_s > 0 && m.speed_us_per_s < units.speed_unit) return refuse("speed", m.speed_us_per_s, units.speed_unit, "us/s");
+        if (m.accel_us_per_s2 > 0 && m.accel_us_per_s2 < units.accel_unit)
+            return refuse("accel", m.accel_us_per_s2, units.accel_unit, "us/s2");
         return {};
     }
     std::string feedback(const std::vector<std::string_view>& w, int line) {
@@ -161,7 +178,7 @@ ServoMap default_servo_map() {
 }
 
 ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, const std::string& name) {
-    ServoMapRead result{default_servo_map(), {}};
+    ServoMapRead result{default_servo_map(), protocol, {}};
     LineReader reader(result.map, protocol);
     LineErrors errors(name);
     for (const TextLine& line : text_lines(text)) {
@@ -175,11 +192,11 @@ ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, cons
 
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
     const LineFile file = read_line_file(path);
-    if (!file.found) return {default_servo_map(), {}};
+    if (!file.found) return {default_servo_map(), protocol, {}};
     if (!file.ok()) {
         LineErrors errors(path);
         errors.add_file(file.error);
-        return {default_servo_map(), errors.lines()};
+        return {default_servo_map(), protocol, errors.lines()};
     }
     return parse_servo_map(file.text, protocol, path);
 }

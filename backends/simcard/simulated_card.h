@@ -6,6 +6,7 @@
 // often the card was asked on the way.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "platform/arm_readout.h"
@@ -35,6 +36,7 @@ struct CardOptions {
 class SimulatedCard final : public CardWindow, public ArmReadout {
 public:
     explicit SimulatedCard(CardOptions options = {});
+    ~SimulatedCard() override;
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
@@ -57,6 +59,8 @@ public:
     // the axes whose outputs change in one pass (up to the last axis's write) are paced to arrive
     // together, the slowest under its limit setting the time, as a servo controller paces them.
     void set_axis_limit(int axis, const MotionLimits& limit);
+    // The least time of a pass's move (servo.txt's move_ms); the moves are then paced as above.
+    void set_move_ms(int ms);
 
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
@@ -76,7 +80,7 @@ private:
     // Each axis's move starts again from where it is at the last time reached.
     void restart_moves();
     void restart_move(int axis);
-    // An axis's limits for the move under way: its own under the card's speed, or as paced.
+    // An axis's limits: its own under the card's speed.
     MotionLimits move_limits(int axis) const;
     void pace_group();
 
@@ -85,9 +89,12 @@ private:
     double move_from_[kCardAxes];        // where the axis's current move began
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
     MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
-    bool limited_ = false;               // some axis has a limit: passes are paced
+    bool limited_ = false;               // some axis has a limit, or moves a least time: passes are paced
+    int move_ms_ = 0;
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way
-    double paced_speed_[kCardAxes] = {};  // the speed its move was paced to (0: its own)
+    bool paced_[kCardAxes] = {};         // its move goes as planned with its pass (else at its own limits)
+    struct Plans;                        // the paced moves' plans
+    std::unique_ptr<Plans> plans_;
     std::uint8_t simulator_[kCardAxes];
     std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;

@@ -102,8 +102,12 @@ TEST(MovePlanner, CorrectionsOnTheWayOnlyWhereTheCardCanMakeThem) {
     const GroupPlan corrected = plan_group(line, 0, kWhole, OnTheWay::speeds);
     EXPECT_EQ(corrected.servos[0].speeds.size(), 1u);  // the slowest sets the time at its own limit
     ASSERT_EQ(corrected.servos[1].speeds.size(), 2u);
-    EXPECT_EQ(corrected.servos[1].speeds[0].told, 3);  // the slower first, so that no servo is early
-    EXPECT_EQ(corrected.servos[1].speeds[1].told, 4);
+    // the nearer first: a change that never comes leaves it as near as one speed gets
+    EXPECT_EQ(corrected.servos[1].speeds[0].told, 4);
+    EXPECT_EQ(corrected.servos[1].speeds[1].told, 3);
+    ASSERT_EQ(corrected.servos[2].speeds.size(), 2u);  // 71 us: 2.01 units, 2 is the nearer
+    EXPECT_EQ(corrected.servos[2].speeds[0].told, 2);
+    EXPECT_EQ(corrected.servos[2].speeds[1].told, 3);
     // slower than one unit: with no late start it goes at one unit, the least there is
     const GroupPlan tiny = plan_group({{282, slow}, {20, slow}}, 0, kWhole, OnTheWay::speeds);
     EXPECT_EQ(tiny.servos[1].speeds[0].told, 1);

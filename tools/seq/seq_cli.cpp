@@ -168,7 +168,8 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo"}, p, problem))
         return usage_error(err, problem, find(args[0])->usage);
     ServoMap map = default_servo_map();
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
@@ -184,7 +185,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     bool late = false;
     if (p.has("--servo")) {
         const std::string name = escaped(p.files[0]);
-        const ServoRun run = servo_run(s.poses, map);
+        const ServoRun run = servo_run(s.poses, map, protocol);
         for (std::size_t i = 1; i < run.lines.size(); ++i) {
             const LineMove& l = run.lines[i];
             if (l.move_s <= l.dwell_s + 1e-9) continue;
@@ -315,7 +316,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                                std::to_string(kPlotMaxSide),
                            self("plot").usage);
     ServoMap map = default_servo_map();
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
@@ -327,7 +329,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
     ArmPath arm;
-    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map) : ServoRun{};
+    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map, protocol) : ServoRun{};
     if (p.has("--servo")) arm = [&](int axis, double t) { return arm_value_at(run, map, axis, t); };
     RgbImage image = plot_sequence(s.poses, w, h, title, arm, run.settled_s);
     if (p.has("--tip")) image = stacked(image, plot_tip(s.poses, table, w, std::max(kPlotMinHeight, h * 5 / 9)));

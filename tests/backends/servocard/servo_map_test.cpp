@@ -116,6 +116,11 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
         {m, "axis 1 speed 100001\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
         {m, "axis 1 accel -1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
         {s, "\naxis 1 speed 500 accel 1000\n", "servo.txt:2: the ASCII protocol controller has no acceleration limit"},
+        // a limit below one step of the controller's would be rounded up past the setting
+        {m, "axis 0 speed 25\n\naxis 2 speed 10\n",
+         "servo.txt:3: speed 10 is below the least the compact binary protocol controller takes: 25 us/s (0 for no limit)"},
+        {m, "axis 4 speed 300 accel 312\n",
+         "servo.txt:1: accel 312 is below the least the compact binary protocol controller takes: 313 us/s2 (0 for no limit)"},
         // a potentiometer on one of the compact controller's digital channels reads only its ends
         {m, "feedback 0 input 16\n", "servo.txt:1: input 16 is digital, reading only its two ends; a potentiometer needs an analog input, 0 to 11"},
         {m, "feedback 0 pot\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
