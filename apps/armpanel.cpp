@@ -11,17 +11,20 @@
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
-#include "backends/armview/joint_table.h"
+#include "geometry/joint_table.h"
 #include "apps/program_sequence/program_sequence.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
 #include "core/core.h"
+#include "dialogs/dialogs.h"
 #include "platform/card.h"
 #include "platform/host.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
+#include "platform/way_out.h"
+#include "text/escaped.h"
 
 namespace {
 
@@ -65,7 +68,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         if (!armpanel::preview_settings(armpanel::kServoMapFile, preview, found, error)) {
             say(error + " (the simulated arm moves without its limits)");
         } else if (found) {
-            for (int a = 0; a < armpanel::kServoAxes; ++a) card.set_axis_limit(a, preview.limits[a]);
+            for (int a = 0; a < armpanel::kAxes; ++a) card.set_axis_limit(a, preview.limits[a]);
             card.set_move_ms(preview.move_ms);
         }
         return &card;
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    // however it ends, nothing the user recorded is lost
+    armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
     if (!parsed.ok()) {
         say(parsed.error);

@@ -2,7 +2,7 @@
 // sequence path of 500 lines, the worst the view draws.
 #include <benchmark/benchmark.h>
 
-#include "backends/armview/arm_view.h"
+#include "armview/arm_view.h"
 
 namespace armpanel {
 namespace {
@@ -15,16 +15,16 @@ constexpr std::int64_t kStepUs = 50'000;
 void busiest_view(ArmView& view) {
     SequencePath path;
     path.shown = true;
-    for (int i = 0; i < kPathLines; ++i)
+    for (int i = 0; i < kSequenceLines; ++i)
         path.lines.push_back({static_cast<std::uint8_t>(60 + i % 140), static_cast<std::uint8_t>(150 + i % 70), 60, 128,
                               128, static_cast<std::uint8_t>(i % 256)});
-    path.current = kPathLines / 2;
+    path.current = kSequenceLines / 2;
     view.set_path(path);
     // the tip swept through a full trail
     std::int64_t t = 0;
     for (int i = 0; i < kTrailPoints; ++i, t += kStepUs / 2) {
         ArmState arm{};
-        for (int a = 0; a < kArmAxes; ++a) {
+        for (int a = 0; a < kAxes; ++a) {
             arm.feedback[a] = 128 + (a == 0 ? i : 0) + (a == 1 ? 60 : 0);
             arm.outputs[a] = arm.feedback[a] + 30;
         }

@@ -28,7 +28,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "backends/window/arm_window.h"
 #include "backends/window/real_clock.h"
 #include "bench/launched_program.h"

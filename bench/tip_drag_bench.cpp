@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 
 namespace armpanel {
 namespace {

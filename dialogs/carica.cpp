@@ -34,7 +34,6 @@ int elenco(Listed files[kListedFiles]) {
     int nut = 0;
     char previous[kListedNameCapacity + 1] = "";  // the search sorts names ignoring case
     for (int done = findfirst("*.men", &f, 0); !done && nut < kListedFiles; done = findnext(&f)) {
-        if (!typeable_name(f.ff_name)) continue;
         Listed& e = files[nut];
         base_of(f.ff_name, e.shown);
         std::snprintf(e.file, sizeof e.file, "%s", f.ff_disk_name);
@@ -87,14 +86,14 @@ bool load_dialog() {
         const int k = LeggiTasto();
         if (k == kKeyEnter.ascii) scelta = 0;
         else if (k == kKeyEsc.ascii) scelta = 1;
-        else if (k == kKeyTab.ascii) Z[2].Get(3, kBaseNameMax);
+        else if (k == kKeyTab.ascii) Z[2].Get(kEntryDosName, kBaseNameMax);
         else if (k == kExtendedKey + kKeyLeft.scan) passo = -1;
         else if (k == kExtendedKey + kKeyRight.scan) passo = 1;
 
         if (scelta < 0 && passo == 0) {
             scelta = SceltaT(3, Z, 0);
             if (scelta == 2) {
-                Z[2].Get(3, kBaseNameMax);
+                Z[2].Get(kEntryDosName, kBaseNameMax);
                 scelta = -1;
             }
             if (scelta < 0) {

@@ -1,5 +1,6 @@
 // What the boxes and dialogs share: their colour sets, the key reader and the box layout.
 #pragma once
+#include <cstddef>
 #include "obj3/obj3.h"
 #include "platform/pc_keys.h"
 
@@ -20,9 +21,9 @@ struct Testi {
 };
 
 // The text of a numbered box, or blank lines for a code it does not know.
-template <int N>
+template <std::size_t N>
 Testi box_text(const Testi (&texts)[N], int code) {
-    return code >= 0 && code < N ? texts[code] : Testi{"", "", ""};
+    return code >= 0 && static_cast<std::size_t>(code) < N ? texts[static_cast<std::size_t>(code)] : Testi{"", "", ""};
 }
 
 constexpr int kBoxMostButtons = 2;
@@ -43,10 +44,10 @@ struct Box {
 
 // Opens the box with its title, its buttons (up to kBoxMostButtons) and its two lines.
 void open_box(Box& box, const Testi& t, const BoxButton* buttons, int count);
-template <int N>
+template <std::size_t N>
 void open_box(Box& box, const Testi& t, const BoxButton (&buttons)[N]) {
     static_assert(N <= kBoxMostButtons);
-    open_box(box, t, buttons, N);
+    open_box(box, t, buttons, static_cast<int>(N));
 }
 
 // The key waiting, or -1; an extended key is taken whole, as kExtendedKey + its scan code.

@@ -1,6 +1,7 @@
 // The program's sequence file (read and written through store/, failures shown in a message
 // box), the save and load dialogs, question and message boxes, the line editor.
 #pragma once
+#include <cstdio>
 #include "store/sequence_name.h"
 
 namespace armpanel {
@@ -39,6 +40,9 @@ bool Scrivi(const char* nomefile);
 bool Leggi(const char* nomefile, int app);
 void Salva();
 void Carica();
+// On the way out of the program: a sequence with lines not saved since the last save or load is
+// kept in a file of the working folder that the Load dialog lists; `err` says where, or why not.
+void keep_unsaved_lines(std::FILE* err);
 int Domanda(int code);
 void Messaggio(int code);
 // The line editor on the current line (kLineModify), a new one before it (kLineInsert) or a

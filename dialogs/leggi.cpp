@@ -7,6 +7,7 @@
 #include "platform/dos.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
+#include "store/unsaved_sequence.h"
 #include "dialogs/dialogs.h"
 
 namespace armpanel {
@@ -42,6 +43,7 @@ bool Leggi(const char* nomefile, int app) {
     if (!app) {
         pin = 0;
         lis = 0;
+        mark_sequence_saved(rec, nli);  // an appended file leaves the lines before it as they were
     }
     if (cut_short) Messaggio(kMsgIncomplete);
     return true;

@@ -31,11 +31,11 @@ void save_dialog() {
         else if (k == kKeyEsc.ascii) scelta = 1;
         else if (k == kKeyTab.ascii) scelta = 2;
         if (scelta == 2) {
-            Z[2].Get(3, kBaseNameMax);
+            Z[2].Get(kEntryDosName, kBaseNameMax);
             scelta = -1;
         }
         if (scelta < 0) scelta = SceltaT(3, Z, 0);
-        if (scelta == 2) Z[2].Get(3, kBaseNameMax);
+        if (scelta == 2) Z[2].Get(kEntryDosName, kBaseNameMax);
         if (scelta == 1) break;
         if (scelta != 0) continue;
 

@@ -5,6 +5,7 @@
 #include "platform/dos.h"
 #include "store/file_save.h"
 #include "store/sequence_text.h"
+#include "store/unsaved_sequence.h"
 #include "dialogs/dialogs.h"
 
 namespace armpanel {
@@ -14,6 +15,7 @@ bool Scrivi(const char* nomefile) {
     const char* existing = find_in_current_dir(nomefile);
     const bool ok = replace_file(existing ? existing : nomefile, sequence_file_text(rec, nli));
     if (!ok) Messaggio(kMsgWriteFailed);
+    if (ok) mark_sequence_saved(rec, nli);
     return ok;
 }
 

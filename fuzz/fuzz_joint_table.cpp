@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "arm/pos.h"
-#include "backends/armview/inverse_kinematics.h"
-#include "backends/armview/joint_table.h"
+#include "geometry/inverse_kinematics.h"
+#include "geometry/joint_table.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/line_file.h"
 
@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TipSolution s = solve_tip(goal, table);
         if (!s.ok()) continue;
         pos p{};
-        for (int i = 0; i < kArmAxes; ++i) {
-            if (!(s.axes[i] >= 0 && s.axes[i] <= 255)) broken("an axis out of 0..255");
+        for (int i = 0; i < kAxes; ++i) {
+            if (!(s.axes[i] >= kAxisMin && s.axes[i] <= kAxisMax)) broken("an axis out of its range");
             p.a[i] = static_cast<unsigned char>(std::lround(s.axes[i]));
         }
         if (!within_reach(p)) broken("a solution that breaks the reach rule");

@@ -2,6 +2,7 @@
 // controller sends back, its first byte choosing the protocol. Whatever comes, no target leaves
 // an axis's pulse range, and a reading never moves an axis the card was not sent.
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,18 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ServoCard card(p, map, link, "fuzz", [](const std::string&) {});
     std::string error;
     card.start(error, 0);
-    std::uint8_t pose[kServoAxes] = {128, 128, 128, 128, 128, 128};
+    std::uint8_t pose[kAxes];
+    std::fill(std::begin(pose), std::end(pose), kAxisCentre);
     std::int64_t now = 0;
     for (int pass = 0; pass < 64 && !answers.done(); ++pass) {
         now += 50'000;
         // closed loop: the feedback read, then sent back as the pose
-        for (int a = 0; a < kServoAxes; ++a) {
+        for (int a = 0; a < kAxes; ++a) {
             card.write(kCardSegment, kCardSelect, feedback_code(a), now);
             card.write(kCardSegment, kCardTrigger, 0, now);
             card.read(kCardSegment, kCardFeedbackValue, now);
             pose[a] = card.read(kCardSegment, kCardFeedbackValue, now);
         }
-        for (int a = 0; a < kServoAxes; ++a)
+        for (int a = 0; a < kAxes; ++a)
             card.write(kCardSegment, kCardOutputs + static_cast<unsigned>(a), pose[a], now);
     }
     check_targets(p, map, answers.sent);

@@ -10,7 +10,7 @@ namespace armpanel {
 namespace {
 
 void check_map(const ServoMap& m, ServoProtocol p) {
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         const AxisMap& x = m.axes[a];
         if (x.channel < 0 || x.channel >= servo_channels(p)) broken("a channel the controller lacks");
         for (int b = 0; b < a; ++b)
@@ -18,7 +18,7 @@ void check_map(const ServoMap& m, ServoProtocol p) {
         if (x.low_us == x.high_us) broken("an axis with no span");
         for (int us : {x.low_us, x.high_us})
             if (us < kPulseMinUs || us > kPulseMaxUs) broken("a pulse out of range");
-        for (int v : {0, 128, 255})
+        for (int v : {kAxisMin, kAxisCentre, kAxisMax})
             if (value_for(x, pulse_for(x, v)) != v) broken("a value that does not come back");
         if (x.feedback == FeedbackSource::input && (x.feedback_input < 0 || x.feedback_input >= servo_inputs(p)))
             broken("a feedback input the controller lacks");

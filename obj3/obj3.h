@@ -16,6 +16,7 @@ constexpr int kWindowTitleCapacity = 19;  // characters of a window title
 constexpr int kWindowShadow = 3;          // pixels of a window's shadow
 constexpr int kMenuTitles = 5;            // titles of the menu bar
 constexpr int kMenuEntries = 10;          // stored entries per title
+constexpr int kEntryDosName = 4;          // PulText::Get mode: the characters a DOS file name allows
 constexpr int kMenuEntriesShown = 5;      // entries a drop-down shows
 constexpr int kMenuTextCapacity = 22;     // characters of a stored title or entry
 constexpr int kMenuLineCapacity = 20;     // characters of a menu file line before its line end

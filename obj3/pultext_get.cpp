@@ -4,6 +4,7 @@
 #include "obj3/bounded_copy.h"
 #include "obj3/obj3.h"
 #include "platform/graphics.h"
+#include "platform/dos.h"
 #include "platform/keyboard.h"
 #include "platform/pc_keys.h"
 
@@ -36,6 +37,7 @@ bool accepted(int mode, int key, bool has_stop) {
     case 1: return digit;
     case 2: return digit || (key == '.' && !has_stop);
     case 3: return digit || (key >= 'A' && key <= 'Z') || (key >= 'a' && key <= 'z');
+    case kEntryDosName: return dos_name_char(key);
     default: return false;
     }
 }

@@ -11,6 +11,10 @@ constexpr std::uint8_t kEmptyBus = 0xFF;
 void set_card(CardWindow* c) { current_card = c; }
 CardWindow* card() { return current_card; }
 
+void card_tick(std::int64_t now_us) {
+    if (current_card) current_card->tick(now_us);
+}
+
 void pokeb(unsigned segment, unsigned offset, char value) {
     if (current_card)
         current_card->write(segment & 0xFFFF, offset & 0xFFFF, static_cast<std::uint8_t>(value), host().now_us());

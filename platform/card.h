@@ -17,7 +17,16 @@ public:
     // bus). False when it keeps its own pace (a simulation given the access times, a controller
     // paced by its serial line): a host may then stamp the accesses with their times instead.
     virtual bool needs_real_spacing() const { return true; }
+    // The back end's own upkeep between the program's accesses (a controller watched, a move
+    // corrected on its way), on every screen, in dialogs and in pause: the hosts call it from
+    // their polls and waits. It may talk to the far side; it never changes what the program wrote.
+    virtual void tick(std::int64_t /*now_us*/) {}
+    // The program ends: the far side is left as safe as it can be (a servo arm held where it is).
+    virtual void hold_still(std::int64_t /*now_us*/) {}
 };
+
+// The card in force is given its tick (hosts call this from their polls and waits).
+void card_tick(std::int64_t now_us);
 
 // The card in force; without one, writes vanish and reads give 0xFF (an empty bus).
 void set_card(CardWindow* card);

@@ -3,11 +3,12 @@
 #pragma once
 #include <cstdint>
 
+#include "facts/arm_facts.h"
+
 namespace armpanel {
 
-// Axis outputs, arm feedback channels and simulator channels alike; every other axis count is
-// this one.
-constexpr int kCardAxes = 6;
+// Axis outputs, arm feedback channels and simulator channels: one of each for every axis.
+constexpr int kCardAxes = kAxes;
 
 constexpr unsigned kCardSegment = 0xD000;  // segment of the memory window
 constexpr unsigned kCardWrite = 0xE0;      // first write register: axis outputs at kCardWrite + axis

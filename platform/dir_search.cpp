@@ -39,8 +39,10 @@ std::vector<Found> ordinary_files() {
     return files;
 }
 
-// Base of 1 to 8 characters, at most one dot, extension of up to 3.
+// Base of 1 to 8 characters, at most one dot, extension of up to 3, each character one DOS allows.
 bool fits_dos_name(const std::string& name) {
+    for (char c : name)
+        if (c != '.' && !dos_name_char(static_cast<unsigned char>(c))) return false;
     const auto dot = name.find('.');
     const std::size_t base = dot == std::string::npos ? name.size() : dot;
     const std::size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
@@ -110,6 +112,11 @@ int report(Search& s, ffblk* blk) {
 }
 
 }  // namespace
+
+bool dos_name_char(int c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+           (c > 0 && c < 128 && std::strchr("_-$~!#%&'()@^{}", c));
+}
 
 int findfirst(const char* pattern, ffblk* blk, int) {
     if (!pattern || !blk) return -1;

@@ -8,6 +8,9 @@ constexpr int kDosBaseCapacity = 8;   // characters before the dot of an 8.3 nam
 constexpr int kDosExtCapacity = 3;    // characters after it
 constexpr int kOpenSearches = 8;      // searches findnext can go on with; the oldest is dropped
 
+// A character DOS allows in a file name: a letter, a digit or one of _ - $ ~ ! # % & ' ( ) @ ^ { }.
+bool dos_name_char(int c);
+
 struct ffblk {
     char ff_attrib;
     long ff_fsize;
@@ -17,7 +20,8 @@ struct ffblk {
 };
 
 // Pattern such as "*.men" in the current directory, matched as DOS does ('*', '?', any case)
-// over a sorted snapshot taken here; ordinary files with 8.3 names only, whatever `attrib`.
+// over a sorted snapshot taken here; ordinary files with 8.3 names of the characters DOS allows
+// only, whatever `attrib`.
 // Returns 0 and fills `blk` on a match, -1 when nothing (more) matches.
 int findfirst(const char* pattern, ffblk* blk, int attrib);
 int findnext(ffblk* blk);

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/escaped.h"
+
 namespace armpanel {
 
 constexpr std::size_t kLineFileMaxBytes = 1024 * 1024;  // a larger file is refused, not read
@@ -40,9 +42,6 @@ struct LineFile {
 // Reads `path`: only an ordinary file (a link is followed), at most kLineFileMaxBytes, opened
 // without blocking so a FIFO or device under the name never holds the program.
 LineFile read_line_file(const std::string& path);
-
-// Text fit for a terminal: control bytes, DEL and bytes past ASCII as \n, \t, \0, \xNN.
-std::string escaped(std::string_view text);
 
 // The errors of one file, as "NAME:LINE: what", listed up to kLineFileMaxErrors, then counted.
 class LineErrors {

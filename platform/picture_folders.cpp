@@ -6,6 +6,7 @@
 
 #include "platform/dos.h"
 #include "platform/line_file.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 namespace {

@@ -22,7 +22,10 @@ fi
 
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-build() { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build -j"${JOBS:-$(nproc)}" "${targets[@]}"; }
+# ARMPANEL_WERROR=1 (./test.sh) makes any compiler warning an error in build/
+werror=()
+[ "${ARMPANEL_WERROR:-0}" = 1 ] && werror=(-DARMPANEL_WERROR=ON)
+build() { cmake -S . -B build -DCMAKE_BUILD_TYPE=Release "${werror[@]}" >/dev/null && cmake --build build -j"${JOBS:-$(nproc)}" "${targets[@]}"; }
 if [ "${ARMPANEL_QUIET_BUILD:-0}" = 1 ]; then
   # one line while building; the log only when the build fails
   echo "building ${*:-everything} (log in build/build.log)"

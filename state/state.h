@@ -5,14 +5,12 @@
 
 namespace armpanel {
 
-constexpr int kSequenceLines = 500;    // lines the sequence holds
 constexpr int kFileBaseCapacity = 9;   // characters of NomeS (8 typed, room kept as declared)
 constexpr int kStepMin = 1;            // jog step limits
 constexpr int kStepMax = 10;
 constexpr int kStepAtReset = 5;
 constexpr int kLineTimeMax = 255;      // seconds, the time byte
 constexpr double kSamplePeriodS = 0.5; // automatic recording
-constexpr double kDefaultDwellS = 0.5; // playback of a line with time 0
 constexpr int kWindowRows = 8;         // lines shown on the edit screen
 constexpr int kPlayOnce = 0;           // values of PLA
 constexpr int kPlayLoop = 1;

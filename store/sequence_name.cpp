@@ -1,13 +1,13 @@
 #include "store/sequence_name.h"
 
-#include <cctype>
+#include "platform/dos.h"
 
 namespace armpanel {
 
 bool typeable_name(const char* name) {
     int n = 0;
     for (; name[n] && name[n] != '.'; ++n)
-        if (n == kBaseNameMax || !std::isalnum(static_cast<unsigned char>(name[n]))) return false;
+        if (n == kBaseNameMax || !dos_name_char(static_cast<unsigned char>(name[n]))) return false;
     return n > 0;
 }
 

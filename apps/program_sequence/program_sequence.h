@@ -1,7 +1,7 @@
 // The program's sequence, read (never written) for the arm view's path: the one place where the
 // arm view meets the program's state.
 #pragma once
-#include "backends/armview/arm_view.h"
+#include "armview/arm_view.h"
 
 namespace armpanel {
 

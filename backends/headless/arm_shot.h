@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "picture/png_image.h"
 
 namespace armpanel {

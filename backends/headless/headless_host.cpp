@@ -5,9 +5,11 @@
 
 #include "backends/headless/arm_shot.h"
 #include "picture/png_image.h"
+#include "platform/card.h"
 #include "platform/keyboard.h"
 #include "platform/line_file.h"
 #include "platform/mouse.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 
@@ -52,6 +54,7 @@ void HeadlessHost::follow_arm() {
 
 // Carries out every step that is due, stopping at the first that must wait.
 void HeadlessHost::play() {
+    card_tick(now_);  // the card's own upkeep, on every screen
     follow_arm();
     if (!loaded_) return;
     while (next_ < steps_.size()) {

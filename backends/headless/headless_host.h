@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "backends/headless/headless_timing.h"
 #include "backends/headless/script.h"
 #include "backends/simcard/simulated_card.h"

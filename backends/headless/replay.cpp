@@ -2,52 +2,34 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string>
 
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
 #include "platform/line_file.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 namespace {
 
-constexpr int kUsageStatus = 2;
 constexpr int kShotFailedStatus = 1;
-
-int usage(std::FILE* err) {
-    std::fprintf(err, "usage: armpanel-replay [--card-log FILE] SCRIPT\n");
-    return kUsageStatus;
-}
 
 }  // namespace
 
-int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSource sequence, std::FILE* err) {
-    const char* log_path = nullptr;
-    const char* script_path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--card-log" && i + 1 < argc && !log_path)
-            log_path = argv[++i];
-        else if (!script_path && !arg.empty() && arg[0] != '-')
-            script_path = argv[i];
-        else
-            return usage(err);
-    }
-    if (!script_path) return usage(err);
-
+int run_replay(const char* script_path, const char* log_path, int (*program)(), SequenceSource sequence,
+               std::FILE* err) {
     const LineFile file = read_line_file(script_path);
     if (!file.found || !file.ok()) {
         std::fprintf(err, "armpanel-replay: cannot read %s%s%s\n", escaped(script_path).c_str(),
                      file.ok() ? "" : ": ", file.error.c_str());
-        return kUsageStatus;
+        return kReplayRefusedStatus;
     }
     ScriptParse parsed = parse_script(file.text);
     if (!parsed.ok()) {
         LineErrors errors(script_path);
         errors.add(parsed.error_line, parsed.error);
         errors.print(err);
-        return kUsageStatus;
+        return kReplayRefusedStatus;
     }
 
     SimulatedCard card;
@@ -55,7 +37,7 @@ int run_replay(int argc, const char* const* argv, int (*program)(), SequenceSour
     if (log_path && !log.open(log_path)) {
         const int error = errno;
         std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), std::strerror(error));
-        return kUsageStatus;
+        return kReplayRefusedStatus;
     }
     HeadlessHost host(&card);
     ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), sequence);

@@ -188,15 +188,15 @@ std::string parse_wait(ScriptLine& l) {
 }
 
 std::string parse_axes(ScriptLine& l) {
-    if (l.w().size() != 1 + kScriptAxes) return l.usage();
-    std::uint8_t axes[kScriptAxes];
-    for (std::size_t i = 0; i < kScriptAxes; ++i) {
-        auto v = integer(l.w()[1 + i], 0, 255);
+    if (l.w().size() != 1 + kAxes) return l.usage();
+    std::uint8_t axes[kAxes];
+    for (std::size_t i = 0; i < kAxes; ++i) {
+        auto v = integer(l.w()[1 + i], kAxisMin, kAxisMax);
         if (!v) return l.usage();
         axes[i] = static_cast<std::uint8_t>(*v);
     }
     ScriptStep& s = l.add(l.w()[0] == "sim" ? StepKind::simulator : StepKind::arm);
-    std::copy(axes, axes + kScriptAxes, s.axes);
+    std::copy(axes, axes + kAxes, s.axes);
     return "";
 }
 
@@ -249,7 +249,7 @@ std::string parse_teach(ScriptLine& l) {
         return "";
     }
     std::optional<long long> slider, value;
-    if (w.size() != 3 || !(slider = integer(w[1], 0, kTeachChannels - 1)) || !(value = integer(w[2], 0, kTeachMax)))
+    if (w.size() != 3 || !(slider = integer(w[1], 0, kTeachChannels - 1)) || !(value = integer(w[2], 0, kAxisMax)))
         return l.usage();
     ScriptStep& s = l.add(StepKind::teach);
     s.slider = static_cast<int>(*slider);

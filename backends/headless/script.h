@@ -9,12 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "backends/armview/teach_device.h"
+#include "armview/teach_device.h"
 #include "backends/simcard/simulated_card.h"
 
 namespace armpanel {
 
-constexpr int kScriptAxes = kCardAxes;              // values of a sim or arm line
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
@@ -31,7 +30,7 @@ struct ScriptStep {
     unsigned press = 0;        // buttons: bits to set (1 left, 2 right, 4 middle)...
     unsigned release = 0;      //   ...and to clear
     std::int64_t us = 0;       // wait; for buttons, the least time before the next step
-    std::uint8_t axes[kScriptAxes] = {};  // sim, arm
+    std::uint8_t axes[kAxes] = {};  // sim, arm
     double speed = 0;          // speed, axis units per second
     bool instant = false;      // speed instant
     std::string file;          // shot, armshot
@@ -56,7 +55,7 @@ struct ScriptParse {
 struct ScriptLine;  // a line being parsed (script.cpp)
 
 // A command of the script: its name, its arguments as a usage line shows them, the ranges they
-// take (or ""), what it does in the words the README uses, and its parser ("" when the line is
+// take (or ""), what it does in the words docs/replay.md uses, and its parser ("" when the line is
 // good, else what is wrong with it).
 struct ScriptCommand {
     const char* name;
@@ -66,7 +65,7 @@ struct ScriptCommand {
     std::string (*parse)(ScriptLine& line);
 };
 
-// Every command, in the order the README lists them.
+// Every command, in the order docs/replay.md lists them.
 std::span<const ScriptCommand> script_commands();
 
 // "usage: NAME ARGUMENTS (RANGES)", as a refused line of that command is told.

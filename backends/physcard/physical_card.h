@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/arm_readout.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
 

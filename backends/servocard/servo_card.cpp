@@ -18,19 +18,10 @@ bool is_text(const std::uint8_t* bytes, std::size_t n) {
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
 }
 
-std::string axis_list(const std::vector<int>& axes) {
-    std::string out;
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        if (i > 0) out += i + 1 == axes.size() ? " and " : ", ";
-        out += std::to_string(axes[i]);
-    }
-    return out;
-}
-
 }  // namespace
 
 struct ServoCard::Plans {
-    ServoPlan servo[kServoAxes];
+    ServoPlan servo[kAxes];
 };
 
 double ServoCard::at_qus(int axis, std::int64_t now_us) const {
@@ -43,7 +34,7 @@ double ServoCard::at_qus(int axis, std::int64_t now_us) const {
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
     : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
       report_(std::move(report)), baud_(map.baud), plans_(std::make_unique<Plans>()) {
-    for (int a = 0; a < kServoAxes; ++a)
+    for (int a = 0; a < kAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
     work_out_answer_ms();
 }
@@ -56,7 +47,7 @@ void ServoCard::work_out_answer_ms() {
         return;
     }
     // the longest exchange: a question on every axis's channel, on the highest channels
-    std::vector<ServoQuestion> longest(kServoAxes, ServoQuestion{ServoQuestion::Kind::position, dialect_.channels - 1});
+    std::vector<ServoQuestion> longest(kAxes, ServoQuestion{ServoQuestion::Kind::position, dialect_.channels - 1});
     const ServoQuery q = dialect_.encode_questions(longest);
     const std::int64_t us = line_time_us(q.bytes.size() + q.answer_bytes, baud_);
     answer_ms_ = static_cast<int>((us + 999) / 1000) + kAnswerSlackMs;
@@ -106,14 +97,14 @@ void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std
     retry(now_us);
     pace(now_us);
     if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kServoAxes) {
+    if (offset >= kCardOutputs && offset < kCardOutputs + kAxes) {
         const int axis = static_cast<int>(offset - kCardOutputs);
         Servo& s = servos_[axis];
         if (s.changed) flush(now_us);  // written twice: the first write's pass is over
         if (!s.written || s.output != value || !s.on_controller) s.changed = true;
         s.output = value;
         s.written = true;
-        if (axis == kServoAxes - 1) flush(now_us);
+        if (axis == kAxes - 1) flush(now_us);
         return;
     }
     flush(now_us);
@@ -141,7 +132,7 @@ std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now
     } else {
         return kCardNoChannel;
     }
-    if (channel >= kServoAxes) return kCardNoChannel;
+    if (channel >= kAxes) return kCardNoChannel;
     Value& v = values_[r][channel];
     if (stale_[r] && answering_ && !v.fresh) ask_register(r, now_us);
     stale_[r] = false;
@@ -153,13 +144,13 @@ std::uint8_t ServoCard::feedback_value(int axis) const {
     const Value& v = values_[kFeedback][axis];
     if (v.valid) return v.value;
     // nothing read yet: where the program last sent the axis, so that no answer moves it
-    return servos_[axis].written ? servos_[axis].output : kServoStartValue;
+    return servos_[axis].written ? servos_[axis].output : kAxisCentre;
 }
 
 void ServoCard::ask_register(Register r, std::int64_t now_us) {
     std::vector<ServoQuestion> questions;
     std::vector<int> asked;
-    for (int c = 0; c < kServoAxes; ++c) {
+    for (int c = 0; c < kAxes; ++c) {
         Value& v = values_[r][c];
         v.fresh = true;
         if (r == kFeedback) {
@@ -179,6 +170,10 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
         asked.push_back(c);
     }
     if (questions.empty()) return;
+    // the program's own questions watch the servos when they ask every servo's pulse
+    const bool every_pulse = std::all_of(std::begin(map_.axes), std::end(map_.axes),
+                                         [](const AxisMap& m) { return m.feedback == FeedbackSource::position; });
+    if (r == kFeedback && every_pulse) watch_.program_asked(now_us);
     const Exchange e = ask(std::move(questions), now_us);
     if (!e.answered) return;
     for (std::size_t i = 0; i < asked.size(); ++i) {
@@ -194,17 +189,11 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
     flush(now_us);  // servos found with no pulse get their targets again
 }
 
-void ServoCard::keep_pace(std::int64_t now_us) {
-    ticked_ = true;
-    retry(now_us);
-    pace(now_us);
-}
-
 void ServoCard::pace(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<std::uint8_t> bytes;
     std::vector<ServoTarget> late;
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
         if (!s.moving) continue;
         const ServoPlan& plan = plans_->servo[a];
@@ -234,21 +223,117 @@ void ServoCard::pace(std::int64_t now_us) {
 void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
     Value& v = values_[kFeedback][axis];
     const AxisMap& m = map_.axes[axis];
+    if (m.feedback == FeedbackSource::position) take_position(axis, reading, now_us);
+    if (reading.kind != ServoReading::Kind::value) return;
+    v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value) : reading.value);
+    v.valid = true;
+}
+
+void ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us) {
     Servo& s = servos_[axis];
     switch (reading.kind) {
     case ServoReading::Kind::value:
-        v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value)
-                                                                                    : reading.value);
-        v.valid = true;
         return;
     case ServoReading::Kind::no_pulse:
-        // the servo is off (after an error, or never driven): it gets its target again
+        // the servo is off (after an error, a power loss, or never driven): it stays so until
+        // the user re-engages it
         s.known = false;
-        if (s.written && s.on_controller && now_us - s.sent_us >= kPulseFrameUs) s.changed = true;
+        if ((connecting_ || (s.on_controller && now_us - s.sent_us >= kPulseFrameUs)) &&
+            releases_.release(axis, no_pulse_cause_.empty() ? "its pulse stopped" : no_pulse_cause_))
+            just_released_.push_back(axis);
         return;
     case ServoReading::Kind::impossible:
         return;
     }
+}
+
+bool ServoCard::group_pending() const {
+    return std::any_of(std::begin(servos_), std::end(servos_), [](const Servo& s) { return s.changed; });
+}
+
+void ServoCard::tick(std::int64_t now_us) {
+    ticked_ = true;
+    retry(now_us);
+    if (!answering_ || group_pending()) return;
+    pace(now_us);
+    check_errors(now_us);
+    if (engage_asked_) engage_released(now_us);
+    watch_positions(now_us);
+}
+
+void ServoCard::say_released() {
+    if (just_released_.empty()) return;
+    std::sort(just_released_.begin(), just_released_.end());
+    say("axis " + axis_list(just_released_) + " released (" + releases_.text_of(just_released_.front()) +
+        "): armpanel sends " + (just_released_.size() > 1 ? "them" : "it") + " no target until you re-engage " +
+        (just_released_.size() > 1 ? "them" : "it") + " (" + kEngageHow + ")");
+    just_released_.clear();
+}
+
+void ServoCard::engage_released(std::int64_t now_us) {
+    engage_asked_ = false;
+    const std::vector<int> axes = releases_.axes();
+    if (axes.empty()) return;
+    std::vector<ServoQuestion> questions;
+    for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!answering_ || !e.answered) return;  // nothing is re-engaged unseen: the user asks again
+    std::vector<int> jumping;
+    std::vector<ServoTarget> where_they_are;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        Servo& s = servos_[a];
+        const AxisMap& m = map_.axes[a];
+        const Value& input = values_[kFeedback][a];
+        s.moving = false;
+        s.target_due = false;
+        if (e.readings[i].kind == ServoReading::Kind::value) {
+            s.known = true;  // driven after all: the controller moves it from there
+            s.from_qus = s.to_qus = e.readings[i].value;
+        } else if (m.feedback == FeedbackSource::input && input.valid) {
+            // its potentiometer says where it is: a first target there moves nothing
+            const int at = pulse_for(m, input.value);
+            where_they_are.push_back({m.channel, at, 0});
+            s.known = true;
+            s.from_qus = s.to_qus = at;
+        } else {
+            s.known = false;
+            jumping.push_back(a);
+        }
+        s.on_controller = false;
+        s.changed = true;
+    }
+    releases_.engage();
+    if (!jumping.empty())
+        say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
+            " no pulse, and the controller cannot know where a servo with no pulse is: " +
+            (jumping.size() > 1 ? "they jump" : "it jumps") + " to the target at the servo's own speed");
+    say("axis " + axis_list(axes) + (axes.size() > 1 ? " are" : " is") + " engaged again");
+    if (!where_they_are.empty()) send(dialect_.encode_targets(where_they_are, 0), now_us);
+    flush(now_us);
+}
+
+void ServoCard::watch_positions(std::int64_t now_us) {
+    bool moving[kAxes];
+    for (int a = 0; a < kAxes; ++a) {
+        const Servo& s = servos_[a];
+        moving[a] = s.on_controller && s.moving &&
+                    now_us - s.start_us < static_cast<std::int64_t>(plans_->servo[a].arrive_s * 1e6);
+    }
+    const std::vector<int> axes = watch_.due(now_us, moving);
+    if (axes.empty() || !answering_) return;
+    std::vector<ServoQuestion> questions;
+    for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!e.answered) return;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        if (map_.axes[a].feedback == FeedbackSource::position)
+            take_feedback(a, e.readings[i], now_us);
+        else
+            take_position(a, e.readings[i], now_us);
+    }
+    flush(now_us);
 }
 
 ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::int64_t now_us) {
@@ -302,10 +387,27 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
 }
 
 void ServoCard::flush(std::int64_t now_us) {
+    say_released();
     if (!answering_) return;
+    if (!group_pending()) return;
+    // a target to a servo the controller has just switched off would jump it: the error
+    // register is read before any group goes out, unless it was within a pulse frame (what the
+    // check sends itself is not asked again)
+    if (!dialect_.error_names.empty() && !checking_errors_ && now_us - errors_read_us_ >= kPulseFrameUs) {
+        errors_at_us_ = now_us;
+        check_errors(now_us);
+        say_released();
+        if (!answering_) return;
+    }
     std::vector<int> group;
-    for (int a = 0; a < kServoAxes; ++a)
-        if (servos_[a].changed) group.push_back(a);
+    for (int a = 0; a < kAxes; ++a) {
+        if (!servos_[a].changed) continue;
+        if (releases_.released(a)) {
+            servos_[a].changed = false;  // sent nothing until the user re-engages it
+            continue;
+        }
+        group.push_back(a);
+    }
     if (group.empty()) return;
     std::vector<ServoMove> moves;
     std::vector<int> jumping;
@@ -361,17 +463,32 @@ void ServoCard::flush(std::int64_t now_us) {
 }
 
 void ServoCard::check_errors(std::int64_t now_us) {
-    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_) return;
+    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_ || checking_errors_) return;
     errors_at_us_ = now_us + kErrorCheckPeriodUs;
+    checking_errors_ = true;
+    check_error_register(now_us);
+    checking_errors_ = false;
+}
+
+void ServoCard::check_error_register(std::int64_t now_us) {
     const Exchange e = ask({ServoQuestion{ServoQuestion::Kind::errors, 0}}, now_us);
+    if (e.answered) errors_read_us_ = now_us;
     if (!e.answered || e.readings[0].value == 0) return;
     const int bits = e.readings[0].value;
+    std::string first;
     for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
-        if (bits & (1 << b))
+        if (bits & (1 << b)) {
+            if (first.empty()) first = dialect_.error_names[b];
             say_once("error " + std::to_string(b), "the servo controller on " + name_ + " reports a " +
                                                        std::string(dialect_.error_names[b]));
-    // after an error the controller may have sent its servos home or off: find them, send them back
+        }
+    // after an error the controller may have sent its servos home or off: the ones it switched
+    // off stay released, the others are sent back
+    no_pulse_cause_ = first.empty() ? "off after a controller error" : "off after a " + first.substr(0, first.find(" ("));
+    connecting_ = true;
     read_positions(now_us);
+    connecting_ = false;
+    no_pulse_cause_.clear();
     for (Servo& s : servos_) s.on_controller = false;
     for (Servo& s : servos_) s.changed = s.written;
     flush(now_us);
@@ -389,12 +506,17 @@ void ServoCard::connect(std::int64_t now_us) {
     errors_at_us_ = now_us;
     check_errors(now_us);
     send_limits(now_us);
+    no_pulse_cause_ = connected_once_ ? "no pulse since the controller came back" : "no pulse at start";
+    connecting_ = true;
     read_positions(now_us);
+    connecting_ = false;
+    no_pulse_cause_.clear();
+    connected_once_ = true;
     if (!answering_) return;
     // the first reading of an input after power-up is no valid data: taken and dropped
     if (protocol_ == ServoProtocol::ssc32) {
         std::vector<ServoQuestion> inputs;
-        for (int a = 0; a < kServoAxes; ++a) {
+        for (int a = 0; a < kAxes; ++a) {
             if (map_.axes[a].feedback == FeedbackSource::input)
                 inputs.push_back({ServoQuestion::Kind::input, map_.axes[a].feedback_input});
             if (map_.teach[a].wired) inputs.push_back({ServoQuestion::Kind::input, map_.teach[a].input});
@@ -408,7 +530,7 @@ void ServoCard::connect(std::int64_t now_us) {
 void ServoCard::send_limits(std::int64_t now_us) {
     if (!dialect_.has_speed_commands) return;
     std::vector<std::uint8_t> bytes;
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         const AxisMap& m = map_.axes[a];
         const int speed = speed_units_of(m.speed_us_per_s, dialect_.units);
         auto c = dialect_.encode_speed(m.channel, speed);
@@ -426,9 +548,10 @@ void ServoCard::read_positions(std::int64_t now_us) {
     std::vector<ServoQuestion> questions;
     for (const AxisMap& m : map_.axes) questions.push_back({ServoQuestion::Kind::position, m.channel});
     const Exchange e = ask(questions, now_us);
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
         s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
+        if (e.answered) take_position(a, e.readings[static_cast<std::size_t>(a)], now_us);
         if (!s.known) continue;
         s.from_qus = s.to_qus = e.readings[static_cast<std::size_t>(a)].value;
         s.moving = false;

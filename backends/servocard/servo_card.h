@@ -10,6 +10,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -17,7 +18,9 @@
 
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
-#include "platform/arm_readout.h"
+#include "backends/servocard/servo_release.h"
+#include "backends/servocard/servo_watch.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -26,7 +29,6 @@ constexpr std::int64_t kReopenPeriodUs = 1'000'000;
 constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
-constexpr std::uint8_t kServoStartValue = 128;  // what reads give before any answer or target
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
 class ServoCard final : public CardWindow, public ArmReadout {
@@ -44,10 +46,10 @@ public:
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
-
-    // Time has come to now_us between the program's accesses: the corrections of a move under way
-    // that are due go out (the back end's own tick calls it; every access does too).
-    void keep_pace(std::int64_t now_us);
+    // The reconnect tries, the error register, the watch of the positions and the corrections due
+    // of the moves under way, on screens where the program asks nothing too; never in the middle
+    // of a pass's group of targets.
+    void tick(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
@@ -58,11 +60,14 @@ public:
     std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
     double seen_feedback(int axis) const override { return feedback_value(axis); }
     const char* teach_source() const override { return kServoTeachSource; }
+    std::string released_text() const override { return releases_.text(); }
+    void engage() override { engage_asked_ = true; }
+    bool released(int axis) const { return releases_.released(axis); }
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };
     struct Servo {
-        std::uint8_t output = kServoStartValue;
+        std::uint8_t output = kAxisCentre;
         bool written = false;
         bool changed = false;        // to go out with the next group
         bool on_controller = false;  // the controller holds this output's target
@@ -76,7 +81,7 @@ private:
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
     };
     struct Value {
-        std::uint8_t value = kServoStartValue;
+        std::uint8_t value = kAxisCentre;
         bool valid = false;  // a reading came since the start
         bool fresh = false;  // asked since this channel was last read
     };
@@ -90,6 +95,15 @@ private:
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
+    // What a reading of the servo's own pulse says of the servo.
+    void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    // Names the servos just found released, in one line.
+    void say_released();
+    // The user's re-engage: each released servo moves from where it is, at its limits, where that
+    // is known; the others are named before they jump.
+    void engage_released(std::int64_t now_us);
+    void watch_positions(std::int64_t now_us);
+    bool group_pending() const;
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move, as planned.
     void flush(std::int64_t now_us);
@@ -97,7 +111,9 @@ private:
     void pace(std::int64_t now_us);
     // Where a servo is on its way, as planned.
     double at_qus(int axis, std::int64_t now_us) const;
+    // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
     void check_errors(std::int64_t now_us);
+    void check_error_register(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
     void read_positions(std::int64_t now_us);
@@ -122,19 +138,28 @@ private:
     int baud_;
     int answer_ms_ = kAnswerSlackMs;
 
-    Servo servos_[kServoAxes];
+    Servo servos_[kAxes];
     struct Plans;  // each servo's move under way, as planned
     std::unique_ptr<Plans> plans_;
-    Value values_[kRegisters][kServoAxes];
+    Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     std::uint8_t select_ = 0;
     bool answering_ = true;
     int misses_ = 0;  // exchanges in a row left unanswered
     std::int64_t retry_at_us_ = 0;
     std::int64_t errors_at_us_ = 0;
+    std::int64_t errors_read_us_ = std::numeric_limits<std::int64_t>::min() / 2;  // the error register's last answer
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
-    bool ticked_ = false;            // the back end's tick calls keep_pace
+    bool ticked_ = false;            // the back end's tick comes between the program's accesses
     std::set<std::string> said_;
+    ServoWatch watch_;
+    ServoReleases releases_;
+    std::vector<int> just_released_;
+    bool connecting_ = false;     // a servo with no pulse now is released, whatever was sent
+    bool connected_once_ = false;
+    std::string no_pulse_cause_;  // why a servo found with no pulse now has none
+    bool engage_asked_ = false;
+    bool checking_errors_ = false;
 };
 
 }  // namespace armpanel

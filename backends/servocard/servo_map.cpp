@@ -31,9 +31,9 @@ public:
         return "unknown setting '" + std::string(key) + "' (baud, move_ms, answer_ms, axis, feedback, teach)";
     }
 
-    int channel_line[kServoAxes] = {};   // where each axis's channel was set (0: the default)
-    int feedback_line[kServoAxes] = {};  // where an axis's feedback input was set
-    int teach_line[kServoAxes] = {};
+    int channel_line[kAxes] = {};   // where each axis's channel was set (0: the default)
+    int feedback_line[kAxes] = {};  // where an axis's feedback input was set
+    int teach_line[kAxes] = {};
 
 private:
     std::string input_range() const { return std::string(servo_dialect(protocol_).input_names); }
@@ -60,7 +60,7 @@ private:
                                   "] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; "
                                   "speed 0 to 100000, accel 0 to 80000, 0 for no limit)";
         int a = 0;
-        if (w.size() < 4 || !number(w[1], 0, kServoAxes - 1, a)) return usage;
+        if (w.size() < 4 || !number(w[1], 0, kAxes - 1, a)) return usage;
         const ServoDialect& dialect = servo_dialect(protocol_);
         AxisMap m = map_.axes[a];
         bool channel_set = false;
@@ -104,7 +104,7 @@ private:
     std::string feedback(const std::vector<std::string_view>& w, int line) {
         const std::string usage = "usage: feedback 0-5 position|echo|input N (N " + input_range() + ")";
         int a = 0;
-        if (w.size() < 3 || !number(w[1], 0, kServoAxes - 1, a)) return usage;
+        if (w.size() < 3 || !number(w[1], 0, kAxes - 1, a)) return usage;
         AxisMap& m = map_.axes[a];
         if (w[2] == "position" && w.size() == 3) {
             m.feedback = FeedbackSource::position;
@@ -127,7 +127,7 @@ private:
     std::string teach(const std::vector<std::string_view>& w, int line) {
         const std::string usage = "usage: teach 0-5 none|input N (N " + input_range() + ")";
         int k = 0;
-        if (w.size() < 3 || !number(w[1], 0, kServoAxes - 1, k)) return usage;
+        if (w.size() < 3 || !number(w[1], 0, kAxes - 1, k)) return usage;
         TeachMap& t = map_.teach[k];
         if (w[2] == "none" && w.size() == 3) {
             t.wired = false;
@@ -147,7 +147,7 @@ private:
 
 // Two axes on one channel, or (binary protocol) an input on a channel that drives a servo.
 void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol protocol, LineErrors& errors) {
-    for (int j = 0; j < kServoAxes; ++j)
+    for (int j = 0; j < kAxes; ++j)
         for (int i = 0; i < j; ++i)
             if (map.axes[i].channel == map.axes[j].channel) {
                 const bool later_j = r.channel_line[j] >= r.channel_line[i];
@@ -157,15 +157,15 @@ void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol prot
             }
     if (protocol != ServoProtocol::maestro) return;
     auto check_input = [&](int input, int line, const std::string& what) {
-        for (int a = 0; a < kServoAxes; ++a)
+        for (int a = 0; a < kAxes; ++a)
             if (map.axes[a].channel == input)
                 errors.add(std::max(line, r.channel_line[a]),
                            what + " reads channel " + std::to_string(input) + ", which drives axis " + std::to_string(a));
     };
-    for (int a = 0; a < kServoAxes; ++a)
+    for (int a = 0; a < kAxes; ++a)
         if (map.axes[a].feedback == FeedbackSource::input)
             check_input(map.axes[a].feedback_input, r.feedback_line[a], "the feedback of axis " + std::to_string(a));
-    for (int k = 0; k < kServoAxes; ++k)
+    for (int k = 0; k < kAxes; ++k)
         if (map.teach[k].wired) check_input(map.teach[k].input, r.teach_line[k], "teaching channel " + std::to_string(k));
 }
 
@@ -173,7 +173,7 @@ void check_channels(const ServoMap& map, const LineReader& r, ServoProtocol prot
 
 ServoMap default_servo_map() {
     ServoMap map;
-    for (int a = 0; a < kServoAxes; ++a) map.axes[a] = AxisMap{a, kDefaultPulseLowUs, kDefaultPulseHighUs};
+    for (int a = 0; a < kAxes; ++a) map.axes[a] = AxisMap{a, kDefaultPulseLowUs, kDefaultPulseHighUs};
     return map;
 }
 

@@ -13,7 +13,6 @@
 namespace armpanel {
 
 constexpr char kServoMapFile[] = "servo.txt";
-constexpr int kServoAxes = kCardAxes;             // axes, and channels of the teaching device
 constexpr int kDefaultPulseLowUs = 1000;   // pulse at axis value 0
 constexpr int kDefaultPulseHighUs = 2000;  // pulse at axis value 255
 constexpr int kPulseMinUs = 500;           // pulses a setting may name
@@ -26,7 +25,7 @@ constexpr int kAnswerMaxMs = 1000;
 constexpr int kDefaultSpeedUsPerS = 1000;  // about 90 degrees a second on a hobby servo
 constexpr int kSpeedMaxUsPerS = 100000;
 constexpr int kAccelMaxUsPerS2 = 80000;    // the compact controller's largest, 255 units
-constexpr int kTeachUnwired = 128;         // what a teaching-device channel with no input reads
+constexpr int kTeachUnwired = kAxisCentre;        // what a teaching-device channel with no input reads
 
 enum class FeedbackSource {
     position,  // the pulse the controller sends now, mapped back to 0..255
@@ -50,8 +49,8 @@ struct TeachMap {
 };
 
 struct ServoMap {
-    AxisMap axes[kServoAxes];
-    TeachMap teach[kServoAxes];
+    AxisMap axes[kAxes];
+    TeachMap teach[kAxes];
     int baud = kDefaultBaud;
     bool baud_set = false;  // without a baud line a controller that offers several rates is looked for
     int move_ms = kDefaultMoveMs;

@@ -21,7 +21,7 @@ bool preview_settings(const std::string& path, ServoPreview& preview, bool& foun
     error.clear();
     for (const std::string& e : r.errors) error += (error.empty() ? "" : "; ") + e;
     if (!r.ok()) return false;
-    for (int a = 0; a < kServoAxes; ++a) preview.limits[a] = preview_limit(r.map.axes[a], r.protocol);
+    for (int a = 0; a < kAxes; ++a) preview.limits[a] = preview_limit(r.map.axes[a], r.protocol);
     preview.move_ms = r.map.move_ms;
     return true;
 }

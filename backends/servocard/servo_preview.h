@@ -14,7 +14,7 @@ namespace armpanel {
 MotionLimits preview_limit(const AxisMap& axis, ServoProtocol protocol);
 
 struct ServoPreview {
-    MotionLimits limits[kServoAxes];
+    MotionLimits limits[kAxes];
     int move_ms = kDefaultMoveMs;
 };
 

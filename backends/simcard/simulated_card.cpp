@@ -15,10 +15,10 @@ struct SimulatedCard::Plans {
 SimulatedCard::SimulatedCard(CardOptions options)
     : plans_(std::make_unique<Plans>()), fault_(options.fault), noise_(options.noise), noise_source_(options.seed) {
     for (int i = 0; i < kCardAxes; ++i) {
-        outputs_[i] = kCardStartValue;
-        position_[i] = kCardStartValue;
-        move_from_[i] = kCardStartValue;
-        simulator_[i] = kCardStartValue;
+        outputs_[i] = kAxisCentre;
+        position_[i] = kAxisCentre;
+        move_from_[i] = kAxisCentre;
+        simulator_[i] = kAxisCentre;
     }
 }
 
@@ -115,7 +115,7 @@ std::uint8_t SimulatedCard::feedback_read(int axis) {
     if (fault_ == CardFault::noise && noise_ > 0) {
         std::uint32_t span = 2u * static_cast<std::uint32_t>(noise_) + 1u;
         value += static_cast<int>(noise_source_() % span) - noise_;
-        value = value < 0 ? 0 : value > 255 ? 255 : value;
+        value = value < kAxisMin ? kAxisMin : value > kAxisMax ? kAxisMax : value;
     }
     return static_cast<std::uint8_t>(value);
 }

@@ -9,14 +9,13 @@
 #include <memory>
 #include <random>
 
-#include "platform/arm_readout.h"
+#include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
 #include "motion/motion_profile.h"
 
 namespace armpanel {
 
-constexpr int kCardStartValue = 128;             // every axis and simulator channel at power-on
 constexpr double kCardDefaultSpeed = 100.0;      // axis units per second
 constexpr std::uint32_t kCardNoiseSeed = 12345;  // noise repeats from run to run
 

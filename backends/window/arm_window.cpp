@@ -163,6 +163,16 @@ void ArmWindow::follow_drag(const Motion* motion, std::int64_t now_us) {
         end_drag(now_us);  // its release went astray
 }
 
+// Shift pressed or let go: a drag takes the motion before it the way it was going, and the rest
+// the new way, from where the tip is.
+void ArmWindow::shift_changed(bool held, std::int64_t now_us) {
+    if (dragging_ && drag_moved_) {
+        follow_drag(&drag_motion_, now_us);
+        drag_moved_ = false;
+    }
+    model_.set_shift(held);
+}
+
 void ArmWindow::end_drag(std::int64_t now_us) {
     dragging_ = false;
     drag_moved_ = false;
@@ -241,8 +251,13 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
         return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
+        if (e.key.keysym.sym == SDLK_LSHIFT || e.key.keysym.sym == SDLK_RSHIFT) {
+            const Uint16 other = e.key.keysym.sym == SDLK_LSHIFT ? KMOD_RSHIFT : KMOD_LSHIFT;
+            shift_changed(e.type == SDL_KEYDOWN || (e.key.keysym.mod & other) != 0, now_us);
+        }
         return false;  // keys typed over the arm window go to the program as well
+    case SDL_TEXTINPUT:
+        return false;
     default:
         return false;
     }

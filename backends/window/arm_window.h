@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "backends/window/x11_connection.h"
@@ -69,6 +69,7 @@ private:
     bool pointer_now(const Motion* motion, std::int64_t now_us, int* x, int* y, bool* held);
     void follow_drag(const Motion* motion, std::int64_t now_us);
     void end_drag(std::int64_t now_us);
+    void shift_changed(bool held, std::int64_t now_us);
     void open_pad(int device_index);
     void paint_in(SDL_Surface* surface);
     bool begin_redraw();

@@ -8,8 +8,11 @@
 #include "backends/window/key_translate.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "armio/arm_readout.h"
+#include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 namespace {
@@ -40,9 +43,11 @@ void WindowHost::raise_for_dialog(Poll what) {
 }
 
 void WindowHost::poll(Poll what) {
-    if (!window_) return;
+    end_if_signalled();
     // input is read when the card waits before it would have ended
-    if (schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    card_tick(now_us());  // the card's own upkeep, whatever the program shows
+    if (!window_) return;
     if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();
@@ -62,7 +67,7 @@ void WindowHost::poll(Poll what) {
     const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
-    if (!paced && !found && idle) {
+    if (!paced && !found && idle && !held_button_pass_due()) {
         present_if_due(std::numeric_limits<std::int64_t>::max());
         found = wait_for_events_until(idle_deadline_ns());
     }
@@ -76,6 +81,28 @@ void WindowHost::poll(Poll what) {
     if (!paced) present_if_due(std::numeric_limits<std::int64_t>::max());
     // a loop paced by the card has its companion drawn inside the card waits
     if (companion_) companion_->tick(clock_.now_us(), paced ? kDrawNothing : kDrawAnyTime);
+}
+
+// Ctrl+E, in either window: the card re-engages the servos it holds released (the key is no
+// command of the program's).
+bool WindowHost::engage_key(int sym, unsigned mod) {
+    if (sym != SDLK_e || !(mod & KMOD_CTRL) || (mod & (KMOD_ALT | KMOD_SHIFT | KMOD_GUI))) return false;
+    auto* arm = dynamic_cast<ArmReadout*>(card());
+    if (!arm) return false;
+    arm->engage();
+    return true;
+}
+
+// Whether this idle poll runs another pass of the tick at once instead of sleeping: while a
+// button is held, so that the repeats due at a tick all come in it.
+bool WindowHost::held_button_pass_due() {
+    if (feed_.state().buttons == 0) return false;
+    const long tick = tick_at(now_us());
+    if (tick != held_tick_) {
+        held_tick_ = tick;
+        held_polls_ = 0;
+    }
+    return ++held_polls_ < kHeldPassesPerTick;
 }
 
 // The button feed's state into the mouse driver.
@@ -123,6 +150,7 @@ void WindowHost::handle_event(const SDL_Event& e) {
     if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
+        if (engage_key(e.key.keysym.sym, e.key.keysym.mod)) break;
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
         break;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "platform/card.h"
+#include "platform/program_end.h"
 
 namespace armpanel {
 
@@ -68,12 +69,16 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
     if (companion_) companion_->tick(clock_.now_us(), drawing_time_ns(end_ns));
 }
 
-// Each wait ends at its place in the schedule. A card that needs real spacing is waited for,
-// with input and presents served while enough of the wait is left; on the others the wait only
-// moves the schedule on, and the next poll sleeps once until it has come.
+// A card that needs real spacing is waited for, the whole time asked from the call (no gap
+// between its accesses is shorter), with input and presents served while enough of the wait is
+// left. On the others each wait ends at its place in the schedule: it only moves the schedule
+// on, and the next poll sleeps once until it has come.
 void WindowHost::delay_ms(unsigned ms) {
-    const std::int64_t end_ns = schedule_.next(RealClock::monotonic_ns(), ms);
+    end_if_signalled();
+    card_tick(now_us());
+    const std::int64_t now_ns = RealClock::monotonic_ns();
     if (!card() || card()->needs_real_spacing()) {
+        const std::int64_t end_ns = schedule_.next_spaced(now_ns, ms);
         if (window_) {
             fetch_during_wait();
             draw_in_wait(end_ns);
@@ -83,6 +88,7 @@ void WindowHost::delay_ms(unsigned ms) {
         last_delay_end_us_ = clock_.now_us();
         return;
     }
+    const std::int64_t end_ns = schedule_.next(now_ns, ms);
     // a loop of waits without polls does not run far ahead of the clock
     if (end_ns - RealClock::monotonic_ns() > kMostAheadNs) sleep_to_schedule();
 }

@@ -45,6 +45,10 @@ constexpr std::int64_t kLeastPresentNs = 100'000;
 constexpr std::int64_t kMostAheadNs = 100'000'000;
 // Inside the pass's one sleep, what could not be served waits at least this long for its turn.
 constexpr std::int64_t kServeAgainNs = 1'000'000;
+// A button held on the panel repeats every 0.03 s, and the clock moves in ticks of 1/18.2 s: up
+// to two repeats fall due at a tick, one reported a pass. With a button held, this many passes of
+// each tick run before an idle poll sleeps to the next.
+constexpr int kHeldPassesPerTick = 3;
 
 class WindowHost final : public Host {
 public:
@@ -99,10 +103,12 @@ private:
     // The companion follows the pointer while it is not over the panel (hover, a drag begun in it).
     bool companion_follows_pointer() const;
     bool input_wakes_sleep() const;
+    bool held_button_pass_due();
     void take_input_along();
     void sleep_to_schedule();
     std::int64_t to_ns_or_never(std::int64_t us) const;
     void handle_event(const SDL_Event& e);
+    bool engage_key(int sym, unsigned mod);
     void show_mouse();
 
     RealClock clock_;
@@ -135,6 +141,8 @@ private:
     std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;
     std::uint64_t stretched_waits_ = 0;
+    long held_tick_ = -1;  // the tick of the last idle poll with a button held, and its polls so far
+    int held_polls_ = 0;
 };
 
 }  // namespace armpanel

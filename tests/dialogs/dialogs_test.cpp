@@ -42,16 +42,29 @@ TEST_F(SaveDialog, AsksBeforeOverwritingAndNoKeepsItOpen) {
     EXPECT_EQ(folder(), std::vector<std::string>{"Duvevo1.men"});
 }
 
-TEST_F(SaveDialog, TabOrAClickEntersANameOfLettersAndDigits) {
+TEST_F(SaveDialog, TabOrAClickEntersANameOfWhatDosNamesAllow) {
     const std::string clear = repeat("key Backspace\n", 7);
+    struct Case {
+        const char* typed;
+        const char* saved;  // base name
+    };
+    const Case cases[] = {
+        {"ab.c d9", "abcd9"},  // a full stop or a blank is refused
+        {"my_seq-1", "my_seq-1"},
+        {"$~!%&'(", "$~!%&'("},  // "#" would start the script's comment
+        {")@^{}+=,", ")@^{}"},  // nor "+", "=", ","
+    };
     for (const char* start : {"key Tab\n", "click 320 235\n"}) {
-        set_sequence({kB});
-        // the first Enter ends the entry, the second confirms
-        EXPECT_TRUE(completes(start + clear + "type ab.c d9-\nkey Enter\nkey Enter\n", [] { Salva(); })) << start;
-        EXPECT_EQ(folder(), std::vector<std::string>{"abcd9.men"}) << start;
-        EXPECT_STREQ(NomeS, "abcd9");
-        std::filesystem::remove("abcd9.men");
-        std::snprintf(NomeS, sizeof NomeS, "Duvevo1");
+        for (const Case& c : cases) {
+            set_sequence({kB});
+            // the first Enter ends the entry, the second confirms
+            EXPECT_TRUE(completes(start + clear + "type " + c.typed + "\nkey Enter\nkey Enter\n", [] { Salva(); }))
+                << start << c.typed;
+            EXPECT_EQ(folder(), std::vector<std::string>{std::string(c.saved) + ".men"}) << start << c.typed;
+            EXPECT_STREQ(NomeS, c.saved);
+            std::filesystem::remove(std::string(c.saved) + ".men");
+            std::snprintf(NomeS, sizeof NomeS, "Duvevo1");
+        }
     }
 }
 
@@ -94,7 +107,8 @@ protected:
 TEST_F(LoadDialog, WithoutSequenceFilesShowsMessageThree) {
     const Frame no_files = message_box(kMsgNoFiles);
     std::filesystem::create_directory("DIR.men");
-    put_file("a-b.men", file_of({kA}));
+    put_file("a+b.men", file_of({kA}));  // no DOS name holds "+" or a blank
+    put_file("a b.men", file_of({kA}));
     put_file("toolongname.men", file_of({kA}));
     put_file("x.txt", file_of({kA}));
     for (int i = 0; i < kLamps; ++i) L[i].Show();
@@ -239,8 +253,8 @@ TEST_F(LoadDialog, NamesNotInTheFolderAreNotFound) {
 
 TEST_F(LoadDialog, FindsNamesIgnoringCaseAndListsOnlyTypeableOnes) {
     put_file("Mixed.MEN", file_of({kB}));
-    put_file("a-b.men", file_of({kA}));
-    put_file("x_y.men", file_of({kA}));
+    put_file("a+b.men", file_of({kA}));
+    put_file("a b.men", file_of({kA}));
     struct Case {
         const char* input;
         const char* name;
@@ -258,6 +272,34 @@ TEST_F(LoadDialog, FindsNamesIgnoringCaseAndListsOnlyTypeableOnes) {
         EXPECT_EQ(nli, 1) << c.input;
         EXPECT_EQ(rec[0], kB) << c.input;
         EXPECT_STREQ(NomeS, c.name);
+    }
+}
+
+TEST_F(LoadDialog, ListsAndTakesEveryNameDosAllows) {
+    const pos kC = Pose(30, 30, 30, 128, 128, 30, 3);
+    put_file("my_seq.MEN", file_of({kA}));
+    put_file("A-B.men", file_of({kB}));
+    put_file("{$~!#%&}.men", file_of({kC}));  // "#" is listed; typed only in a real window
+    put_file("'()@^.men", file_of({kA, kB}));
+    struct Case {
+        std::string input;
+        const char* name;
+        std::vector<pos> read;
+    };
+    const Case cases[] = {
+        // the list, in the search's order: '()@^, A-B, MY_SEQ, {$~!#%&}
+        {"key Enter\n", "'()@^", {kA, kB}},
+        {"key Right\nkey Enter\n", "A-B", {kB}},
+        {"key Right\nkey Right\nkey Enter\n", "MY_SEQ", {kA}},
+        {"key Right\nkey Right\nkey Right\nkey Right\nkey Enter\n", "{$~!#%&}", {kC}},
+        {"key Tab\n" + repeat("key Backspace\n", 5) + "type a-b\nkey Enter\nkey Enter\n", "a-b", {kB}},
+        {"key Tab\n" + repeat("key Backspace\n", 5) + "type '()@^\nkey Enter\nkey Enter\n", "'()@^", {kA, kB}},
+    };
+    for (const Case& c : cases) {
+        nli = 0;
+        EXPECT_TRUE(completes(c.input, [] { Carica(); })) << c.input;
+        EXPECT_EQ(std::vector<pos>(rec, rec + nli), c.read) << c.input;
+        EXPECT_STREQ(NomeS, c.name) << c.input;
     }
 }
 

@@ -51,7 +51,9 @@ const EditCase kEdits[] = {
     {"mode 2 one full stop", "1", 2, 8, true, "type 2.3.4\nkey Enter", "12.34"},
     {"mode 2 refuses a second stop", "1.5", 2, 8, true, "type .7\nkey Enter", "1.57"},
     {"mode 2 stop again once deleted", "1.5", 2, 8, true, "key Backspace Backspace\ntype .6\nkey Enter", "1.6"},
-    {"other modes type nothing but edit", "abc", 4, 8, true, "type xyz\nkey Backspace Enter", "ab"},
+    {"DOS name mode: what a DOS name allows", "a", kEntryDosName, 24, true,
+     "type _-$~!%&'()@^{}+=.,;[]| \"/\\\\*?<>:Z9\nkey Enter", "a_-$~!%&'()@^{}Z9"},  // "#" starts a comment
+    {"other modes type nothing but edit", "abc", 5, 8, true, "type xyz\nkey Backspace Enter", "ab"},
     {"overwrite replaces then appends", "abc", 3, 8, false, "key Home\ntype xyzw\nkey Enter", "xyzw"},
     {"overwrite appends only up to nc", "abc", 3, 3, false, "key Home\ntype xyzw\nkey Enter", "xyz"},
     {"insert at the start", "abc", 3, 8, true, "key Home\ntype x\nkey Enter", "xabc"},

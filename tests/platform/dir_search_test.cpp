@@ -27,6 +27,10 @@ protected:
         write("toolongname.men", "");   // base of 11 characters
         write("a.b.men", "");           // two dots
         write("x.mena", "");            // extension of 4
+        write("a+b.men", "");           // characters no DOS name holds
+        write("a b.men", "");
+        write("a-b.m~n", "");
+        write("{_$#}.men", "");          // characters DOS names allow
         write(".men", "");              // no base
         fs::create_directory("dir.men");
         fs::create_symlink("nowhere.men", "dangle.men");
@@ -52,18 +56,19 @@ protected:
 };
 
 TEST_F(DirSearch, ListsOrdinaryEightDotThreeFilesInUpperCaseSorted) {
-    EXPECT_EQ(all("*.men"), (std::vector<Hit>{{"ALPHA.MEN", 5}, {"BETA.MEN", 0}, {"GAMMA.MEN", 4}, {"LINK.MEN", 5}}));
+    EXPECT_EQ(all("*.men"), (std::vector<Hit>{{"ALPHA.MEN", 5}, {"BETA.MEN", 0}, {"GAMMA.MEN", 4}, {"LINK.MEN", 5},
+                                              {"{_$#}.MEN", 0}}));
 }
 
 TEST_F(DirSearch, MatchesAsDosDoes) {
     using Names = std::vector<std::string>;
     struct Case { const char* pattern; Names expected; };
     const Case cases[] = {
-        {"*.MEN", {"ALPHA.MEN", "BETA.MEN", "GAMMA.MEN", "LINK.MEN"}},
+        {"*.MEN", {"ALPHA.MEN", "BETA.MEN", "GAMMA.MEN", "LINK.MEN", "{_$#}.MEN"}},
         {"?ETA.men", {"BETA.MEN"}},
-        {"a*.*", {"ALPHA.MEN"}},
+        {"a*.*", {"A-B.M~N", "ALPHA.MEN"}},
         {"*", {"README"}},  // no extension in the pattern: names without one
-        {"*.*", {"ALPHA.MEN", "BETA.MEN", "GAMMA.MEN", "LINK.MEN", "NOTES.TXT", "README"}},
+        {"*.*", {"A-B.M~N", "ALPHA.MEN", "BETA.MEN", "GAMMA.MEN", "LINK.MEN", "NOTES.TXT", "README", "{_$#}.MEN"}},
         {"G????.men", {"GAMMA.MEN"}},
         {"BETA??.M?N", {"BETA.MEN"}},  // '?' also takes the blank after a short name
         {"*.t*", {"NOTES.TXT"}},
@@ -104,7 +109,7 @@ TEST_F(DirSearch, SnapshotIsTakenAtFindfirst) {
     fs::remove("GAMMA.men");
     std::vector<std::string> rest;
     while (findnext(&blk) == 0) rest.push_back(blk.ff_name);
-    EXPECT_EQ(rest, (std::vector<std::string>{"BETA.MEN", "GAMMA.MEN", "LINK.MEN"}));
+    EXPECT_EQ(rest, (std::vector<std::string>{"BETA.MEN", "GAMMA.MEN", "LINK.MEN", "{_$#}.MEN"}));
 }
 
 TEST_F(DirSearch, FindInCurrentDirGivesTheActualNameOfAnOrdinaryFile) {

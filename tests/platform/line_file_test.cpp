@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/temp_dir.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 namespace {

@@ -109,6 +109,11 @@ void ControllerEmulator::power_on(int channel, int pulse_us) {
     servos_[channel].pos_qus = servos_[channel].target_qus = pulse_us * kQus;
 }
 
+void ControllerEmulator::lose_power() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (Servo& s : servos_) s = Servo{};
+}
+
 int ControllerEmulator::position_qus(int channel, std::int64_t now_us) {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(std::lround(servo(channel, now_us).pos_qus));
@@ -425,6 +430,7 @@ bool EmulatorLink::send(const std::uint8_t* data, std::size_t n) {
         sent_at_.push_back(at);
         answer = emulator_.take(&b, 1, at);
         if (answer.empty()) continue;
+        answered_ += answer.size();
         std::int64_t ready = std::max(in_free_us_, at + emulator_.answer_delay_us());
         for (std::uint8_t a : answer) {
             ready += answer_byte_us;

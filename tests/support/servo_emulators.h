@@ -44,6 +44,8 @@ public:
     void set_speed_us_per_s(double speed);
     // The channel is driven at this pulse from power-on (its start-up setting).
     void power_on(int channel, int pulse_us);
+    // Power lost and back: every servo gets no pulse until it is sent a target.
+    void lose_power();
     // The pulse channel sends at now_us, in quarter-microseconds (0: none), and its last target.
     int position_qus(int channel, std::int64_t now_us);
     int target_qus(int channel);
@@ -175,6 +177,8 @@ public:
     std::int64_t now_us() const;
     // When each byte sent reached the controller, in order.
     const std::vector<std::int64_t>& sent_at() const { return sent_at_; }
+    // Bytes the controller has answered so far.
+    std::size_t answered_bytes() const { return answered_; }
 
 private:
     struct Arriving {
@@ -194,6 +198,7 @@ private:
     bool open_ = false;
     bool present_ = true;
     int opens_ = 0;
+    std::size_t answered_ = 0;
 };
 
 // A link that answers each send at once with what `answer` makes of the bytes sent, for a

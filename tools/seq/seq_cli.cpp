@@ -12,8 +12,10 @@
 #include "store/file_save.h"
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
+#include "text/escaped.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
+#include "tools/seq/seq_path.h"
 #include "tools/seq/seq_plot.h"
 #include "tools/seq/seq_servo.h"
 #include "tools/seq/seq_tip.h"
@@ -129,11 +131,14 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
 const Command kCommands[] = {
     {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
                               "then the file's problems, each with its line in the file.", show},
-    {"check", "check FILE.men [--servo servo.txt]",
-     "Status 0 when the file loads whole; otherwise status 1 and one line per problem, with its\n"
-     "line in the file. With --servo, also each line whose dwell is shorter than the servo arm\n"
-     "takes to reach it under servo.txt's speed and acceleration limits (status 1), and the\n"
-     "whole run's time.", check},
+    {"check", "check FILE.men [--arm arm.txt] [--servo servo.txt]",
+     "Status 0 when the file loads whole and its moves stay within the arm's limits; otherwise\n"
+     "status 1 and one line per problem, with its line in the file. Each move between lines is\n"
+     "followed as the arm makes it (paced as the servo card paces it, under servo.txt's limits\n"
+     "or its defaults): where it first leaves the box, goes below the floor or passes a joint's\n"
+     "limit of arm.txt is named. The arm comes from --arm, else from the arm.txt beside FILE.men,\n"
+     "else the defaults (no limits). With --servo, also each line whose dwell is shorter than the\n"
+     "servo arm takes to reach it (status 1), and the whole run's time.", check},
     {"export", "export FILE.men [--csv | --json]",
      "Writes the sequence to standard output as CSV (line,ax0,...,ax5,time; the default) or JSON;\n"
      "the file's problems go to standard error.", export_text},
@@ -146,11 +151,13 @@ const Command kCommands[] = {
      "(default size 800x360). With --servo, under the steps the path the servo arm really\n"
      "takes, ramped under servo.txt's limits; --tip adds the tip's height and reach (mm) under\n"
      "them.", plot},
-    {"tip", "tip FILE.men [--arm arm.txt] [--csv]",
+    {"tip", "tip FILE.men [--arm arm.txt] [--servo servo.txt] [--csv]",
      "Lists where each line puts the gripper: its tip x, y, z in mm (x forward, y to the arm's\n"
      "left, z up from the floor, from the middle of the base) and the tool pitch in degrees\n"
-     "from the horizontal. The arm's joints and lengths come from --arm, else from the arm.txt\n"
-     "beside FILE.men, else the defaults.", tip},
+     "from the horizontal. A line whose move crosses a limit or wall of arm.txt is marked, as\n"
+     "check finds it (the table names the limit; CSV's crosses column is 1). The arm's joints,\n"
+     "lengths and limits come from --arm, else from the arm.txt beside FILE.men, else the\n"
+     "defaults.", tip},
 };
 
 const Command* find(const std::string& name) {
@@ -161,11 +168,13 @@ const Command* find(const std::string& name) {
 
 const Command& self(const char* name) { return *find(name); }
 
+bool arm_table(const Parsed& p, JointTable& table, std::string& err);
+
 // The problems of one file, after its table when `table`; status 1 when there are any.
 int report(const std::vector<std::string>& args, std::string& out, std::string& err, bool table) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo"}, p, problem))
+    if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo", "--arm"}, p, problem))
         return usage_error(err, problem, find(args[0])->usage);
     ServoMap map = default_servo_map();
     ServoProtocol protocol = kAllServoProtocols[0];
@@ -173,6 +182,8 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
+    JointTable arm;
+    if (!table && !arm_table(p, arm, err)) return 1;
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
     if (table) out += "line  ax0  ax1  ax2  ax3  ax4  ax5  time\n";
@@ -182,6 +193,16 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
         out += cell(s.poses[i].t, 6) + "\n";
     }
     list_problems(p.files[0], s, out);
+    bool crosses = false;
+    if (!table) {
+        const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, protocol, arm);
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (!found[i]) continue;
+            crosses = true;
+            out += escaped(p.files[0]) + ":" + std::to_string(s.pose_first_line(static_cast<int>(i))) + ": " +
+                   crossing_report(static_cast<int>(i), *found[i], arm) + "\n";
+        }
+    }
     bool late = false;
     if (p.has("--servo")) {
         const std::string name = escaped(p.files[0]);
@@ -197,7 +218,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
         out += name + ": the run takes " + seconds(run.dwells_s) + " s; the arm reaches the last line at " +
                seconds(run.settled_s) + " s\n";
     }
-    return s.problems.empty() && !late ? 0 : 1;
+    return s.problems.empty() && !late && !crosses ? 0 : 1;
 }
 
 int show(const std::vector<std::string>& args, std::string& out, std::string& err) {
@@ -249,7 +270,7 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     std::string ext = dot == std::string::npos ? "" : base.substr(dot);
     for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     if (!typeable_name(base.c_str()) || ext != ".men")
-        err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
+        err += std::string(kTool) + ": note: the program lists and loads only NAME.men, NAME 1 to 8 letters, digits or _ - $ ~ ! # % & ' ( ) @ ^ { }\n";
     std::string why;
     if (!replace_file(to, sequence_file_text(poses.data(), static_cast<int>(poses.size())), &why))
         return cannot_write(err, to, why);
@@ -282,13 +303,22 @@ bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
 int tip(const std::vector<std::string>& args, std::string& out, std::string& err) {
     Parsed p;
     std::string problem;
-    if (!parse(args, {"--csv"}, {"--arm"}, p, problem)) return usage_error(err, problem, self("tip").usage);
+    if (!parse(args, {"--csv"}, {"--arm", "--servo"}, p, problem)) return usage_error(err, problem, self("tip").usage);
+    ServoMap map = default_servo_map();
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
+        err += std::string(kTool) + ": " + problem + "\n";
+        return 1;
+    }
     JointTable table;
     if (!arm_table(p, table, err)) return 1;
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
     list_problems(p.files[0], s, err);
-    const std::vector<LineTip> tips = sequence_tips(s.poses, table);
+    std::vector<LineTip> tips = sequence_tips(s.poses, table);
+    const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, protocol, table);
+    for (std::size_t i = 0; i < tips.size(); ++i)
+        if (found[i]) tips[i].crossing = crossing_text(found[i]->limit);
     out += p.has("--csv") ? tip_csv(tips) : tip_table(tips);
     return 0;
 }

@@ -142,7 +142,7 @@ bool parse_csv(std::FILE* f, std::vector<pos>& poses, std::string& error) {
         for (std::size_t c = first; c < want; ++c) {
             const std::string& name = kColumnNames[c + (with_line ? 0 : 1)];
             if (!whole_number(fields[c], kAxisMax, v))
-                return fail(name + " " + quoted(fields[c]) + " is not a whole number from 0 to 255");
+                return fail(name + " " + quoted(fields[c]) + " is not a whole number from 0 to " + std::to_string(kAxisMax));
             if (c - first < static_cast<std::size_t>(kAxes)) p.a[c - first] = static_cast<unsigned char>(v);
             else p.t = static_cast<unsigned char>(v);
         }

@@ -10,6 +10,7 @@
 #include "platform/line_file.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
+#include "text/escaped.h"
 #include "tools/seq/seq_quote.h"
 
 namespace armpanel {
@@ -105,9 +106,12 @@ std::string pose_value_name(int pose, int k) {
     return "pose " + std::to_string(pose) + (k == kLineValues - 1 ? " time" : " axis " + std::to_string(k < 5 ? k : 5));
 }
 
+// "0-TOP", the values a line may hold.
+std::string range_text(int top) { return "0-" + std::to_string(top); }
+
 // A line that does not read as what it says, given what the program's reader made of it.
 void value_problem(long number, const WrittenLine& line, const std::string& what, int reads,
-                   const char* range, std::vector<Problem>& out) {
+                   const std::string& range, std::vector<Problem>& out) {
     if (!line.plain)
         out.push_back({number, what + ": " + shown_text(line.shown) + " is not a number, reads as " + std::to_string(reads)});
     else if (line.number_cut || line.number != std::to_string(reads))
@@ -142,7 +146,7 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
     WrittenLine line;
     if (lines.next(line)) {
         if (file.has_count)
-            value_problem(1, line, "the count", file.count, "0-500", problems);
+            value_problem(1, line, "the count", file.count, range_text(kSequenceLines), problems);
         else  // the program keeps its sequence and says the file is incomplete
             problems.push_back({1, "the count: " + shown_text(line.shown) + " is not a number; the program loads nothing"});
     }
@@ -150,7 +154,8 @@ bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string&
         for (int k = 0; k < kLineValues && lines.next(line); ++k) {
             const pos& p = file.poses[i];
             if (k != 5)  // the reserved line is never read
-                value_problem(lines.read(), line, pose_value_name(i, k), k == 7 ? p.t : p.a[k < 5 ? k : 5], "0-255",
+                value_problem(lines.read(), line, pose_value_name(i, k), k == 7 ? p.t : p.a[k < 5 ? k : 5],
+                              range_text(k == 7 ? kLineTimeMax : kAxisMax),
                               problems);
         }
     while (lines.read() < kLinesCounted && lines.next(line)) {

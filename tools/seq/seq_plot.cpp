@@ -21,7 +21,7 @@ constexpr std::uint32_t kAxisColours[kAxes] = {rgb(0, 0, 170),   rgb(0, 150, 0),
 constexpr int kLeft = kPlotLeft, kRight = kPlotRight, kBottom = 40;  // margins around the plot area
 constexpr int kLegendRow = 14;  // height of a row of the title and legend
 constexpr int kLabelGap = 8;  // least room between two labels
-constexpr int kValueGrid[] = {0, 64, 128, 192, 255};
+constexpr int kValueGrid[] = {kAxisMin, kAxisCentre / 2, kAxisCentre, kAxisCentre * 3 / 2, kAxisMax};
 
 int text(Canvas& c, int x, int y, const std::string& s, std::uint32_t colour) { return draw_text(c, x, y, s.c_str(), colour); }
 int width_of(const std::string& s) { return text_width(s.c_str()); }

@@ -1,6 +1,7 @@
 #include "tools/seq/seq_quote.h"
 
 #include "platform/line_file.h"
+#include "text/escaped.h"
 
 namespace armpanel {
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/line_file.h"
+#include "text/escaped.h"
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {
@@ -65,8 +66,11 @@ double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t
     if (run.lines.empty()) return 0;
     std::size_t i = 0;
     while (i + 1 < run.lines.size() && run.lines[i + 1].start_s <= t_s) ++i;
-    const LineMove& line = run.lines[i];
-    const double qus = at_qus(line, axis, t_s - line.start_s);
+    return line_value_at(run.lines[i], map, axis, t_s - run.lines[i].start_s);
+}
+
+double line_value_at(const LineMove& line, const ServoMap& map, int axis, double s) {
+    const double qus = at_qus(line, axis, s);
     const AxisMap& m = map.axes[axis];
     const double span = (m.high_us - m.low_us) * kQuartersPerUs;
     return (qus - m.low_us * kQuartersPerUs) * kByteMax / span;

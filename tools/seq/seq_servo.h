@@ -34,5 +34,7 @@ struct ServoRun {
 ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProtocol protocol);
 // Axis k's value along the run at time t (0..255, fractional).
 double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t_s);
+// The same `s` seconds after one line is sent.
+double line_value_at(const LineMove& line, const ServoMap& map, int axis, double s);
 
 }  // namespace armpanel

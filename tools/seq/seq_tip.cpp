@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "backends/armview/inverse_kinematics.h"
+#include "geometry/inverse_kinematics.h"
 #include "platform/font.h"
 #include "tools/seq/seq_plot.h"
 
@@ -36,10 +36,10 @@ std::string padded(const std::string& s, std::size_t width) {
 std::vector<LineTip> sequence_tips(const std::vector<pos>& poses, const JointTable& table) {
     std::vector<LineTip> tips;
     for (const pos& p : poses) {
-        double axes[kArmAxes];
-        for (int i = 0; i < kArmAxes; ++i) axes[i] = p.a[i];
+        double axes[kAxes];
+        for (int i = 0; i < kAxes; ++i) axes[i] = p.a[i];
         const TipGoal g = tip_goal(axes, table);
-        tips.push_back({g.tip.x, g.tip.y, g.tip.z, g.pitch_deg});
+        tips.push_back({g.tip.x, g.tip.y, g.tip.z, g.pitch_deg, ""});
     }
     return tips;
 }
@@ -50,18 +50,19 @@ std::string tip_table(const std::vector<LineTip>& tips) {
         const LineTip& t = tips[i];
         s += padded(std::to_string(i), 4);
         for (double v : {t.x, t.y, t.z, t.pitch_deg}) s += padded(one_decimal(v), 8);
+        if (!t.crossing.empty()) s += "  crosses: " + t.crossing;
         s += "\n";
     }
     return s;
 }
 
 std::string tip_csv(const std::vector<LineTip>& tips) {
-    std::string s = "line,x,y,z,pitch\n";
+    std::string s = "line,x,y,z,pitch,crosses\n";
     for (std::size_t i = 0; i < tips.size(); ++i) {
         const LineTip& t = tips[i];
         s += std::to_string(i);
         for (double v : {t.x, t.y, t.z, t.pitch_deg}) s += "," + one_decimal(v);
-        s += "\n";
+        s += t.crossing.empty() ? ",0\n" : ",1\n";
     }
     return s;
 }

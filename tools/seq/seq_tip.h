@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "arm/pos.h"
-#include "backends/armview/joint_table.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 
 namespace armpanel {
@@ -13,12 +13,14 @@ namespace armpanel {
 struct LineTip {
     double x, y, z;    // mm from the middle of the base on the floor: x forward, y left, z up
     double pitch_deg;  // the gripper's angle from the horizontal
+    std::string crossing = {};  // what the move to the line crosses ("" when nothing)
 };
 
 std::vector<LineTip> sequence_tips(const std::vector<pos>& poses, const JointTable& table);
-// "line  x  y  z  pitch" and a row per line, millimetres and degrees to one decimal.
+// "line  x  y  z  pitch" and a row per line, millimetres and degrees to one decimal; a line whose
+// move crosses a limit ends in "  crosses: WHAT".
 std::string tip_table(const std::vector<LineTip>& tips);
-// Header "line,x,y,z,pitch" and a row per line.
+// Header "line,x,y,z,pitch,crosses" and a row per line (crosses 1 when its move crosses a limit).
 std::string tip_csv(const std::vector<LineTip>& tips);
 
 // The tip's height above the floor and its reach from the base's axis, each line held for its

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -52,12 +51,11 @@ struct Outcome {
     std::string err;
 };
 
-Outcome replay(std::vector<std::string> args, int (*program)()) {
+// A run of `script`, its card accesses logged to `log` unless that is empty.
+Outcome replay(const std::string& script, const std::string& log, int (*program)()) {
     keyboard_reset();
-    std::vector<const char*> argv = {"armpanel-replay"};
-    for (const std::string& a : args) argv.push_back(a.c_str());
     std::FILE* err = std::tmpfile();
-    int status = run_replay(static_cast<int>(argv.size()), argv.data(), program, &program_sequence, err);
+    int status = run_replay(script.c_str(), log.empty() ? nullptr : log.c_str(), program, &program_sequence, err);
     std::rewind(err);
     std::string text;
     for (int c; (c = std::fgetc(err)) != EOF;) text += static_cast<char>(c);
@@ -68,7 +66,7 @@ Outcome replay(std::vector<std::string> args, int (*program)()) {
 TEST(Replay, EndsWithTheScriptAndLogsEveryCardAccess) {
     std::string script = temp_file("replay_ok.txt", "wait 0.003\n");
     std::string log = temp_path("replay_ok.log");
-    Outcome r = replay({"--card-log", log, script}, card_loop);
+    Outcome r = replay(script, log, card_loop);
     EXPECT_EQ(r.status, 0) << r.err;
     // the wait starts at the first delay (1 ms) and ends at 4 ms; the next delay ends the run
     EXPECT_EQ(read_all(log),
@@ -79,33 +77,29 @@ TEST(Replay, EndsWithTheScriptAndLogsEveryCardAccess) {
 }
 
 TEST(Replay, EndsWithTheProgramsOwnStatus) {
-    EXPECT_EQ(replay({temp_file("replay_q.txt", "key q\n")}, exit_on_key).status, 7);
-    EXPECT_EQ(replay({temp_file("replay_a.txt", "key a\n")}, exit_on_key).status, 1);
-    EXPECT_EQ(replay({temp_file("replay_r.txt", "wait 1\n")}, returns_three).status, 3);
+    EXPECT_EQ(replay(temp_file("replay_q.txt", "key q\n"), "", exit_on_key).status, 7);
+    EXPECT_EQ(replay(temp_file("replay_a.txt", "key a\n"), "", exit_on_key).status, 1);
+    EXPECT_EQ(replay(temp_file("replay_r.txt", "wait 1\n"), "", returns_three).status, 3);
 }
 
 TEST(Replay, RefusesBadInputBeforeTheProgramStarts) {
     static bool started;
     auto program = [] { started = true; return 0; };
     struct Case {
-        std::vector<std::string> args;
+        std::string script, log;
         const char* message;
     };
     std::string bad = temp_file("replay_bad.txt", "key a\n\n# fine so far\njump 3\n");
     std::string good = temp_file("replay_good.txt", "wait 1\n");
     const Case cases[] = {
-        {{bad}, "replay_bad.txt:4: unknown command 'jump'"},
-        {{}, "usage"},
-        {{good, good}, "usage"},
-        {{"--card-log"}, "usage"},
-        {{"--verbose", good}, "usage"},
-        {{temp_path("no-such-script.txt")}, "cannot read"},
-        {{"--card-log", "/nonexistent-folder/x.log", good}, "cannot create /nonexistent-folder/x.log: No such file or directory"},
-        {{"--card-log", "/nonexistent-folder/\x1b]0;x\a.log", good}, "cannot create /nonexistent-folder/\\x1b]0;x\\x07.log:"},
+        {bad, "", "replay_bad.txt:4: unknown command 'jump'"},
+        {temp_path("no-such-script.txt"), "", "cannot read"},
+        {good, "/nonexistent-folder/x.log", "cannot create /nonexistent-folder/x.log: No such file or directory"},
+        {good, "/nonexistent-folder/\x1b]0;x\a.log", "cannot create /nonexistent-folder/\\x1b]0;x\\x07.log:"},
     };
     for (const Case& c : cases) {
         started = false;
-        Outcome r = replay(c.args, program);
+        Outcome r = replay(c.script, c.log, program);
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(started) << c.message;

@@ -170,15 +170,15 @@ TEST(ScriptParser, ARefusedLineIsToldItsCommandsUsage) {
     }
 }
 
-// The README lists the commands in the table's own words, each as `NAME ARGUMENTS`.
-TEST(ScriptParser, TheReadmeListsEveryCommandAsTheTableHasIt) {
-    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/README.md");
+// The replay runner's page lists the commands in the table's own words, each as `NAME ARGUMENTS`.
+TEST(ScriptParser, TheReplayPageListsEveryCommandAsTheTableHasIt) {
+    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/docs/replay.md");
     ASSERT_TRUE(in);
-    const std::string readme{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     for (const ScriptCommand& c : script_commands()) {
         const std::string usage = "`" + std::string(c.name) + " " + c.arguments + "`";
-        EXPECT_NE(readme.find(usage), std::string::npos) << usage;
-        EXPECT_NE(readme.find(c.does), std::string::npos) << c.does;
+        EXPECT_NE(page.find(usage), std::string::npos) << usage;
+        EXPECT_NE(page.find(c.does), std::string::npos) << c.does;
     }
 }
 

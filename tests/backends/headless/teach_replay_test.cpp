@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "apps/program_sequence/program_sequence.h"
-#include "backends/armview/inverse_kinematics.h"
+#include "geometry/inverse_kinematics.h"
 #include "backends/headless/replay.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -77,7 +77,7 @@ TEST_F(TeachReplay, TaughtPosesShowAsThePathOnTheEditScreen) {
     const SequencePath path = program_sequence();
     EXPECT_TRUE(path.shown);
     ASSERT_EQ(path.lines.size(), 3u);
-    using Line = std::array<std::uint8_t, kArmAxes>;
+    using Line = std::array<std::uint8_t, kAxes>;
     EXPECT_EQ(path.lines[0], (Line{60, 128, 128, 128, 128, 128}));
     EXPECT_EQ(path.lines[1], (Line{60, 220, 128, 128, 128, 128}));
     EXPECT_EQ(path.lines[2], (Line{60, 220, 30, 128, 128, 128}));
@@ -89,7 +89,7 @@ TEST_F(TeachReplay, ATipLineSetsTheJointsForThePointAndF3PutsTheArmOnThem) {
     EXPECT_TRUE(run_until_script_ends([] { main(); }));
     const TipSolution s = solve_tip({{190, 30, 150}, -30}, default_joint_table());
     ASSERT_TRUE(s.ok());
-    for (int i = 0; i < kArmAxes; ++i) EXPECT_EQ(last_output_value(i), std::lround(s.axes[i])) << "axis " << i;
+    for (int i = 0; i < kAxes; ++i) EXPECT_EQ(last_output_value(i), std::lround(s.axes[i])) << "axis " << i;
     const TipGoal taught = view_->teach().tip();
     EXPECT_LT(length(taught.tip - Vec3{190, 30, 150}), 1e-6);
 }
@@ -141,8 +141,7 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
                       shot = temp_path("teach_arm.png");
     std::ofstream(script) << "wait 1\nkey F3\nteach 0 200\nwait 1.5\narmshot " << shot << "\n";
     flags_at_load();
-    const char* argv[] = {"armpanel-replay", "--card-log", log.c_str(), script.c_str()};
-    EXPECT_EQ(run_replay(4, argv, &main, &program_sequence, stderr), 0);
+    EXPECT_EQ(run_replay(script.c_str(), log.c_str(), &main, &program_sequence, stderr), 0);
     std::ifstream in(log);
     std::string line, last_base_write;
     while (std::getline(in, line))
@@ -155,15 +154,14 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
     for (const std::string& f : {script, log, shot}) std::remove(f.c_str());
 }
 
-TEST(TeachReplayRunner, TheReadmePictureOfTeachingInSpaceIsWhatItsScriptMakes) {
+TEST(TeachReplayRunner, TheDocumentedPictureOfTeachingInSpaceIsWhatItsScriptMakes) {
     const std::filesystem::path old = std::filesystem::current_path();
     const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
     std::filesystem::create_directories(dir / "docs");
     std::filesystem::current_path(dir);
     const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
     flags_at_load();
-    const char* argv[] = {"armpanel-replay", script.c_str()};
-    const int status = run_replay(2, argv, &main, &program_sequence, stderr);
+    const int status = run_replay(script.c_str(), nullptr, &main, &program_sequence, stderr);
     RgbImage picture;
     const bool read = read_png("docs/space.png", picture);
     std::filesystem::current_path(old);

@@ -73,7 +73,7 @@ TEST_F(FileBackedCard, TheArmReadoutKeepsTheOutputsSentAndTheFeedbackRead) {
     EXPECT_EQ(card.read(kCardSegment, kCardFeedbackValue, 0), 5);
     for (int i = 0; i < kCardAxes; ++i) {
         EXPECT_EQ(card.sent_output(i), 10 + i) << i;
-        EXPECT_EQ(card.seen_feedback(i), i == 3 ? 77 : kReadoutStartValue) << i;
+        EXPECT_EQ(card.seen_feedback(i), i == 3 ? 77 : kAxisCentre) << i;
     }
     EXPECT_NE(card.teach_source(), nullptr) << "the sliders cannot teach a real card";
 }

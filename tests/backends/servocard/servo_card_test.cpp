@@ -18,56 +18,13 @@
 #include "tests/core/core_fixture.h"
 #include "tests/support/manual_host.h"
 #include "tests/support/servo_emulators.h"
+#include "tests/backends/servocard/servo_rig.h"
 
 namespace armpanel {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 Bytes text(const std::string& s) { return {s.begin(), s.end()}; }
-
-// The target a controller holds after being sent this pulse: the ASCII protocol has whole microseconds.
-int held_target(ServoProtocol p, int pulse_qus) { return p == ServoProtocol::maestro ? pulse_qus : (pulse_qus + 2) / 4 * 4; }
-
-// One controller of either protocol behind a card, with the card's reports kept.
-struct Rig {
-    Rig(ServoProtocol protocol, const ServoMap& map, Host& host, bool start = true)
-        : emulator(make_emulator(protocol)),
-          link(*emulator, [&host] { return host.now_us(); }),
-          card(protocol, map, link, "/dev/ttyTEST", [this](const std::string& s) { reports.push_back(s); }) {
-        if (map.baud_set) emulator->set_baud(map.baud);
-        std::string error;
-        if (start) {
-            for (int a = 0; a < kServoAxes; ++a) emulator->power_on(a, 1500);
-            started = card.start(error);
-        }
-        set_card(&card);
-    }
-    ~Rig() { set_card(nullptr); }
-    MaestroEmulator& maestro() { return static_cast<MaestroEmulator&>(*emulator); }
-    Ssc32Emulator& ssc32() { return static_cast<Ssc32Emulator&>(*emulator); }
-
-    std::unique_ptr<ControllerEmulator> emulator;
-    EmulatorLink link;
-    std::vector<std::string> reports;
-    ServoCard card;
-    bool started = false;
-};
-
-// The feedback of one axis as the program reads it: select, trigger, two reads.
-int ReadFeedback(int axis) {
-    pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));
-    pokeb(Seg, W + kTriggerOffset, 0);
-    peekb(Seg, R + kFeedbackRead);
-    return peekb(Seg, R + kFeedbackRead);
-}
-
-// The defaults with no speed limit: each servo at its target at once.
-ServoMap instant_map() {
-    ServoMap m = default_servo_map();
-    for (AxisMap& a : m.axes) a.speed_us_per_s = 0;
-    m.baud_set = true;  // at the default rate: nothing to look for
-    return m;
-}
 
 class ServoCardTest : public ::testing::Test {
 protected:
@@ -104,9 +61,11 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         {"first pose", cat({target(0, 6008), target(1, 6008), target(2, 6008), target(3, 6008), target(4, 6008), target(5, 6008)}),
          text("#0P1502S1000#1P1502S1000#2P1502S1000#3P1502S1000#4P1502S1000#5P1502S1000T3\r")},
         {"idle", positions(), text("QP0QP1QP2QP3QP4QP5\r")},
-        {"one jog", target(2, 6086), text("#2P1522S1000T20\r")},
+        // the error register is read before every group of targets on the binary protocol (but
+        // one that follows the connect's own reading at once)
+        {"one jog", cat({{0xA1}, target(2, 6086)}), text("#2P1522S1000T20\r")},
         // 498 us for axis 0 sets the pace: 251 us in 0.498 s is 504 us/s (20 units), 282 us 567 (23)
-        {"playback line", cat({speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
+        {"playback line", cat({{0xA1}, speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
          text("#0P2000S1000#1P1251S1000#3P1784S1000T498\r")},
     };
     for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
@@ -158,11 +117,21 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
         for (int a : {0, 1, 3}) EXPECT_NE(ret.a[a], line.a[a]) << "still on the way: " << a;
         if (p == ServoProtocol::maestro) {
-            // Set Speed and Set Target for the three moving channels only
-            for (std::size_t i = 0; i + 4 <= moves.size(); i += 4) {
+            // Set Speed and Set Target for the three moving channels only, the error register
+            // read once before the targets
+            int error_reads = 0;
+            for (std::size_t i = 0; i < moves.size();) {
+                if (moves[i] == 0xA1) {
+                    ++error_reads;
+                    ++i;
+                    continue;
+                }
+                ASSERT_LE(i + 4, moves.size());
                 EXPECT_TRUE(moves[i] == 0x87 || moves[i] == 0x84) << i;
                 EXPECT_TRUE(moves[i + 1] == 0 || moves[i + 1] == 1 || moves[i + 1] == 3) << int(moves[i + 1]);
+                i += 4;
             }
+            EXPECT_EQ(error_reads, 1);
             EXPECT_EQ(Bytes(moves.end() - 12, moves.end()),
                       cat({target(0, pulse_for(map.axes[0], ret.a[0])), target(1, pulse_for(map.axes[1], ret.a[1])),
                            target(3, pulse_for(map.axes[3], ret.a[3]))}));
@@ -353,7 +322,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             for (int i = 0; i < 12'000; ++i) {
                 advance_ms(1);
                 if (reading && i % 10 == 0) ReadFeedback(0);
-                if (!reading) rig.card.keep_pace(now_us());  // the back end's tick
+                if (!reading) rig.card.tick(now_us());  // the back end's tick
             }
             std::vector<std::int64_t> at;
             for (int a : {0, 1, 3}) {
@@ -408,56 +377,6 @@ TEST_F(ServoCardTest, TheAsciiControllerIsFoundAtItsRate) {
     pos ret{};
     for (int pass = 0; pass < 5; ++pass) ret.Feedback();
     EXPECT_TRUE(rig.card.answering());
-}
-
-// The compact controller's error register: read at connect and each second, reported by name once,
-// and the servos it sent home or off brought back.
-TEST_F(ServoCardTest, ControllerErrorsAreReportedAndTheServosBroughtBack) {
-    Rig rig(ServoProtocol::maestro, default_servo_map(), host_, false);
-    for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
-    rig.maestro().raise_error(MaestroEmulator::kSerialSignalError);  // before the start: servos off
-    std::string error;
-    ASSERT_TRUE(rig.card.start(error, now_us()));
-    ASSERT_FALSE(rig.reports.empty());
-    EXPECT_EQ(rig.reports[0], "the servo controller on /dev/ttyTEST reports a serial signal error (noise, or a wrong baud rate)");
-    EXPECT_EQ(rig.maestro().errors(), 0);  // read, so cleared
-    pos sent{{100, 110, 120, 130, 140, 150}, 0};
-    sent.Send();
-    advance_ms(2000);
-    pos ret{};
-    ret.Feedback();
-    for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], 0) << a;
-    const std::size_t said = rig.reports.size();
-
-    for (int twice = 0; twice < 2; ++twice) {
-        rig.maestro().raise_error(MaestroEmulator::kProtocolError);  // servos off (no home set)
-        ret.Feedback();  // within the second: position 0 is no pulse, not a reading
-        for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], sent.a[a]) << a;
-        advance_ms(1000);
-        ret.Feedback();
-        advance_ms(1000);
-        ret.Feedback();
-        for (int a = 0; a < kAxes; ++a) {
-            EXPECT_EQ(rig.emulator->target_qus(a), pulse_for(default_servo_map().axes[a], sent.a[a])) << "sent back: " << a;
-            EXPECT_EQ(ret.a[a], sent.a[a]) << a;
-        }
-    }
-    ASSERT_EQ(rig.reports.size(), said + 1);  // each kind of error once
-    EXPECT_EQ(rig.reports.back(), "the servo controller on /dev/ttyTEST reports a serial protocol error");
-}
-
-// Servos with no pulse yet jump to their first target: said once, naming them.
-TEST_F(ServoCardTest, TheStartJumpIsSaidOnceNamingTheAxes) {
-    Rig rig(ServoProtocol::maestro, default_servo_map(), host_, false);
-    for (int a = 0; a < 4; ++a) rig.emulator->power_on(a, 1500);
-    std::string error;
-    ASSERT_TRUE(rig.card.start(error, now_us()));
-    EXPECT_TRUE(rig.reports.empty());
-    pos{{128, 128, 128, 128, 100, 100}, 0}.Send();
-    advance_ms(100);
-    pos{{120, 128, 128, 128, 90, 90}, 0}.Send();
-    ASSERT_EQ(rig.reports.size(), 1u);
-    EXPECT_EQ(rig.reports[0], "axis 4 and 5 get no pulse yet and will jump to the first target at the servo's own speed");
 }
 
 // A timed move is never started again for a servo whose target did not change.

@@ -17,7 +17,7 @@ TEST(ServoMap, DefaultsDriveSixServosOnChannelsZeroToFive) {
     for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
         const ServoMapRead r = parse_servo_map("# nothing but a comment\n\n   \n", p);
         ASSERT_TRUE(r.ok());
-        for (int a = 0; a < kServoAxes; ++a) {
+        for (int a = 0; a < kAxes; ++a) {
             EXPECT_EQ(r.map.axes[a].channel, a);
             EXPECT_EQ(r.map.axes[a].low_us, 1000);
             EXPECT_EQ(r.map.axes[a].high_us, 2000);
@@ -59,10 +59,10 @@ TEST(ServoMap, SettingsOverTheDefaults) {
         int channel, low, high;
         FeedbackSource feedback;
     };
-    const Axis axes[kServoAxes] = {{6, 900, 2100, FeedbackSource::position}, {1, 2000, 1000, FeedbackSource::echo},
+    const Axis axes[kAxes] = {{6, 900, 2100, FeedbackSource::position}, {1, 2000, 1000, FeedbackSource::echo},
                                    {8, 1000, 2000, FeedbackSource::input},   {3, 1000, 2000, FeedbackSource::position},
                                    {4, 1100, 1900, FeedbackSource::position}, {5, 1000, 2000, FeedbackSource::position}};
-    for (int a = 0; a < kServoAxes; ++a) {
+    for (int a = 0; a < kAxes; ++a) {
         EXPECT_EQ(r.map.axes[a].channel, axes[a].channel) << a;
         EXPECT_EQ(r.map.axes[a].low_us, axes[a].low) << a;
         EXPECT_EQ(r.map.axes[a].high_us, axes[a].high) << a;

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <string>
 
-#include "backends/armview/kinematics.h"
+#include "geometry/kinematics.h"
 #include "backends/servocard/servo_card.h"
 #include "tests/support/servo_emulators.h"
 
@@ -72,12 +72,12 @@ TEST_F(ArmWindowServo, TheSolidArmFollowsTheReportedPositionsAndTheGhostTheTarge
         exchange(target);
         window_->tick(now_, kDrawAnyTime);
         // the view's arm is the pose the controller reported, not the one sent
-        double seen[kArmAxes];
-        for (int i = 0; i < kArmAxes; ++i) seen[i] = reported_[i];
+        double seen[kAxes];
+        for (int i = 0; i < kAxes; ++i) seen[i] = reported_[i];
         const ArmFrame want = arm_frame(seen, default_joint_table());
         EXPECT_LT(tip_gap(window_->model().view().frame().tip, want.tip), 1e-9) << "step " << step;
-        double sent[kArmAxes];
-        for (int i = 0; i < kArmAxes; ++i) sent[i] = target[i];
+        double sent[kAxes];
+        for (int i = 0; i < kAxes; ++i) sent[i] = target[i];
         const double gap = tip_gap(want.tip, arm_frame(sent, default_joint_table()).tip);
         EXPECT_LT(gap, last_gap) << "the reported arm nears the targets, step " << step;
         last_gap = gap;

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include <sys/resource.h>
 
@@ -78,11 +80,57 @@ TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
     EXPECT_GE(e.took_ns, kPassWaits * kMsNs);
     EXPECT_GT(e.sleeps, 0) << "the waits did not sleep";
     ASSERT_EQ(log.entries().size(), std::size_t{kPassWaits});
-    // the k-th access comes after k real milliseconds, by the clock (that late wake-ups do not
-    // add up is the schedule's own test: on a loaded machine one wait may be late by more)
+    // the k-th access comes after k real milliseconds, by the clock
     for (std::size_t i = 0; i < log.entries().size(); ++i)
         EXPECT_GE(log.entries()[i].time_us - start_us, std::int64_t(i + 1) * 1000) << "access " << i;
     fs::remove(mem);
+}
+
+// A card on the bus that stamps each access by the real clock.
+class StampingCard : public CardWindow {
+public:
+    void write(unsigned, unsigned, std::uint8_t, std::int64_t) override { stamps.push_back(RealClock::monotonic_ns()); }
+    std::uint8_t read(unsigned, unsigned, std::int64_t) override {
+        stamps.push_back(RealClock::monotonic_ns());
+        return 0;
+    }
+    std::vector<std::int64_t> stamps;
+};
+
+void work_for(std::int64_t ns) {
+    for (const std::int64_t end = RealClock::monotonic_ns() + ns; RealClock::monotonic_ns() < end;) {
+    }
+}
+
+// The program does some work between an access and its next wait (a trigger, then the sums
+// before the first read): however much, no two accesses come closer than the wait asked, and
+// no wait is shorter than asked, whatever the waits before it ended.
+TEST_F(WindowPacing, CardOnTheBusNeverSeesAGapShorterThanTheWait) {
+    StampingCard stamping;
+    set_card(&stamping);
+    constexpr std::int64_t kWorkNs[] = {0, 5'000, 300'000, 700'000, 950'000, 995'000, 1'200'000};
+    std::vector<std::int64_t> wait_ns;
+    for (int round = 0; round < 8; ++round)
+        for (std::int64_t work : kWorkNs) {
+            const std::int64_t asked = RealClock::monotonic_ns();
+            delay(1);
+            wait_ns.push_back(RealClock::monotonic_ns() - asked);
+            (void)peekb(kCardSegment, kCardOutputs);
+            work_for(work);
+        }
+    ASSERT_EQ(stamping.stamps.size(), wait_ns.size());
+    int short_gaps = 0, short_waits = 0;
+    std::int64_t least_gap = kMsNs, least_wait = kMsNs;
+    for (std::size_t i = 0; i < wait_ns.size(); ++i) {
+        short_waits += wait_ns[i] < kMsNs;
+        least_wait = std::min(least_wait, wait_ns[i]);
+        if (i == 0) continue;
+        const std::int64_t gap = stamping.stamps[i] - stamping.stamps[i - 1];
+        short_gaps += gap < kMsNs;
+        least_gap = std::min(least_gap, gap);
+    }
+    EXPECT_EQ(short_gaps, 0) << "the shortest gap between accesses: " << least_gap << " ns";
+    EXPECT_EQ(short_waits, 0) << "the shortest wait: " << least_wait << " ns";
 }
 
 TEST_F(WindowPacing, SimulatedCardIsStampedAndThePollSleepsOnce) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # armpanel on an emulated servo controller (a pseudo-terminal) in a real window under Xvfb: the
-# arm window opens, shows no sliders, and its arm moves as the controller reports the servos
-# moved by jogs on the panel.
+# arm window opens, shows no sliders; the servos, with no pulse at start, are released and the
+# window shows its Engage button until Ctrl+E engages them; then its arm moves as the controller
+# reports the servos moved by jogs on the panel.
 # Usage: window_servo_xvfb_test.sh PATH/TO/armpanel PATH/TO/armpanel-serve-maestro. Exits 77
 # (skipped) without Xvfb or the X tools.
 set -u
@@ -37,7 +38,14 @@ arm_pixel() {
 }
 same_image() { [ "$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1)" = 0 ]; }
 
-[ "$(arm_pixel 562 493)" != 787E8C ] || fail "the arm window shows the sliders' Centre button on a servo controller"
+# the Engage button stands where the sliders' Centre button would
+[ "$(arm_pixel 562 493)" = 787E8C ] || fail "the arm window shows no Engage button for servos released at start"
+grep -q "released (no pulse at start)" "$work/err.txt" || fail "nothing said of the servos released at start"
+xdotool key ctrl+e
+for _ in $(seq 30); do [ "$(arm_pixel 562 493)" != 787E8C ] && break; sleep 0.1; done
+[ "$(arm_pixel 562 493)" != 787E8C ] || fail "Ctrl+E left the Engage button up"
+grep -q "engaged again" "$work/err.txt" || fail "nothing said of the servos engaged"
+sleep 0.5
 arm_view before
 # axis 0 up ten jogs on the panel: the controller moves servo 0 and reports it
 for _ in $(seq 10); do xdotool key 0; sleep 0.15; done

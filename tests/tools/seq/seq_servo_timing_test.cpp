@@ -113,7 +113,7 @@ TEST_F(ServoTiming, MoveMsHoldsOnTheCardInThePreviewAndInTheCheck) {
         const std::int64_t start = now_us();
         for (int ms = 0; ms < 3000; ++ms) {
             advance_ms(1);
-            arm.card.keep_pace(now_us());
+            arm.card.tick(now_us());
         }
         EXPECT_NEAR(static_cast<double>(arm.last_arrival(map.map, {0}, now_us()) - start) / 1e6, 2.0, 0.02) << "the card";
         set_card(&card());
@@ -126,7 +126,7 @@ TEST_F(ServoTiming, MoveMsHoldsOnTheCardInThePreviewAndInTheCheck) {
     std::string error;
     ASSERT_TRUE(preview_settings(path, preview, found, error)) << error;
     SimulatedCard sim;
-    for (int a = 0; a < kServoAxes; ++a) sim.set_axis_limit(a, preview.limits[a]);
+    for (int a = 0; a < kAxes; ++a) sim.set_axis_limit(a, preview.limits[a]);
     sim.set_move_ms(preview.move_ms);
     std::int64_t t = 0;
     for (int a = 0; a < kCardAxes; ++a) sim.write(kCardSegment, kCardOutputs + static_cast<unsigned>(a), to.a[a], t);

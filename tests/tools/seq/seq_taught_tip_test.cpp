@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backends/armview/arm_view_model.h"
+#include "armview/arm_view_model.h"
 #include "core/core.h"
 #include "state/state.h"
 #include "store/file_save.h"
@@ -54,7 +54,7 @@ TEST_F(TaughtTip, TheTipPrintoutOfASavedFileMatchesThePointsTaught) {
     std::istringstream rows(out);
     std::string row;
     std::getline(rows, row);
-    EXPECT_EQ(row, "line,x,y,z,pitch");
+    EXPECT_EQ(row, "line,x,y,z,pitch,crosses");
     for (const Point& p : points) {
         ASSERT_TRUE(std::getline(rows, row));
         int line = 0;

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -227,9 +228,11 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
     }
     // names the program's load dialog would never list are written, with a note
     const std::string note =
-        "armpanel-seq: note: the program lists and loads only NAME.men, NAME 1 to 8 letters and digits\n";
+        "armpanel-seq: note: the program lists and loads only NAME.men, NAME 1 to 8 letters, digits or _ - $ ~ ! # % & ' ( ) @ ^ { }\n";
     for (const auto& [name, noted] : {std::pair{"PICK2.men", false}, {"pick.MEN", false}, {"sub/A.men", false},
+                                      {"MY_SEQ.men", false}, {"{a}-(b)!.men", false},
                                       {"pick_and_place.men", true}, {"NINECHARS.men", true}, {"a.b.men", true},
+                                      {"a+b.men", true}, {"a b.men", true},
                                       {"pick.csv", true}, {"pick", true}}) {
         std::filesystem::create_directories("sub");
         const Outcome r = seq({"import", "in.csv", "-o", name});
@@ -316,7 +319,7 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
     }
     EXPECT_EQ(seq({"--version"}).out, "armpanel-seq " ARMPANEL_VERSION "\n");
     EXPECT_NE(seq({"--help"}).out.find("armpanel-seq plot FILE.men -o FILE.png [--size WxH]"), std::string::npos);
-    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq tip FILE.men [--arm arm.txt] [--csv]"), std::string::npos);
+    EXPECT_NE(seq({"--help"}).out.find("armpanel-seq tip FILE.men [--arm arm.txt] [--servo servo.txt] [--csv]"), std::string::npos);
 }
 
 TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
@@ -331,18 +334,18 @@ TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
               "   1   310.0     0.0   100.0     0.0\n"
               "   2  -219.2   219.2   100.0     0.0\n");
     const Outcome csv = seq({"tip", "T.men", "--csv"});
-    EXPECT_EQ(csv.out, "line,x,y,z,pitch\n0,0.0,0.0,410.0,90.0\n1,310.0,0.0,100.0,0.0\n2,-219.2,219.2,100.0,0.0\n");
+    EXPECT_EQ(csv.out, "line,x,y,z,pitch,crosses\n0,0.0,0.0,410.0,90.0,0\n1,310.0,0.0,100.0,0.0,0\n2,-219.2,219.2,100.0,0.0,0\n");
 
     // the arm's lengths from --arm, or from the arm.txt beside the file
     write("long.txt", "link base 150\nlink hand 100\nlink fore x\n");
     const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
     EXPECT_EQ(longer.status, 0);
-    EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0\n"), std::string::npos) << longer.out;
+    EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0,0\n"), std::string::npos) << longer.out;
     EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
     std::filesystem::create_directory("arm");
     write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
     write("arm/arm.txt", "link upper 200\n");
-    EXPECT_EQ(seq({"tip", "arm/T.men", "--csv"}).out, "line,x,y,z,pitch\n0,390.0,0.0,100.0,0.0\n");
+    EXPECT_EQ(seq({"tip", "arm/T.men", "--csv"}).out, "line,x,y,z,pitch,crosses\n0,390.0,0.0,100.0,0.0,0\n");
 
     const Outcome missing = seq({"tip", "T.men", "--arm", "none.txt"});
     EXPECT_EQ(missing.status, 1);
@@ -398,7 +401,7 @@ TEST_F(Seq, ImportNeverReplacesWhatIsNotAFile) {
     }
 }
 
-TEST(SeqPlot, TheReadmePlotIsWhatTheToolDraws) {
+TEST(SeqPlot, TheDocumentedPlotIsWhatTheToolDraws) {
     const std::string docs = std::string(ARMPANEL_SOURCE_DIR) + "/docs";
     const std::string out = std::string(ARMPANEL_BINARY_DIR) + "/seq-plot-test.png";
     const Outcome r = seq({"plot", docs + "/pick.men", "-o", out});
@@ -468,6 +471,83 @@ TEST_F(Seq, PlotWithAServoArmDrawsThePathItTakes) {
     EXPECT_LT(y_of(at_4s, pale), y_of(at_4s, blue) - 20);  // well above the fallen step
     const int at_1s = 56 + 568 / 6;
     EXPECT_NEAR(y_of(at_1s, pale), y_of(at_1s, blue), 2);  // with the step while the arm holds the line
+}
+
+// Moves checked against the arm's soft limits and walls along their way, so a path that leaves
+// them between two lines within them is named.
+
+// A sequence file as the program writes it: each pose's six axes, a time of 20 (two seconds).
+std::string men_of(const std::vector<std::vector<int>>& poses) {
+    std::string s = " " + std::to_string(poses.size()) + " \r\n";
+    for (const auto& p : poses)
+        for (int v : {p[0], p[1], p[2], p[3], p[4], 0, p[5], 20}) s += " " + std::to_string(v) + " \r\n";
+    return s;
+}
+
+const std::vector<int> kUp = {128, 128, 128, 128, 128, 128};  // straight up
+// Two poses whose elbow, wrist and tip stand above 140 mm on an arm whose shoulder is 300 mm up;
+// the way between them takes the tip lower, to about 116 mm.
+const std::vector<int> kLowFront = {128, 0, 0, 80, 80, 128};
+const std::vector<int> kFolded = {128, 8, 176, 160, 160, 128};
+
+TEST_F(Seq, CheckNamesTheFirstPointWhereAMoveCrosses) {
+    struct Case {
+        const char* what;
+        const char* arm;
+        std::vector<std::vector<int>> poses;
+        const char* report;  // check's whole output, as a pattern; "" when the moves stay within
+    };
+    const Case cases[] = {
+        {"the path dips below the floor between two lines above it", "link base 300\nfloor 140\n",
+         {kLowFront, kFolded, kUp},
+         R"(F\.men:10: the move to line 1 crosses 0\.\d\d s in: the tip would go below the floor at 140 mm )"
+         R"(\(the tip at x -?\d+\.\d, y 0\.0, z 140\.0 mm\)\n)"},
+        {"the same lines over a lower floor", "link base 300\nfloor 100\n", {kLowFront, kFolded, kUp}, ""},
+        {"no walls: nothing to cross", "link base 300\n", {kLowFront, kFolded, kUp}, ""},
+        {"the elbow passes its soft limit on the way to its line", "limit elbow -60 60\n",
+         {kUp, {128, 128, 255, 128, 128, 128}, kUp},
+         R"(F\.men:10: the move to line 1 crosses 0\.\d\d s in: the elbow would pass its upper limit of 60 degrees )"
+         R"(\(the elbow at 60\.0 degrees\)\n)"},
+        {"the shoulder swings the tip out of the box, and back in", "box -100 100 -100 100 0 500\n",
+         {kUp, {128, 255, 128, 128, 128, 128}, kUp},
+         R"(F\.men:10: the move to line 1 crosses 0\.\d\d s in: the tip would leave the box at x 100 mm )"
+         R"(\(the tip at x 100\.0, y 0\.0, z \d+\.\d mm\)\n)"},
+        {"the first line already stands below the floor", "floor 300\n", {kUp},
+         R"(F\.men:2: line 0 stands beyond a limit: the elbow would go below the floor at 300 mm )"
+         R"(\(the elbow at x 0\.0, y 0\.0, z 220\.0 mm\)\n)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        write("F.men", men_of(c.poses));
+        write("arm.txt", c.arm);
+        const Outcome r = seq({"check", "F.men"});
+        EXPECT_EQ(r.status, *c.report ? 1 : 0) << r.out << r.err;
+        EXPECT_TRUE(std::regex_match(r.out, std::regex(c.report))) << r.out;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(Seq, TheArmComesFromArmOptionAndTipMarksTheLinesThatCross) {
+    write("F.men", men_of({kLowFront, kFolded, kUp}));
+    write("walls.txt", "link base 300\nfloor 140\n");
+    EXPECT_EQ(seq({"check", "F.men"}).status, 0) << "no arm.txt beside it: no walls";
+    const Outcome checked = seq({"check", "F.men", "--arm", "walls.txt"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.out.find("F.men:10: the move to line 1 crosses"), std::string::npos) << checked.out;
+
+    const Outcome table = seq({"tip", "F.men", "--arm", "walls.txt"});
+    EXPECT_EQ(table.status, 0) << table.err;
+    EXPECT_EQ(table.out,
+              "line       x       y       z   pitch\n"
+              "   0     6.7     0.0   169.4   -26.3\n"
+              "   1  -211.2     0.0   474.0   106.3  crosses: the tip would go below the floor at 140 mm\n"
+              "   2     0.0     0.0   610.0    90.0\n");
+    EXPECT_EQ(seq({"tip", "F.men", "--arm", "walls.txt", "--csv"}).out,
+              "line,x,y,z,pitch,crosses\n0,6.7,0.0,169.4,-26.3,0\n1,-211.2,0.0,474.0,106.3,1\n2,0.0,0.0,610.0,90.0,0\n");
+
+    const Outcome missing = seq({"check", "F.men", "--arm", "none.txt"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err.rfind("armpanel-seq: none.txt: ", 0), 0u) << missing.err;
 }
 
 }  // namespace

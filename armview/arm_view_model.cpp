@@ -1,0 +1,276 @@
+#include "armview/arm_view_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <climits>
+#include <cstring>
+
+namespace armpanel {
+
+ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
+    : arm_(card), teach_(std::in_place, card, table), view_(table), sequence_(sequence) {
+    resize(kArmWindowWidth, kArmWindowHeight);
+}
+
+ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
+    : arm_(arm), view_(table), sequence_(sequence) {
+    resize(kArmWindowWidth, kArmWindowHeight);
+}
+
+void ArmViewModel::advance(std::int64_t now_us) {
+    arm_.follow(now_us);
+    if (teach_) teach_->advance(now_us);
+    ArmState arm{};
+    for (int i = 0; i < kAxes; ++i) {
+        arm.feedback[i] = arm_.seen_feedback(i);
+        arm.outputs[i] = arm_.sent_output(i);
+    }
+    view_.update(arm, now_us);
+    view_.show_space_axes(in_space() || view_.tip_mark().marked);
+    if (sequence_) view_.set_path(sequence_());
+}
+
+void ArmViewModel::resize(int width, int height) {
+    width = std::max(width, kArmWindowMinWidth);
+    height = std::max(height, kArmWindowMinHeight);
+    if (width == canvas_.width && height == canvas_.height) return;
+    canvas_.resize(width, height);
+    fit_view();
+}
+
+void ArmViewModel::paint_into(std::uint32_t* memory, int width, int height) {
+    if (memory)
+        canvas_.paint_into(memory, width, height);
+    else
+        canvas_.resize(std::max(width, kArmWindowMinWidth), std::max(height, kArmWindowMinHeight));
+    fit_view();
+}
+
+void ArmViewModel::fit_view() {
+    // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
+    view_canvas_.width = canvas_.width;
+    view_canvas_.height = canvas_.height - kTeachPanelHeight;
+    redraw_whole();
+}
+
+TeachPanelLook ArmViewModel::look() const {
+    TeachPanelLook l{};
+    l.teach_source = arm_.teach_source();
+    l.released = arm_.released_text();
+    for (int i = 0; i < kTeachChannels; ++i) l.values[i] = teach_ ? teach_->channel(i) : kAxisCentre;
+    l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
+    l.centre_pressed = drag_ == Drag::centre;
+    l.pad_connected = pad_connected_;
+    // the gamepad's mode once there is one, and where the tip is while it is taught in space
+    if (!teach_) return l;
+    if (pad_connected_ || teach_->space_mode()) l.status = teach_->space_mode() ? "gamepad: space   " : "gamepad: joints";
+    if (in_space()) {
+        const TipGoal g = teach_->tip();
+        char where[96];
+        std::snprintf(where, sizeof where, "tip x %.1f  y %.1f  z %.1f mm  pitch %.1f", g.tip.x, g.tip.y, g.tip.z,
+                      g.pitch_deg);
+        l.status += where;
+    }
+    return l;
+}
+
+bool ArmViewModel::needs_redraw() const { return view_.changed() || !panel_drawn_ || !(look() == drawn_look_); }
+
+const Canvas& ArmViewModel::draw() {
+    begin_draw();
+    draw_rows(0, canvas_.height);
+    return canvas_;
+}
+
+void ArmViewModel::redraw_whole() {
+    panel_drawn_ = false;
+    view_.invalidate();
+}
+
+void ArmViewModel::begin_draw() {
+    drawn_top_ = canvas_.height;
+    drawn_bottom_ = 0;
+    view_pending_ = view_.changed();
+    if (view_pending_) {
+        view_.prepare(view_canvas_.width, view_canvas_.height);
+        view_.mark_drawn();
+        drawn_top_ = view_.repainted().top();
+        drawn_bottom_ = view_.repainted().bottom();
+    }
+    pending_look_ = look();
+    panel_pending_ = !panel_drawn_ || !(pending_look_ == drawn_look_);
+    if (panel_pending_) {
+        panel_top_ = view_canvas_.height;
+        panel_bottom_ = canvas_.height;
+        if (panel_drawn_) changed_sliders(drawn_look_, pending_look_, &panel_top_, &panel_bottom_);
+        drawn_top_ = std::min(drawn_top_, panel_top_);
+        drawn_bottom_ = std::max(drawn_bottom_, panel_bottom_);
+        drawn_look_ = pending_look_;
+        panel_drawn_ = true;
+    }
+    if (drawn_top_ >= drawn_bottom_) drawn_top_ = drawn_bottom_ = 0;
+}
+
+// Where only sliders moved (their values, or which one is dragged), the rows of those sliders.
+void ArmViewModel::changed_sliders(const TeachPanelLook& was, const TeachPanelLook& now, int* top, int* bottom) const {
+    TeachPanelLook same = now;
+    std::copy(std::begin(was.values), std::end(was.values), std::begin(same.values));
+    same.dragged = was.dragged;
+    if (!(same == was)) return;
+    const TeachPanelLayout l = layout();
+    int first = INT_MAX, end = INT_MIN;
+    for (int i = 0; i < kTeachChannels; ++i) {
+        if (was.values[i] == now.values[i] && (was.dragged == i) == (now.dragged == i)) continue;
+        const Rect row = l.row(i);
+        first = std::min(first, row.y);
+        end = std::max(end, row.y + row.h);
+    }
+    if (first >= end) return;
+    *top = std::max(first, view_canvas_.height);
+    *bottom = std::min(end, canvas_.height);
+}
+
+void ArmViewModel::draw_rows(int top, int bottom) {
+    top = std::max(top, drawn_top_);
+    bottom = std::min(bottom, drawn_bottom_);
+    const int view_bottom = std::min(bottom, view_canvas_.height);
+    if (view_pending_ && top < view_bottom) {
+        view_canvas_.band_top = top;
+        view_canvas_.band_bottom = view_bottom;
+        view_canvas_.pixels.swap(canvas_.pixels);  // painted in place, no copy
+        std::swap(view_canvas_.lent, canvas_.lent);
+        view_.paint_prepared(view_canvas_);
+        view_canvas_.pixels.swap(canvas_.pixels);
+        std::swap(view_canvas_.lent, canvas_.lent);
+    }
+    if (panel_pending_ && top < panel_bottom_ && bottom > panel_top_) {
+        canvas_.band_top = std::max(top, panel_top_);
+        canvas_.band_bottom = std::min(bottom, panel_bottom_);
+        draw_teach_panel(canvas_, layout(), pending_look_);
+    }
+    view_canvas_.band_top = canvas_.band_top = 0;
+    view_canvas_.band_bottom = canvas_.band_bottom = INT_MAX;
+}
+
+Rect ArmViewModel::changed_rect(int top, int bottom) const {
+    top = std::max(top, drawn_top_);
+    bottom = std::min(bottom, drawn_bottom_);
+    PixelBox box{0, 0, 0, 0};
+    if (view_pending_) box = view_.repainted().bounds(top, std::min(bottom, view_canvas_.height));
+    const int panel_y0 = std::max(top, panel_top_), panel_y1 = std::min(bottom, panel_bottom_);
+    if (panel_pending_ && panel_y0 < panel_y1) {
+        const bool view_too = box.x0 < box.x1;
+        box = {0, view_too ? box.y0 : panel_y0, canvas_.width, panel_y1};
+    }
+    if (box.x0 >= box.x1) return {0, top, 0, 0};
+    return {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+}
+
+void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
+    last_x_ = x;
+    last_y_ = y;
+    if (y < view_canvas_.height) {
+        if (clicks < 2 && over_tip(x, y)) {
+            start_tip_drag();
+            return;
+        }
+        if (clicks >= 2) view_.reset_camera();
+        drag_ = Drag::orbit;
+        return;
+    }
+    const TeachPanelLayout l = layout();
+    if (!teach_) {
+        // the one way back for released servos
+        if (l.centre_button().contains(x, y) && !arm_.released_text().empty()) {
+            arm_.engage();
+            drag_ = Drag::centre;
+        }
+        return;
+    }
+    if (l.centre_button().contains(x, y)) {
+        teach_->centre(now_us);
+        drag_ = Drag::centre;
+        return;
+    }
+    for (int i = 0; i < kTeachChannels; ++i) {
+        if (!l.track(i).contains(x, y)) continue;
+        drag_ = Drag::slider;
+        drag_channel_ = i;
+        teach_->set_channel(i, l.value_at(i, x), now_us);
+        return;
+    }
+}
+
+void ArmViewModel::mouse_up(std::int64_t) {
+    if (drag_ == Drag::tip) mark_tip(over_tip(last_x_, last_y_), TipFault::none);
+    drag_ = Drag::none;
+}
+
+void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
+    if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
+    if (drag_ == Drag::slider) teach_->set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
+    if (drag_ == Drag::tip) drag_tip(x - last_x_, y - last_y_, now_us);
+    if (drag_ == Drag::none) mark_tip(over_tip(x, y), TipFault::none);
+    last_x_ = x;
+    last_y_ = y;
+}
+
+bool ArmViewModel::in_space() const { return teach_ && (teach_->space_mode() || drag_ == Drag::tip); }
+
+bool ArmViewModel::over_tip(int x, int y) const {
+    if (!teach_ || y >= view_canvas_.height) return false;  // the tip is taught only through the sliders' device
+    const Projection p = view_.projection(view_canvas_.width, view_canvas_.height);
+    const Vec3 cam = p.to_camera(view_.frame().tip);
+    if (cam.z < kNearPlaneMm) return false;
+    const Vec3 at = p.to_screen(cam);
+    return std::hypot(at.x - x, at.y - y) <= kTipGrabPx;
+}
+
+void ArmViewModel::start_tip_drag() {
+    drag_ = Drag::tip;
+    const Projection p = view_.projection(view_canvas_.width, view_canvas_.height);
+    const double mm_per_px = p.to_camera(view_.frame().tip).z / p.focal();
+    const Vec3 level = normalized({p.ahead().x, p.ahead().y, 0});
+    tip_drag_ = {teach_->tip(), p.right() * mm_per_px, p.up() * mm_per_px, level * mm_per_px};
+    mark_tip(true, TipFault::none);
+}
+
+void ArmViewModel::drag_tip(int dx, int dy, std::int64_t now_us) {
+    TipDrag& d = tip_drag_;
+    // screen rows run down; a pointer moved up takes the tip up, or with Shift away from the viewer
+    d.goal.tip = d.goal.tip + (shift_ ? d.away * -dy : d.across * dx + d.up * -dy);
+    mark_tip(true, teach_->move_tip(d.goal, now_us));
+}
+
+void ArmViewModel::mark_tip(bool over, TipFault fault) {
+    TipMark mark;
+    mark.marked = over;
+    if (drag_ == Drag::tip) mark.target = teach_->tip().tip;
+    if (fault != TipFault::none) mark.note = std::string("out of reach: ") + tip_fault_text(fault);
+    view_.set_tip_mark(mark);
+    view_.show_space_axes(in_space() || over);
+}
+
+void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
+    if (drag_ == Drag::tip || (drag_ == Drag::none && over_tip(x, y))) {
+        // over the tip the wheel tilts the gripper where it is (a notch up tilts it up); a drag
+        // goes on from there
+        TipGoal goal = teach_->tip();
+        goal.pitch_deg += notches * kWheelPitchDeg;
+        const TipFault fault = teach_->move_tip(goal, now_us);
+        if (drag_ == Drag::tip) tip_drag_.goal = teach_->tip();
+        mark_tip(true, fault);
+        return;
+    }
+    if (y < view_canvas_.height) {
+        view_.zoom(notches);
+        return;
+    }
+    if (!teach_) return;
+    const TeachPanelLayout l = layout();
+    for (int i = 0; i < kTeachChannels; ++i)
+        if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);
+}
+
+}  // namespace armpanel

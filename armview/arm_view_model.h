@@ -1,0 +1,116 @@
+// What the arm window shows and does, without the window: the arm view over the teaching
+// device's panel, fed from any card through its arm readout (and the program's sequence), driven
+// by mouse input in window pixels. The sliders teach only on the simulated card; on the others a
+// line says where the teaching device is read from. The window back end and the replay runner
+// both draw it from here.
+#pragma once
+#include <cstdint>
+#include <optional>
+
+#include "armview/arm_view.h"
+#include "picture/canvas.h"
+#include "armview/teach_device.h"
+#include "armview/teach_panel.h"
+#include "backends/simcard/simulated_card.h"
+
+namespace armpanel {
+
+constexpr int kArmWindowWidth = 640;
+constexpr int kArmWindowHeight = 480 + kTeachPanelHeight;  // the view at 640 x 480, the panel under it
+constexpr int kArmWindowMinWidth = 320;
+constexpr int kArmWindowMinHeight = kTeachPanelHeight + 120;
+
+// The program's sequence as the path shows it (and whether the edit screen is up).
+using SequenceSource = SequencePath (*)();
+
+class ArmViewModel {
+public:
+    // On the simulated card: the sliders teach its simulator inputs.
+    ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence = nullptr);
+    // On any other card: the view alone, over a line naming arm.teach_source().
+    ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence = nullptr);
+
+    // The card's arm and the teaching device move on to now, then the view takes the arm and the
+    // sequence.
+    void advance(std::int64_t now_us);
+
+    void resize(int width, int height);
+    // Paints into `memory` (width * height pixels, rows one after another, as the window's
+    // surface has them), all drawn anew; null: into its own memory again.
+    void paint_into(std::uint32_t* memory, int width, int height);
+    int width() const { return canvas_.width; }
+    int height() const { return canvas_.height; }
+
+    // Mouse input, window pixels; clicks counts a double click as 2.
+    void mouse_down(int x, int y, int clicks, std::int64_t now_us);
+    void mouse_up(std::int64_t now_us);
+    void mouse_move(int x, int y, std::int64_t now_us);
+    void wheel(int x, int y, int notches, std::int64_t now_us);
+    void set_pad_connected(bool connected) { pad_connected_ = connected; }
+    // Shift held: a drag of the tip moves it toward or away from the viewer.
+    void set_shift(bool held) { shift_ = held; }
+
+    // True when the picture differs from the one last drawn.
+    bool needs_redraw() const;
+    // Redraws what changed and returns the whole window's pixels.
+    const Canvas& draw();
+    // The same a band at a time: begin_draw takes the picture as it is now and sets the rows to
+    // redraw (drawn_top, drawn_bottom); each draw_rows paints those of its rows. A change after
+    // begin_draw shows in the next redraw.
+    void begin_draw();
+    void draw_rows(int top, int bottom);
+    const Canvas& pixels() const { return canvas_; }
+    // The rows the last draw changed: [top, bottom).
+    int drawn_top() const { return drawn_top_; }
+    int drawn_bottom() const { return drawn_bottom_; }
+    // The smallest rectangle holding every pixel the last draw changes in rows top..bottom-1
+    // (w or h 0: none).
+    Rect changed_rect(int top, int bottom) const;
+    // The next draw paints everything (what was painted may not all be there any more).
+    void redraw_whole();
+
+    // The sliders' teaching device; only when teaches().
+    bool teaches() const { return teach_.has_value(); }
+    TeachDevice& teach() { return *teach_; }
+    ArmView& view() { return view_; }
+
+private:
+    void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
+    enum class Drag { none, orbit, slider, centre, tip };
+    TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
+    TeachPanelLook look() const;
+    bool over_tip(int x, int y) const;
+    bool in_space() const;  // the tip is taught in space: space mode, or a drag of the tip
+    void start_tip_drag();
+    void drag_tip(int dx, int dy, std::int64_t now_us);
+    void mark_tip(bool over, TipFault fault);
+    // Narrows the panel's rows top..bottom-1 to the sliders that moved, when nothing else changed.
+    void changed_sliders(const TeachPanelLook& was, const TeachPanelLook& now, int* top, int* bottom) const;
+
+    // A drag of the tip: where it leads (the goal), and the world millimetres of a pixel across,
+    // up and, with Shift, away from the viewer (level), at the depth of the tip grabbed.
+    struct TipDrag {
+        TipGoal goal;
+        Vec3 across, up, away;
+    };
+
+    ArmReadout& arm_;
+    std::optional<TeachDevice> teach_;
+    ArmView view_;
+    SequenceSource sequence_;
+    Canvas canvas_, view_canvas_;  // the view paints the top rows of canvas_ (lent to view_canvas_)
+    TeachPanelLook drawn_look_{};
+    bool panel_drawn_ = false;
+    bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints
+    TeachPanelLook pending_look_{};
+    int panel_top_ = 0, panel_bottom_ = 0;  // the panel's rows the redraw begun paints
+    int drawn_top_ = 0, drawn_bottom_ = 0;
+    bool pad_connected_ = false;
+    Drag drag_ = Drag::none;
+    int drag_channel_ = -1;
+    TipDrag tip_drag_{};
+    bool shift_ = false;
+    int last_x_ = 0, last_y_ = 0;
+};
+
+}  // namespace armpanel

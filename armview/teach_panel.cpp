@@ -1,0 +1,126 @@
+#include "armview/teach_panel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "platform/font.h"
+
+namespace armpanel {
+namespace {
+
+constexpr int kPanelMargin = 10;
+constexpr int kLabelWidth = 11 * kGlyphSize;
+constexpr int kValueWidth = 4 * kGlyphSize;
+constexpr int kButtonWidth = 72;
+constexpr int kButtonHeight = 24;
+constexpr int kGrooveHeight = 6;
+
+constexpr std::uint32_t kPanel = rgb(46, 50, 58);
+constexpr std::uint32_t kPanelEdge = rgb(90, 96, 110);
+constexpr std::uint32_t kLabel = rgb(210, 214, 224);
+constexpr std::uint32_t kGroove = rgb(24, 26, 32);
+constexpr std::uint32_t kFill = rgb(236, 142, 40);
+constexpr std::uint32_t kKnob = rgb(214, 218, 226);
+constexpr std::uint32_t kKnobDragged = rgb(255, 255, 255);
+constexpr std::uint32_t kKnobEdge = rgb(20, 22, 26);
+constexpr std::uint32_t kButton = rgb(120, 126, 140);
+constexpr std::uint32_t kButtonPressed = rgb(84, 88, 100);
+constexpr std::uint32_t kPadOn = rgb(120, 220, 120);
+constexpr std::uint32_t kPadOff = rgb(130, 134, 146);
+constexpr std::uint32_t kWarning = rgb(255, 120, 90);
+
+// 3 and 4 drive the wrist as a differential pair: together they bend it, apart they turn it.
+constexpr const char* kChannelLabels[kTeachChannels] = {"0 base",    "1 shoulder", "2 elbow",
+                                                         "3 wrist A", "4 wrist B",  "5 gripper"};
+constexpr const char* kWristLegend[] = {"A+B bend", "A-B turn"};
+
+}  // namespace
+
+Rect TeachPanelLayout::row(int channel) const {
+    const int x = kPanelMargin;
+    const int right = width - kPanelMargin - kButtonWidth - kPanelMargin;
+    return {x, top + kPanelMargin + channel * kSliderPitch, right - x, kSliderHeight};
+}
+
+Rect TeachPanelLayout::track(int channel) const {
+    const Rect r = row(channel);
+    return {r.x + kLabelWidth, r.y, std::max(r.w - kLabelWidth - kValueWidth, kSliderKnobWidth + 1), r.h};
+}
+
+Rect TeachPanelLayout::centre_button() const {
+    return {width - kPanelMargin - kButtonWidth, top + kPanelMargin, kButtonWidth, kButtonHeight};
+}
+
+int TeachPanelLayout::value_at(int channel, int x) const {
+    const Rect t = track(channel);
+    const int span = t.w - kSliderKnobWidth;
+    const int offset = x - t.x - kSliderKnobWidth / 2;
+    return std::clamp((offset * kAxisMax + span / 2) / span, 0, kAxisMax);
+}
+
+namespace {
+
+// The released axes, a cause a row, and the one button that engages them again.
+void draw_released(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
+    int y = layout.top + kPanelMargin + 2 * kSliderPitch;
+    draw_text(c, kPanelMargin, y, "Released, sent no target until engaged (Ctrl+E):", kWarning);
+    for (std::size_t from = 0; from < look.released.size();) {
+        const std::size_t end = std::min(look.released.find("; ", from), look.released.size());
+        y += kSliderPitch;
+        draw_text(c, kPanelMargin, y, look.released.substr(from, end - from).c_str(), kWarning);
+        from = end + 2;
+    }
+    const Rect b = layout.centre_button();
+    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
+    frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
+    draw_text(c, b.x + (b.w - text_width(kEngageLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kEngageLabel, kLabel);
+}
+
+}  // namespace
+
+void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
+    fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
+    fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
+    if (look.teach_source) {
+        draw_text(c, kPanelMargin, layout.top + kPanelMargin + kSliderPitch, look.teach_source, kLabel);
+        if (!look.released.empty()) draw_released(c, layout, look);
+        return;
+    }
+    const int text_dy = (kSliderHeight - kGlyphSize) / 2;
+    for (int i = 0; i < kTeachChannels; ++i) {
+        const Rect row = layout.row(i), t = layout.track(i);
+        draw_text(c, row.x, row.y + text_dy, kChannelLabels[i], kLabel);
+        const int span = t.w - kSliderKnobWidth;
+        const int centre_x = t.x + kSliderKnobWidth / 2 + span * kAxisCentre / kAxisMax;
+        const int knob_x = t.x + span * look.values[i] / kAxisMax;
+        const int groove_y = t.y + (t.h - kGrooveHeight) / 2;
+        fill_rect(c, t.x, groove_y, t.w, kGrooveHeight, kGroove);
+        const int knob_mid = knob_x + kSliderKnobWidth / 2;
+        fill_rect(c, std::min(centre_x, knob_mid), groove_y + 1, std::abs(knob_mid - centre_x), kGrooveHeight - 2,
+                  kFill);
+        fill_rect(c, knob_x, t.y, kSliderKnobWidth, t.h, look.dragged == i ? kKnobDragged : kKnob);
+        frame_rect(c, knob_x, t.y, kSliderKnobWidth, t.h, kKnobEdge);
+        char value[8];
+        std::snprintf(value, sizeof value, "%3d", look.values[i]);
+        draw_text(c, t.x + t.w + kGlyphSize / 2, row.y + text_dy, value, kLabel);
+    }
+    const Rect b = layout.centre_button();
+    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
+    frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
+    draw_text(c, b.x + (b.w - text_width(kCentreLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kCentreLabel, kLabel);
+    const char* pad = look.pad_connected ? "gamepad" : "no pad";
+    draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
+              look.pad_connected ? kPadOn : kPadOff);
+    int legend_y = layout.row(3).y + text_dy;
+    for (const char* line : kWristLegend) {
+        draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kLabel);
+        legend_y += kSliderPitch;
+    }
+    if (!look.status.empty()) {
+        const Rect last = layout.row(kTeachChannels - 1);
+        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kLabel);
+    }
+}
+
+}  // namespace armpanel

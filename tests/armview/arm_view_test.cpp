@@ -1,0 +1,327 @@
+// The arm window's picture (golden images) and what its mouse input does.
+#include "armview/arm_view_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "backends/headless/arm_shot.h"
+#include "tests/support/headless_fixture.h"
+
+namespace armpanel {
+namespace {
+
+constexpr std::int64_t kMs = 1000;
+
+// Puts the outputs on the card as the program does, at time t.
+void command(SimulatedCard& card, const std::uint8_t (&axes)[kCardAxes], std::int64_t t) {
+    for (unsigned i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, axes[i], t);
+}
+
+SequencePath taught_path() {
+    SequencePath p;
+    p.shown = true;
+    p.current = 2;
+    p.lines = {{128, 128, 128, 128, 128, 128}, {90, 200, 60, 128, 128, 40}, {160, 210, 40, 160, 160, 200},
+               {200, 180, 90, 100, 100, 128}};
+    return p;
+}
+
+TEST(ArmViewPicture, PosesGhostAndPathMatchTheirGoldenImages) {
+    struct Case {
+        const char* golden;
+        std::uint8_t arm[kCardAxes];
+        std::uint8_t outputs[kCardAxes];  // put on the card after the arm is there
+        std::int64_t lag_ms;              // how long the arm then follows them
+        SequenceSource path;
+    };
+    const Case cases[] = {
+        {"arm_centre", {128, 128, 128, 128, 128, 128}, {128, 128, 128, 128, 128, 128}, 0, nullptr},
+        {"arm_reach", {128, 220, 40, 190, 190, 255}, {128, 220, 40, 190, 190, 255}, 0, nullptr},
+        {"arm_turned", {40, 90, 200, 60, 170, 0}, {40, 90, 200, 60, 170, 0}, 0, nullptr},
+        {"arm_ghost_lags", {128, 128, 128, 128, 128, 128}, {200, 210, 60, 128, 128, 220}, 400, nullptr},
+        {"arm_path", {160, 210, 40, 160, 160, 200}, {160, 210, 40, 160, 160, 200}, 0, &taught_path},
+    };
+    for (const Case& c : cases) {
+        SimulatedCard card;
+        command(card, c.arm, 0);
+        card.set_arm(c.arm);
+        ArmViewModel model(card, default_joint_table(), c.path);
+        model.advance(0);
+        command(card, c.outputs, 0);
+        // the view follows every 10 ms, the card's arm moving on the time it is handed
+        for (std::int64_t t = 0; t <= c.lag_ms * kMs; t += 10 * kMs) model.advance(t);
+        SCOPED_TRACE(c.golden);
+        expect_image_matches_golden(c.golden, canvas_image(model.draw()));
+    }
+}
+
+// A redraw painted a band of rows at a time is the very picture painted whole: the arm with its
+// ghost lagging (blended), its trail and the taught path, and the sliders under the view.
+TEST(ArmViewPicture, ABandAtATimePaintsTheSamePicture) {
+    const std::uint8_t arm[kCardAxes] = {160, 210, 40, 160, 160, 200};
+    const std::uint8_t outputs[kCardAxes] = {90, 200, 60, 128, 128, 40};
+    auto posed = [&](ArmViewModel& model, SimulatedCard& card) {
+        command(card, arm, 0);
+        card.set_arm(arm);
+        model.advance(0);
+        command(card, outputs, 0);
+        for (std::int64_t t = 0; t <= 300 * kMs; t += 10 * kMs) {
+            card.advance(t);
+            model.advance(t);
+        }
+    };
+    SimulatedCard whole_card;
+    ArmViewModel whole(whole_card, default_joint_table(), &taught_path);
+    posed(whole, whole_card);
+    const std::vector<std::uint32_t> want = whole.draw().pixels;
+
+    for (int band : {1, 7, 60, 333, kArmWindowHeight - kTeachPanelHeight, kArmWindowHeight}) {
+        SimulatedCard card;
+        ArmViewModel model(card, default_joint_table(), &taught_path);
+        posed(model, card);
+        model.begin_draw();
+        ASSERT_EQ(model.drawn_top(), 0);
+        ASSERT_EQ(model.drawn_bottom(), kArmWindowHeight);
+        for (int top = 0; top < kArmWindowHeight; top += band) model.draw_rows(top, top + band);
+        EXPECT_TRUE(model.pixels().pixels == want) << "bands of " << band << " rows";
+        EXPECT_FALSE(model.needs_redraw()) << "bands of " << band << " rows";
+    }
+}
+
+TEST(ArmViewPicture, AChangeDuringABandedRedrawShowsInTheNextOne) {
+    SimulatedCard card;
+    ArmViewModel model(card, default_joint_table());
+    model.advance(0);
+    model.draw();
+    model.wheel(10, 10, 1, 0);
+    model.begin_draw();
+    EXPECT_EQ(model.drawn_bottom(), kArmWindowHeight - kTeachPanelHeight) << "the view alone";
+    model.draw_rows(0, 100);
+    model.wheel(10, 10, 1, 0);  // zoomed again half way
+    model.draw_rows(100, kArmWindowHeight);
+    EXPECT_TRUE(model.needs_redraw());
+    SimulatedCard fresh_card;
+    ArmViewModel fresh(fresh_card, default_joint_table());
+    fresh.advance(0);
+    fresh.wheel(10, 10, 1, 0);
+    fresh.wheel(10, 10, 1, 0);
+    EXPECT_TRUE(model.draw().pixels == fresh.draw().pixels) << "the next redraw shows the second zoom in every row";
+}
+
+// Where the gripper's tip is in the view's pixels.
+void tip_on_screen(ArmViewModel& m, int* x, int* y) {
+    const Projection p = m.view().projection(m.width(), m.height() - kTeachPanelHeight);
+    const Vec3 at = p.to_screen(p.to_camera(m.view().frame().tip));
+    *x = static_cast<int>(std::lround(at.x));
+    *y = static_cast<int>(std::lround(at.y));
+}
+
+using Between = std::function<void()>;  // the model under test redraws here; the fresh one not
+
+// The outputs sent at 0, then the arm followed every step until `until`, with `between` after each.
+void follow(ArmViewModel& m, SimulatedCard& c, const std::uint8_t (&out)[kCardAxes], std::int64_t step,
+            std::int64_t until, const Between& between) {
+    command(c, out, 0);
+    for (std::int64_t t = step; t <= until; t += step) {
+        c.advance(t);
+        m.advance(t);
+        between();
+    }
+}
+
+// The view keeps its sky, floor and grid between redraws and repaints only where the last
+// picture or the new one covers them, and the panel only the sliders that moved: what a redraw
+// shows after a change, or after each of a run of changes, is still the picture a fresh view
+// draws in that state, whole or a band at a time.
+TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
+    struct Change {
+        const char* name;
+        void (*make)(ArmViewModel& model, SimulatedCard& card, const Between& between);
+    };
+    const Change changes[] = {
+        {"the arm moved", [](ArmViewModel& m, SimulatedCard& c, const Between&) {
+             const std::uint8_t moved[kCardAxes] = {40, 90, 200, 60, 170, 0};
+             c.set_arm(moved);
+             m.advance(0);
+         }},
+        {"the arm turned step by step, its ghost ahead, leaving its trail",
+         [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             const std::uint8_t out[kCardAxes] = {230, 170, 90, 150, 110, 255};
+             follow(m, c, out, 40 * kMs, 1200 * kMs, between);
+         }},
+        {"the trail faded after the arm stopped", [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             const std::uint8_t out[kCardAxes] = {20, 128, 128, 128, 128, 128};
+             follow(m, c, out, 100 * kMs, 5000 * kMs, between);
+         }},
+        {"the view turned", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
+             m.mouse_down(300, 200, 1, 0);
+             m.mouse_move(340, 180, 0);
+             between();
+             m.mouse_move(200, 220, 0);
+             m.mouse_up(0);
+         }},
+        {"the window grew", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
+             m.resize(kArmWindowWidth + 100, kArmWindowHeight + 40);
+             between();
+             m.resize(kArmWindowWidth + 30, kArmWindowHeight);
+         }},
+        {"the space axes came up", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
+             m.view().show_space_axes(true);
+             between();
+             m.view().show_space_axes(false);
+         }},
+        {"the tip was marked, dragged and let go", [](ArmViewModel& m, SimulatedCard& c, const Between& between) {
+             int x = 0, y = 0;
+             tip_on_screen(m, &x, &y);
+             m.mouse_move(x, y, 0);  // marked, with its caption
+             between();
+             m.mouse_down(x, y, 1, 0);
+             for (int step = 1; step <= 6; ++step) {
+                 m.mouse_move(x + 9 * step, y + 4 * step, step * 20 * kMs);
+                 std::uint8_t axes[kCardAxes];
+                 for (int i = 0; i < kCardAxes; ++i) axes[i] = c.simulator(i);
+                 c.set_arm(axes);  // the arm where the drag put the channels
+                 m.advance(step * 20 * kMs);
+                 between();
+             }
+             m.mouse_up(200 * kMs);
+             m.mouse_move(20, 300, 200 * kMs);  // away: unmarked
+         }},
+        {"a slider was dragged and the channels centred", [](ArmViewModel& m, SimulatedCard&, const Between& between) {
+             const TeachPanelLayout panel{m.height() - kTeachPanelHeight, m.width()};
+             const Rect t = panel.track(2);
+             m.mouse_down(t.x + 5, t.y + 4, 1, 0);
+             for (int x = t.x + 5; x < t.x + t.w; x += 37) {
+                 m.mouse_move(x, t.y + 30, 0);  // off its row: still followed
+                 between();
+             }
+             m.mouse_up(0);
+             between();
+             m.wheel(panel.row(5).x + 2, panel.row(5).y + 2, 4, 0);
+             between();
+             const Rect centre = panel.centre_button();
+             m.mouse_down(centre.x + 2, centre.y + 2, 1, 0);
+             between();
+             m.mouse_up(0);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (int band : {kArmWindowHeight * 2, 50}) {
+            SimulatedCard card;
+            ArmViewModel model(card, default_joint_table());
+            model.advance(0);
+            model.draw();  // the background is kept from here
+            int outside = 0;  // pixels a band changed outside the rectangle it says it changed
+            const Between redraw = [&] {
+                model.begin_draw();
+                for (int top = 0; top < model.height(); top += band) {
+                    const std::vector<std::uint32_t> before = model.pixels().pixels;
+                    model.draw_rows(top, top + band);
+                    const Rect sent = model.changed_rect(top, top + band);
+                    const Canvas& now = model.pixels();
+                    for (int y = 0; y < now.height; ++y)
+                        for (int x = 0; x < now.width; ++x)
+                            if (before[static_cast<std::size_t>(y * now.width + x)] != now.at(x, y) &&
+                                (sent.w <= 0 || sent.h <= 0 || !sent.contains(x, y)))
+                                ++outside;
+                }
+            };
+            change.make(model, card, redraw);
+            redraw();
+
+            SimulatedCard fresh_card;
+            ArmViewModel fresh(fresh_card, default_joint_table());
+            fresh.advance(0);
+            change.make(fresh, fresh_card, [] {});  // the same steps, without the redraws
+            EXPECT_TRUE(model.pixels().pixels == fresh.draw().pixels) << change.name << ", bands of " << band;
+            EXPECT_EQ(outside, 0) << change.name << ", bands of " << band << ": changed but not sent";
+        }
+    }
+}
+
+class ArmViewInput : public ::testing::Test {
+protected:
+    SimulatedCard card;
+    ArmViewModel model{card, default_joint_table()};
+    TeachPanelLayout panel{kArmWindowHeight - kTeachPanelHeight, kArmWindowWidth};
+
+    int mid_y(int channel) const { return panel.track(channel).y + kSliderHeight / 2; }
+    int track_end(int channel) const { return panel.track(channel).x + panel.track(channel).w - 1; }
+};
+
+TEST_F(ArmViewInput, SlidersFollowPressDragAndWheelAndCentreCentres) {
+    model.mouse_down(panel.track(1).x, mid_y(1), 1, 0);
+    EXPECT_EQ(card.simulator(1), 0) << "pressed at the left end";
+    model.mouse_move(track_end(1), mid_y(1) + 40, 0);  // dragging leaves the row: still followed
+    EXPECT_EQ(card.simulator(1), 255);
+    model.mouse_up(0);
+    model.mouse_move(panel.track(1).x, mid_y(1), 0);  // released: no longer followed
+    EXPECT_EQ(card.simulator(1), 255);
+
+    model.wheel(panel.row(4).x + 2, mid_y(4), 3, 0);  // over the label
+    model.wheel(track_end(4), mid_y(4), -1, 0);
+    EXPECT_EQ(card.simulator(4), 130);
+
+    const Rect centre = panel.centre_button();
+    model.mouse_down(centre.x + 2, centre.y + 2, 1, 0);
+    model.mouse_up(0);
+    for (int i = 0; i < kCardAxes; ++i) EXPECT_EQ(card.simulator(i), 128) << i;
+}
+
+TEST_F(ArmViewInput, DragOrbitsWheelZoomsAndDoubleClickResets) {
+    const Camera start = model.view().camera();
+    model.mouse_down(300, 200, 1, 0);
+    model.mouse_move(340, 180, 0);
+    model.mouse_up(0);
+    EXPECT_DOUBLE_EQ(model.view().camera().azimuth_deg, start.azimuth_deg - 40 * kOrbitDegPerPixel);
+    EXPECT_DOUBLE_EQ(model.view().camera().elevation_deg, start.elevation_deg - 20 * kOrbitDegPerPixel);
+    model.wheel(300, 200, 2, 0);
+    EXPECT_NEAR(model.view().camera().distance_mm, start.distance_mm * kZoomStep * kZoomStep, 1e-9);
+    model.wheel(300, 200, 1000, 0);
+    EXPECT_EQ(model.view().camera().distance_mm, kMinDistanceMm);
+    model.mouse_down(10, 10, 2, 0);
+    model.mouse_up(0);
+    EXPECT_EQ(model.view().camera().distance_mm, start.distance_mm);
+    EXPECT_EQ(model.view().camera().azimuth_deg, start.azimuth_deg);
+    for (int i = 0; i < kCardAxes; ++i) EXPECT_EQ(card.simulator(i), 128) << "the view's input sets no channel";
+}
+
+TEST_F(ArmViewInput, RedrawsOnlyWhenTheArmTheViewOrTheSlidersMove) {
+    model.advance(0);
+    model.draw();
+    model.advance(100 * kMs);
+    EXPECT_FALSE(model.needs_redraw()) << "still";
+
+    const std::uint8_t out[kCardAxes] = {200, 128, 128, 128, 128, 128};
+    command(card, out, 100 * kMs);
+    card.advance(150 * kMs);
+    model.advance(150 * kMs);
+    EXPECT_TRUE(model.needs_redraw()) << "the arm moved";
+    model.draw();
+
+    // at 100 units/s the arm arrives at 820 ms; the trail fades for 3 s after, then all is still
+    std::int64_t last_redraw = 0;
+    for (std::int64_t t = 160 * kMs; t < 6000 * kMs; t += 10 * kMs) {
+        card.advance(t);
+        model.advance(t);
+        if (model.needs_redraw()) {
+            last_redraw = t;
+            model.draw();
+        }
+    }
+    EXPECT_GT(last_redraw, 3000 * kMs);
+    EXPECT_LT(last_redraw, 4000 * kMs);
+
+    model.wheel(10, 10, 1, 0);
+    EXPECT_TRUE(model.needs_redraw()) << "zoomed";
+    model.draw();
+    model.wheel(track_end(0), mid_y(0), 1, 0);
+    EXPECT_TRUE(model.needs_redraw()) << "slider nudged";
+    model.draw();
+    EXPECT_FALSE(model.needs_redraw());
+}
+
+}  // namespace
+}  // namespace armpanel
