@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
 constexpr std::size_t kVersionAnswerMost = 40;
+constexpr std::size_t kMostPaceBytes = 16;  // of corrections at one access or tick
 
 bool is_text(const std::uint8_t* bytes, std::size_t n) {
     if (n == 0 || (bytes[n - 1] != '\r' && bytes[n - 1] != '\n')) return false;
@@ -189,13 +190,28 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
     flush(now_us);  // servos found with no pulse get their targets again
 }
 
+std::int64_t ServoCard::due_us(int axis) const {
+    const Servo& s = servos_[axis];
+    if (!s.moving) return kNoTickDue;
+    const ServoPlan& plan = plans_->servo[axis];
+    const double at_s = s.target_due ? plan.start_s : s.next_step < plan.speeds.size() ? plan.speeds[s.next_step].at_s : -1;
+    return at_s < 0 ? kNoTickDue : s.start_us + static_cast<std::int64_t>(std::ceil(at_s * 1e6));
+}
+
+std::int64_t ServoCard::tick_due_us() const {
+    std::int64_t due = kNoTickDue;
+    for (int a = 0; a < kAxes; ++a) due = std::min(due, due_us(a));
+    return answering_ ? due : kNoTickDue;
+}
+
 void ServoCard::pace(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<std::uint8_t> bytes;
     std::vector<ServoTarget> late;
-    for (int a = 0; a < kAxes; ++a) {
+    // within a pass's budget: what does not fit goes at the next access or tick
+    for (int a = 0; a < kAxes && bytes.size() < kMostPaceBytes; ++a) {
         Servo& s = servos_[a];
-        if (!s.moving) continue;
+        if (due_us(a) > now_us) continue;
         const ServoPlan& plan = plans_->servo[a];
         const double t = static_cast<double>(now_us - s.start_us) / 1e6;
         auto tell_speed = [&](int units) {
@@ -204,7 +220,7 @@ void ServoCard::pace(std::int64_t now_us) {
             bytes.insert(bytes.end(), c.begin(), c.end());
             s.speed_units = units;
         };
-        if (s.target_due && t >= plan.start_s) {
+        if (s.target_due) {
             tell_speed(plan.speeds.front().told);
             late.push_back({map_.axes[a].channel, static_cast<int>(s.to_qus), 0});
             s.target_due = false;

@@ -50,6 +50,7 @@ public:
     // of the moves under way, on screens where the program asks nothing too; never in the middle
     // of a pass's group of targets.
     void tick(std::int64_t now_us) override;
+    std::int64_t tick_due_us() const override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }
@@ -109,6 +110,8 @@ private:
     void flush(std::int64_t now_us);
     // Sends what the moves under way have due by now: their speed changes and late targets.
     void pace(std::int64_t now_us);
+    // When a servo's move next has something due (kNoTickDue: nothing).
+    std::int64_t due_us(int axis) const;
     // Where a servo is on its way, as planned.
     double at_qus(int axis, std::int64_t now_us) const;
     // The error register, once a kErrorCheckPeriodUs (and before every group of targets).

@@ -14,6 +14,7 @@
 
 #include "arm/pos.h"
 #include "backends/headless/headless_host.h"
+#include "platform/clock.h"
 #include "state/state.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/manual_host.h"
@@ -291,7 +292,7 @@ TEST_F(ServoCardTest, NoTargetOutsideTheMapWhateverIsAnswered) {
 // Three axes of one playback line arrive within a pulse frame of each other (the emulator's
 // record of when each pulse reached its target), whether the program reads the card all along
 // (the control screen) or leaves it alone after the line (the edit screen, dialogs, pause: the
-// back end's tick alone), on both controllers.
+// back end's tick alone, at the clock's ticks and when the card asks for it), on both controllers.
 TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     struct Case {
         ServoProtocol p;
@@ -319,10 +320,15 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             advance_ms(1000);  // at rest there
             pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
             const std::int64_t start = now_us();
-            for (int i = 0; i < 12'000; ++i) {
-                advance_ms(1);
-                if (reading && i % 10 == 0) ReadFeedback(0);
-                if (!reading) rig.card.tick(now_us());  // the back end's tick
+            while (now_us() < start + 12'000'000) {
+                if (reading) {
+                    advance_ms(10);
+                    ReadFeedback(0);
+                } else {
+                    // an idle host wakes at the clock's next tick, or sooner where the card asks
+                    host_.now = std::min(next_tick_us(now_us()), rig.card.tick_due_us());
+                    rig.card.tick(now_us());
+                }
             }
             std::vector<std::int64_t> at;
             for (int a : {0, 1, 3}) {
