@@ -3,12 +3,17 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <malloc.h>
 
 #include "apps/options/options.h"
-#include "backends/physcard/physical_card.h"
+#include "apps/options/start_file.h"
+#include "apps/options/start_keys_host.h"
+#include "backends/memcard/memory_card.h"
+#include "backends/servocard/port_discovery.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 #include "geometry/joint_table.h"
@@ -20,6 +25,7 @@
 #include "dialogs/dialogs.h"
 #include "platform/card.h"
 #include "platform/host.h"
+#include "platform/kept_copies.h"
 #include "platform/line_file.h"
 #include "platform/picture_folders.h"
 #include "platform/program_end.h"
@@ -46,7 +52,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     using armpanel::CardKind;
     switch (options.card) {
     case CardKind::memory: {
-        static armpanel::PhysicalCard card;
+        static armpanel::MemoryCard card;
         if (!card.ok()) {
             say(card.error());
             return nullptr;
@@ -54,7 +60,18 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         return &card;
     }
     case CardKind::servo: {
-        static armpanel::ServoController controller(options.servo_protocol, options.port);
+        // the port named, if it may be the controller's, or the one controller found
+        std::vector<int> bauds;
+        const armpanel::ServoMapRead map = armpanel::read_servo_map(armpanel::kServoMapFile, options.servo_protocol);
+        if (map.ok() && map.map.baud_set) bauds = {map.map.baud};
+        std::string error;
+        const std::string port = armpanel::port_to_drive(options.servo_protocol, options.port, bauds, error);
+        if (port.empty()) {
+            say(error);
+            return nullptr;
+        }
+        if (options.port.empty()) say("the servo controller found: " + port);
+        static armpanel::ServoController controller(options.servo_protocol, port);
         for (const std::string& e : controller.errors()) say(e);
         if (!controller.ok()) return nullptr;
         return &controller.card();
@@ -86,6 +103,7 @@ int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
+    armpanel::end_on_no_memory("armpanel");
     // however it ends, nothing the user recorded is lost
     armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
@@ -93,15 +111,30 @@ int main(int argc, char** argv) {
         say(parsed.error);
         return 2;
     }
+    if (parsed.options.list_ports) {
+        std::fputs(armpanel::ports_table(armpanel::usb_serial_ports()).c_str(), stdout);
+        return 0;
+    }
     if (parsed.options.help || parsed.options.version) {
         std::fputs((parsed.options.help ? armpanel::usage_text() : armpanel::version_text()).c_str(), stdout);
         return 0;
     }
     std::string error;
-    if (!parsed.options.folder.empty() && !armpanel::enter_folder(parsed.options.folder, error)) {
+    // a sequence file named: its folder is the working folder, and it is loaded as F5 would
+    armpanel::StartFile start;
+    if (!parsed.options.start_file.empty()) {
+        if (!armpanel::find_start_file(parsed.options.start_file, start, error)) {
+            say(error);
+            return 2;
+        }
+        if (!start.why_not.empty()) say(start.why_not + "; starting without it");
+    }
+    const std::string& folder = parsed.options.start_file.empty() ? parsed.options.folder : start.folder;
+    if (!folder.empty() && !armpanel::enter_folder(folder, error)) {
         say(error);
         return 1;
     }
+    armpanel::report_kept_copies("armpanel", stderr);  // what a save cut short left
     armpanel::use_installed_pictures(argv[0]);
     armpanel::report_unreadable_pictures(stderr);  // the program goes on without them
     armpanel::CardWindow* card = open_card(parsed.options);
@@ -118,6 +151,9 @@ int main(int argc, char** argv) {
         say(window.error());
         return 1;
     }
+    if (const int asked = scale_from_environment(); asked > window.opening_scale())
+        say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
+            "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
     if (arm_view) {
         const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
@@ -125,12 +161,16 @@ int main(int argc, char** argv) {
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
-        if (arm->open(window.companion_place()))
+        if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
     }
     armpanel::set_card(card);
     armpanel::set_host(&window);
+    if (!start.name.empty()) {
+        static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));
+        armpanel::set_host(&keyed);
+    }
     return armpanel::main();
 }

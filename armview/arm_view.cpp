@@ -33,6 +33,7 @@ constexpr double kAxisArrowMm = 200.0;   // the coordinate axes' length
 constexpr int kAxisWidth = 2;
 
 constexpr int kCaptionX = 6, kCaptionY = 6;
+constexpr int kCaptionLineStep = kGlyphSize + 2;
 
 constexpr ArmColours kSolid{rgb(96, 100, 112), rgb(236, 142, 40), rgb(60, 62, 70), rgb(200, 204, 212), kOpaque};
 constexpr ArmColours kGhost{rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255), rgb(150, 210, 255),
@@ -45,6 +46,24 @@ bool same_camera(const Camera& a, const Camera& b) {
 
 void add_text_cover(RowSpans& cover, int x, int y, const char* text) {
     cover.add({x, y, x + text_width(text), y + kGlyphSize});
+}
+
+// The caption's lines in a view this wide: broken at spaces where a line would pass the right
+// margin (a narrow arm window), a word longer than a line left whole.
+std::vector<std::string> caption_lines(const std::string& text, int view_width) {
+    const std::size_t fits = static_cast<std::size_t>(std::max(1, (view_width - 2 * kCaptionX) / kGlyphSize));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (text.size() - start > fits) {
+        std::size_t cut = text.rfind(' ', start + fits);
+        if (cut == std::string::npos || cut <= start) cut = text.find(' ', start + fits);
+        if (cut == std::string::npos) break;
+        lines.push_back(text.substr(start, text.find_last_not_of(' ', cut) + 1 - start));
+        start = text.find_first_not_of(' ', cut);
+        if (start == std::string::npos) return lines;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
 }
 
 }  // namespace
@@ -203,7 +222,7 @@ void ArmView::prepare(int width, int height) {
     if (space_axes_) add_space_axes(p);
     if (tip_mark_.marked) p.arm.add_marker(frame_.tip, kTipMarker, {kTipMarkColour}, true);
     if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
-    p.caption = !tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption;
+    p.caption = caption_lines(!tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption, width);
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
 
     // the cover is found only for a redraw over the same background; after a whole one, when the
@@ -224,7 +243,8 @@ RowSpans ArmView::cover_of(const Prepared& p) const {
     cover.clear(p.width, p.height);
     p.arm.add_cover(cover);
     for (const Prepared::Label& l : p.labels) add_text_cover(cover, Prepared::label_x(l), Prepared::label_y(l), l.text);
-    add_text_cover(cover, kCaptionX, kCaptionY, p.caption.c_str());
+    for (std::size_t i = 0; i < p.caption.size(); ++i)
+        add_text_cover(cover, kCaptionX, kCaptionY + static_cast<int>(i) * kCaptionLineStep, p.caption[i].c_str());
     return cover;
 }
 
@@ -237,7 +257,9 @@ void ArmView::paint_prepared(Canvas& canvas) const {
     }
     if (prepared_)
         for (const Prepared::Label& l : prepared_->labels) draw_text(canvas, Prepared::label_x(l), Prepared::label_y(l), l.text, l.colour);
-    draw_text(canvas, kCaptionX, kCaptionY, prepared_ ? prepared_->caption.c_str() : kViewCaption, kCaption);
+    const std::vector<std::string> lines = prepared_ ? prepared_->caption : caption_lines(kViewCaption, canvas.width);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        draw_text(canvas, kCaptionX, kCaptionY + static_cast<int>(i) * kCaptionLineStep, lines[i].c_str(), kCaption);
 }
 
 // The canvas's band of rows where the picture is repainted: the sky, then the floor and grid from
@@ -246,6 +268,8 @@ void ArmView::paint_background(Canvas& canvas) const {
     Background& b = background_;
     if (b.width != canvas.width || b.height != canvas.height || !same_camera(b.camera, prepared_->camera) ||
         b.space_axes != prepared_->space_axes) {
+        if (b.width != canvas.width || b.height != canvas.height)
+            std::vector<std::uint32_t>().swap(b.kept);  // another size: what a larger one kept goes back
         b.camera = prepared_->camera;
         b.space_axes = prepared_->space_axes;
         b.width = canvas.width;

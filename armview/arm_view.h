@@ -119,7 +119,7 @@ private:
         bool space_axes = false;  // drawn among the floor's lines
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
-        std::string caption;
+        std::vector<std::string> caption;  // its lines, broken at spaces to fit the width
         struct Label {
             Vec3 at;  // screen position
             const char* text;

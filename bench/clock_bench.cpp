@@ -1,5 +1,5 @@
 // The real clock's 1 ms waits, as one pass of the control loop makes them (54 in a row): each
-// from its call, and aimed at its deadline in the pass's schedule (the physical card's waits).
+// from its call (as the memory card's waits are), and aimed at its deadline in the pass's schedule.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

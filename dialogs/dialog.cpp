@@ -17,7 +17,7 @@ void Pulsante(PulText& b, int x1, int y1, int x2, int y2, const char* s, const P
     b.SetShow(x1, y1, x2, y2, 1, 0, 1, s, 1, 1, 0, 0, 0, col);
 }
 
-void open_box(Box& box, const Testi& t, const BoxButton* buttons, int count) {
+void open_box(DialogBox& box, const Testi& t, const BoxButton* buttons, int count) {
     box.window.Apri(220, 160, 420, 320, t.title);
     box.count = count < kBoxMostButtons ? count : kBoxMostButtons;
     for (int i = 0; i < box.count; ++i)

@@ -35,7 +35,7 @@ struct BoxButton {
 };
 
 // A question or message box as open_box builds it; the caller closes its window.
-struct Box {
+struct DialogBox {
     Window window{};
     PulText buttons[kBoxMostButtons]{};
     int count = 0;
@@ -43,9 +43,9 @@ struct Box {
 };
 
 // Opens the box with its title, its buttons (up to kBoxMostButtons) and its two lines.
-void open_box(Box& box, const Testi& t, const BoxButton* buttons, int count);
+void open_box(DialogBox& box, const Testi& t, const BoxButton* buttons, int count);
 template <std::size_t N>
-void open_box(Box& box, const Testi& t, const BoxButton (&buttons)[N]) {
+void open_box(DialogBox& box, const Testi& t, const BoxButton (&buttons)[N]) {
     static_assert(N <= kBoxMostButtons);
     open_box(box, t, buttons, static_cast<int>(N));
 }

@@ -18,7 +18,7 @@ constexpr BoxButton kYesNo[] = {{240, 310, "Yes"}, {330, 400, "No"}};
 }  // namespace
 
 int Domanda(int code) {
-    Box box;
+    DialogBox box;
     open_box(box, box_text(kQuestions, code), kYesNo);
 
     int answer = -1;

@@ -19,7 +19,7 @@ constexpr BoxButton kContinue[] = {{240, 400, "Continue"}};
 }  // namespace
 
 void Messaggio(int code) {
-    Box box;
+    DialogBox box;
     open_box(box, box_text(kMessages, code), kContinue);
 
     for (;;) {

@@ -28,17 +28,32 @@ bool number(std::string_view w, double& out) {
     return ec == std::errc{} && end == w.data() + w.size() && std::isfinite(out);
 }
 
+using Words = std::vector<std::string_view>;
+
+std::string usage_of(const Words& w) { return arm_setting_usage(*find_arm_setting(w[0])); }
+std::string whole(double v) { return std::to_string(static_cast<int>(v)); }
+std::string range(double lo, double hi) { return whole(lo) + ".." + whole(hi); }
+
+// The names of a table's entries: "a, b or c".
+template <typename T, std::size_t N, typename Name>
+std::string names_of(const T (&entries)[N], Name name) {
+    std::string out;
+    for (std::size_t i = 0; i < N; ++i) out += (i == 0 ? "" : i + 1 == N ? " or " : ", ") + std::string(name(entries[i]));
+    return out;
+}
+std::string link_names() { return names_of(kLinkNames, [](const LinkName& l) { return l.name; }); }
+std::string joint_names() { return names_of(kJointNames, [](const char* n) { return n; }); }
+
 // The error of a `link PART LENGTH` line, or "".
-std::string apply_link(const std::vector<std::string_view>& w, ArmLinks& links) {
-    const char* usage = "link needs a part (base, upper, fore or hand) and its length in mm";
+std::string apply_link(const Words& w, JointTable& table) {
+    ArmLinks& links = table.links;
+    const std::string usage = usage_of(w);
     if (w.size() != 3) return usage;
     for (const LinkName& l : kLinkNames) {
         if (w[1] != l.name) continue;
         double mm = 0;
         if (!number(w[2], mm)) return usage;
-        if (mm < kLinkMinMm || mm > kLinkMaxMm)
-            return "link lengths must lie in " + std::to_string(static_cast<int>(kLinkMinMm)) + ".." +
-                   std::to_string(static_cast<int>(kLinkMaxMm)) + " mm";
+        if (mm < kLinkMinMm || mm > kLinkMaxMm) return "link lengths must lie in " + range(kLinkMinMm, kLinkMaxMm) + " mm";
         links.*l.length = mm;
         return "";
     }
@@ -51,39 +66,39 @@ int joint_of(std::string_view word) {
     return -1;
 }
 
-// Numbers from w[first] on into `out`, each within the walls' reach; the error, or "".
-std::string wall_numbers(const std::vector<std::string_view>& w, std::size_t first, double* out, std::size_t count,
-                         const std::string& usage) {
-    if (w.size() != first + count) return usage;
+// Numbers from w[1] on into `out`, each within the walls' reach; the error, or "".
+std::string wall_numbers(const Words& w, double* out, std::size_t count) {
+    if (w.size() != 1 + count) return usage_of(w);
     for (std::size_t i = 0; i < count; ++i) {
-        if (!number(w[first + i], out[i])) return usage;
+        if (!number(w[1 + i], out[i])) return usage_of(w);
         if (std::fabs(out[i]) > kWallMaxMm)
-            return std::string(w[0]) + ": positions must lie in -" + std::to_string(static_cast<int>(kWallMaxMm)) + ".." +
-                   std::to_string(static_cast<int>(kWallMaxMm)) + " mm";
+            return std::string(w[0]) + ": positions must lie in " + range(-kWallMaxMm, kWallMaxMm) + " mm";
     }
     return "";
 }
 
-// The error of a `floor Z` or `box X0 X1 Y0 Y1 Z0 Z1` line, or "".
-std::string apply_wall(const std::vector<std::string_view>& w, ArmWalls& walls) {
-    if (w[0] == "floor") {
-        double z = 0;
-        const std::string error = wall_numbers(w, 1, &z, 1, "floor needs one height in mm");
-        if (error.empty()) walls.floor_z = z;
-        return error;
-    }
+// The error of a `floor Z` line, or "".
+std::string apply_floor(const Words& w, JointTable& table) {
+    double z = 0;
+    const std::string error = wall_numbers(w, &z, 1);
+    if (error.empty()) table.walls.floor_z = z;
+    return error;
+}
+
+// The error of a `box X0 X1 Y0 Y1 Z0 Z1` line, or "".
+std::string apply_box(const Words& w, JointTable& table) {
     double v[6];
-    const std::string error = wall_numbers(w, 1, v, 6, "box needs six positions in mm: X0 X1 Y0 Y1 Z0 Z1");
+    const std::string error = wall_numbers(w, v, 6);
     if (!error.empty()) return error;
     for (int i = 0; i < 6; i += 2)
         if (v[i] >= v[i + 1]) return "box: each side's first position must lie below its second";
-    walls.box = ArmBox{v[0], v[1], v[2], v[3], v[4], v[5]};
+    table.walls.box = ArmBox{v[0], v[1], v[2], v[3], v[4], v[5]};
     return "";
 }
 
 // The error of a `limit JOINT LOW HIGH` line, or "".
-std::string apply_limit(const std::vector<std::string_view>& w, JointTable& table) {
-    const char* usage = "limit needs a joint (base, shoulder, elbow, bend, turn or gripper) and its lowest and highest angle";
+std::string apply_limit(const Words& w, JointTable& table) {
+    const std::string usage = usage_of(w);
     const int joint = w.size() == 4 ? joint_of(w[1]) : -1;
     JointLimit l{};
     if (joint < 0 || !number(w[2], l.low) || !number(w[3], l.high)) return usage;
@@ -92,29 +107,46 @@ std::string apply_limit(const std::vector<std::string_view>& w, JointTable& tabl
     return "";
 }
 
-// The error of one line's words (at least one), or "".
-std::string apply_line(const std::vector<std::string_view>& w, JointTable& table) {
-    if (w[0] == "link") return apply_link(w, table.links);
-    if (w[0] == "floor" || w[0] == "box") return apply_wall(w, table.walls);
-    if (w[0] == "limit") return apply_limit(w, table);
+// The error of a joint's row, `NAME AT0 AT255`, or "".
+std::string apply_row(const Words& w, JointTable& table) {
     const int joint = joint_of(w[0]);
-    if (joint < 0)
-        return "unknown joint '" + std::string(w[0]) +
-               "' (base, shoulder, elbow, bend, turn, gripper, link, limit, floor or box)";
     const bool gripper = joint == static_cast<int>(Joint::gripper);
-    const std::string usage = std::string(kJointNames[joint]) +
-                              (gripper ? " needs two openings in mm, at 0 and at 255"
-                                       : " needs two angles in degrees, at 0 and at 255");
     JointRow row{};
-    if (w.size() != 3 || !number(w[1], row.at_0) || !number(w[2], row.at_255)) return usage;
+    if (w.size() != 3 || !number(w[1], row.at_0) || !number(w[2], row.at_255)) return usage_of(w);
     const double lo = gripper ? 0.0 : -kJointMaxDegrees;
     const double hi = gripper ? kGripperMaxOpeningMm : kJointMaxDegrees;
     for (double v : {row.at_0, row.at_255})
         if (v < lo || v > hi)
             return std::string(kJointNames[joint]) + ": " + std::string(gripper ? "openings" : "angles") +
-                   " must lie in " + std::to_string(static_cast<int>(lo)) + ".." + std::to_string(static_cast<int>(hi));
+                   " must lie in " + range(lo, hi);
     table.rows[joint] = row;
     return "";
+}
+
+std::string angles() { return "degrees " + range(-kJointMaxDegrees, kJointMaxDegrees); }
+std::string walls() { return range(-kWallMaxMm, kWallMaxMm) + " mm"; }
+
+constexpr ArmSetting kArmSettings[] = {
+    {"base", "AT0 AT255", angles, "the base's angle at axis 0's values 0 and 255", apply_row},
+    {"shoulder", "AT0 AT255", angles, "the shoulder's angle at axis 1's values 0 and 255", apply_row},
+    {"elbow", "AT0 AT255", angles, "the elbow's angle at axis 2's values 0 and 255", apply_row},
+    {"bend", "AT0 AT255", angles, "the wrist's bend, from the mean of axes 3 and 4", apply_row},
+    {"turn", "AT0 AT255", angles, "the wrist's turn, from half the difference of axes 3 and 4", apply_row},
+    {"gripper", "AT0 AT255", [] { return "mm " + range(0, kGripperMaxOpeningMm); },
+     "the opening between the fingers at axis 5's values 0 and 255", apply_row},
+    {"link", "PART LENGTH", [] { return link_names() + "; " + range(kLinkMinMm, kLinkMaxMm) + " mm"; },
+     "the length of a link of the arm", apply_link},
+    {"limit", "JOINT LOW HIGH", [] { return joint_names() + "; degrees, the gripper mm; the lowest first"; },
+     "a joint's soft limits: its lowest and highest angle", apply_limit},
+    {"floor", "Z", walls, "nothing of the arm below this height", apply_floor},
+    {"box", "X0 X1 Y0 Y1 Z0 Z1", [] { return walls() + ", each side's first below its second"; },
+     "the elbow, the wrist and the tip stay inside this box", apply_box},
+};
+
+// The error of one line's words (at least one), or "".
+std::string apply_line(const Words& w, JointTable& table) {
+    const ArmSetting* setting = find_arm_setting(w[0]);
+    return setting ? setting->apply(w, table) : unknown_arm_setting(w[0]);
 }
 
 }  // namespace
@@ -141,6 +173,23 @@ std::optional<double> JointTable::axis_value(Joint j, double angle) const {
 }
 
 const char* joint_name(Joint j) { return kJointNames[static_cast<int>(j)]; }
+
+std::span<const ArmSetting> arm_settings() { return kArmSettings; }
+
+const ArmSetting* find_arm_setting(std::string_view name) {
+    for (const ArmSetting& s : kArmSettings)
+        if (name == s.name) return &s;
+    return nullptr;
+}
+
+std::string arm_setting_usage(const ArmSetting& setting) {
+    return "usage: " + std::string(setting.name) + " " + setting.arguments + " (" + setting.ranges() + ")";
+}
+
+std::string unknown_arm_setting(std::string_view word) {
+    return "unknown setting '" + std::string(word) + "' (" +
+           names_of(kArmSettings, [](const ArmSetting& s) { return s.name; }) + ")";
+}
 
 JointTable default_joint_table() {
     return JointTable{{

@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace armpanel {
 
@@ -61,6 +63,26 @@ struct JointTable {
     // The axis value (fractions allowed) that gives an angle, or nothing when the row never does.
     std::optional<double> axis_value(Joint j, double angle) const;
 };
+
+// A line of arm.txt: the word that starts it, its arguments as a usage line shows them, the
+// ranges they take (from the constants), what it sets in the words docs/arm-view.md uses, and
+// what it does to the table ("" when the line is good, else what is wrong with it).
+struct ArmSetting {
+    const char* name;
+    const char* arguments;
+    std::string (*ranges)();
+    const char* sets;
+    std::string (*apply)(const std::vector<std::string_view>& words, JointTable& table);
+};
+
+// Every setting, in the order docs/arm-view.md and arm.txt(5) list them.
+std::span<const ArmSetting> arm_settings();
+// The setting a line starting with `name` sets; null when none does.
+const ArmSetting* find_arm_setting(std::string_view name);
+// "usage: NAME ARGUMENTS (RANGES)", as a refused line of that setting is told.
+std::string arm_setting_usage(const ArmSetting& setting);
+// What a line starting with a word no setting has is told, with every setting's name.
+std::string unknown_arm_setting(std::string_view word);
 
 JointTable default_joint_table();
 const char* joint_name(Joint j);

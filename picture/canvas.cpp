@@ -53,7 +53,11 @@ void Canvas::resize(int w, int h) {
     width = w;
     height = h;
     lent = nullptr;
-    pixels.assign(static_cast<std::size_t>(w * h), 0);
+    const std::size_t n = static_cast<std::size_t>(std::max(w, 0)) * static_cast<std::size_t>(std::max(h, 0));
+    if (pixels.capacity() > 2 * n)
+        std::vector<std::uint32_t>(n, 0).swap(pixels);  // a smaller picture gives the memory back
+    else
+        pixels.assign(n, 0);
 }
 
 void Canvas::paint_into(std::uint32_t* memory, int w, int h) {

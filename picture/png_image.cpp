@@ -1,23 +1,16 @@
 #include "picture/png_image.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include <png.h>
+
+#include "platform/file_save.h"
 
 namespace armpanel {
 
 static_assert(sizeof(Rgb) == 3, "Rgb rows are written to PNG as they lie in memory");
-
-namespace {
-
-std::string system_reason() { return errno ? std::strerror(errno) : "the write failed"; }
-
-}  // namespace
 
 RgbImage frame_image() {
     RgbImage image;
@@ -47,28 +40,24 @@ bool write_png(const std::string& path, const RgbImage& image, std::string* why)
         return false;
     };
     if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != static_cast<std::size_t>(image.width * image.height))
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         return fail("no picture to write");
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return fail(system_reason());
-    struct stat st {};
-    const bool ordinary = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
     png.format = PNG_FORMAT_RGB;
-    errno = 0;
-    std::string reason;
-    if (png_image_write_to_stdio(&png, f, 0, image.pixels.data(), 0, nullptr) == 0)
-        reason = std::ferror(f) && errno ? system_reason() : png.message;
-    else if (std::fflush(f) != 0 || std::ferror(f))
-        reason = system_reason();
+    // encoded in memory, then put in place by the one writer: a failure leaves the old file whole
+    png_alloc_size_t size = 0;
+    std::vector<std::uint8_t> bytes;
+    if (png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), 0, nullptr) != 0) {
+        bytes.resize(size);
+        if (png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), 0, nullptr) == 0) size = 0;
+    }
+    const std::string reason = size ? "" : png.message;
     png_image_free(&png);
-    if (std::fclose(f) != 0 && reason.empty()) reason = system_reason();
-    if (reason.empty()) return true;
-    if (ordinary) std::remove(path.c_str());
-    return fail(reason);
+    if (!reason.empty()) return fail(reason);
+    return replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), size), why);
 }
 
 }  // namespace armpanel

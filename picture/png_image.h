@@ -18,9 +18,9 @@ struct RgbImage {
 // The frame through the current palette, without the mouse cursor.
 RgbImage frame_image();
 RgbImage canvas_image(const Canvas& canvas);
-// False when the file could not be written, with `why` (when given) saying what stopped it: the
-// system's reason, or the PNG writer's own. A file left unfinished is removed; anything else
-// under the name (a device, a FIFO) is never removed.
+// The picture as a PNG file, put in place by replace_file (the old file stays whole on any failure;
+// only an ordinary file, or a link to one, is replaced). False when it could not be written, with
+// `why` (when given) saying what stopped it: the system's reason, or the PNG writer's own.
 bool write_png(const std::string& path, const RgbImage& image, std::string* why = nullptr);
 
 }  // namespace armpanel

@@ -2,18 +2,17 @@
 #include <array>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "platform/dir_listing.h"
 #include "platform/dos.h"
 
 namespace armpanel {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Found {
     std::string name;  // as the directory holds it
@@ -25,18 +24,12 @@ std::string upper(std::string s) {
     return s;
 }
 
-// Ordinary files of the current directory (symbolic links followed), in no particular order.
-std::vector<Found> ordinary_files() {
-    std::vector<Found> files;
-    std::error_code ec;
-    for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code sec;
-        const fs::file_status st = fs::status(it->path(), sec);
-        if (sec || !fs::is_regular_file(st)) continue;
-        const auto size = fs::file_size(it->path(), sec);
-        files.push_back({it->path().filename().string(), sec ? 0L : static_cast<long>(size)});
-    }
-    return files;
+// The name as an ordinary file (a symbolic link followed) with its size, or nothing.
+bool ordinary(const std::string& name, Found& found) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    found = {name, static_cast<long>(st.st_size)};
+    return true;
 }
 
 // Base of 1 to 8 characters, at most one dot, extension of up to 3, each character one DOS allows.
@@ -121,8 +114,14 @@ bool dos_name_char(int c) {
 int findfirst(const char* pattern, ffblk* blk, int) {
     if (!pattern || !blk) return -1;
     Search s;
-    for (Found& f : ordinary_files())
-        if (fits_dos_name(f.name) && dos_match(pattern, f.name)) s.matches.push_back(std::move(f));
+    // only the names that match are looked at on disk: the folder's listing is kept
+    Found f;
+    const FolderNames& names = current_folder_names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (names[i].size() > kDosNameCapacity) continue;
+        const std::string name(names[i]);
+        if (fits_dos_name(name) && dos_match(pattern, name) && ordinary(name, f)) s.matches.push_back(f);
+    }
     std::sort(s.matches.begin(), s.matches.end(), [](const Found& a, const Found& b) {
         const std::string ua = upper(a.name), ub = upper(b.name);
         return ua != ub ? ua < ub : a.name < b.name;
@@ -147,20 +146,11 @@ int findnext(ffblk* blk) {
 const char* find_in_current_dir(const char* file) {
     static std::string found;
     if (!file || !*file) return nullptr;
-    const std::string wanted = upper(file);
-    const std::string* best = nullptr;
-    std::vector<Found> files = ordinary_files();
-    std::sort(files.begin(), files.end(), [](const Found& a, const Found& b) { return a.name < b.name; });
-    for (const Found& f : files) {
-        if (f.name == file) {
-            best = &f.name;
-            break;
-        }
-        if (!best && upper(f.name) == wanted) best = &f.name;
-    }
-    if (!best) return nullptr;
-    found = *best;
-    return found.c_str();
+    Found f;
+    if (std::strchr(file, '/') == nullptr && ordinary(file, f)) return (found = file).c_str();
+    for (const std::string& name : current_folder_names_like(file))
+        if (ordinary(name, f)) return (found = name).c_str();
+    return nullptr;
 }
 
 }  // namespace armpanel

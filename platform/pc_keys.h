@@ -100,4 +100,11 @@ inline constexpr PrintableKey kPrintableKeys[] = {
     {'.', '>', 52},  {'/', '?', 53},  {' ', ' ', kKeySpace.scan},
 };
 
+// The stroke that types character c, or kNoKey when no printable key makes it.
+constexpr KeyCode printable_stroke(char c) {
+    for (const PrintableKey& k : kPrintableKeys)
+        if (c == k.plain || c == k.shifted) return {static_cast<unsigned char>(c), k.scan};
+    return kNoKey;
+}
+
 }  // namespace armpanel

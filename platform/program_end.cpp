@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "platform/way_out.h"
 
@@ -26,6 +28,18 @@ void end_by(int sig) {
     remove_unfinished();
     ::signal(sig, SIG_DFL);
     ::raise(sig);
+}
+
+const char* program_name = "armpanel";
+
+void on_no_memory() {
+    constexpr char kText[] = ": out of memory\n";
+    std::size_t length = 0;
+    while (program_name[length]) ++length;
+    if (::write(STDERR_FILENO, program_name, length) < 0 || ::write(STDERR_FILENO, kText, sizeof kText - 1) < 0) {
+        // stderr closed: the status still says it
+    }
+    end_program_now(1);
 }
 
 void on_end_signal(int sig) {
@@ -58,6 +72,21 @@ void end_if_signalled() {
     if (sig == 0) return;
     take_way_out();
     end_by(sig);
+}
+
+EndSignalsHeld::EndSignalsHeld() {
+    static_assert(sizeof before_ >= sizeof(sigset_t));
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : kEndSignals) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
+}
+
+EndSignalsHeld::~EndSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<sigset_t*>(before_), nullptr); }
+
+void end_on_no_memory(const char* program) {
+    program_name = program;
+    std::set_new_handler(on_no_memory);
 }
 
 void end_program_now(int status) {

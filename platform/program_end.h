@@ -20,6 +20,23 @@ void handle_end_signals();
 // Where the program stops to wait or to poll: ends it here if an end signal came.
 void end_if_signalled();
 
+// While one lives, SIGTERM, SIGINT and SIGHUP wait: a save names, renames or rewrites a file
+// and registers what it made as one step, so an end signal never finds it half done.
+class EndSignalsHeld {
+public:
+    EndSignalsHeld();
+    ~EndSignalsHeld();
+    EndSignalsHeld(const EndSignalsHeld&) = delete;
+    EndSignalsHeld& operator=(const EndSignalsHeld&) = delete;
+
+private:
+    unsigned long long before_[16];  // the signal mask it puts back (a sigset_t)
+};
+
+// Memory that cannot be had ends the program at once, with "PROGRAM: out of memory" on stderr
+// and status 1 (the unfinished file removed), wherever it was asked for.
+void end_on_no_memory(const char* program);
+
 // Takes the way-out steps, removes the unfinished file and ends the process with `status`.
 [[noreturn]] void end_program_now(int status);
 

@@ -14,13 +14,20 @@ fail() { echo "package check: $*" >&2; exit 1; }
 dpkg-deb -c "$deb" | awk '{print $6}' >"$scratch/files"
 programs=(armpanel armpanel-replay armpanel-seq)
 pages=("${programs[@]/%/.1.gz}")
+app_id=$(sed -n 's/^ARMPANEL_APP_ID:STRING=//p' "$build/CMakeCache.txt")
+metainfo=usr/share/metainfo/$app_id.metainfo.xml
+rule=usr/lib/udev/rules.d/70-armpanel.rules
 for f in "${programs[@]/#/usr/bin/}" "${pages[@]/#/usr/share/man/man1/}" \
+         usr/share/man/man5/servo.txt.5.gz usr/share/man/man5/arm.txt.5.gz \
          usr/share/applications/armpanel.desktop usr/share/icons/hicolor/48x48/apps/armpanel.png \
-         usr/share/doc/armpanel/copyright usr/share/doc/armpanel/changelog.gz \
+         usr/share/mime/packages/armpanel.xml "$metainfo" "$rule" \
+         usr/share/doc/armpanel/copyright usr/share/doc/armpanel/changelog.gz usr/share/doc/armpanel/README.md \
+         $(git ls-files docs | sed 's|^|usr/share/doc/armpanel/|') \
          $(cd assets && ls | sed 's|^|usr/share/armpanel/|'); do
   grep -qx "./$f" "$scratch/files" || fail "$f is not in $deb"
 done
-! grep -E 'test_|bench|armpanel-art|\.h$|\.a$' "$scratch/files" || fail "build-only files in $deb"
+# (the docs may speak of the benchmarks and the tests)
+! grep -v '^\./usr/share/doc/' "$scratch/files" | grep -E 'test_|bench|armpanel-art|\.h$|\.a$' || fail "build-only files in $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 [ -n "$depends" ] || fail "no dependencies found"
 ! grep -q -- '-dev' <<<"$depends" || fail "a development package among the dependencies: $depends"
@@ -42,6 +49,37 @@ sed -i '/^running with root privileges/d' "$scratch/lintian"
   || { cat "$scratch/lintian"; fail "lintian finds fault with $(basename "$deb")"; }
 desktop-file-validate "$root/usr/share/applications/armpanel.desktop" >"$scratch/desktop" 2>&1 \
   && [ ! -s "$scratch/desktop" ] || { cat "$scratch/desktop"; fail "the desktop entry is not valid"; }
+# The metainfo as software centres read it: appstreamcli finds nothing to say, not even a hint.
+command -v appstreamcli >/dev/null || fail "appstreamcli is needed (ARMPANEL_WITH_TEST_TOOLS=1 scripts/setup.sh)"
+appstreamcli validate --no-net --pedantic "$root/$metainfo" >"$scratch/appstream" 2>&1 \
+  && ! grep -Eq '^[EWIP]: ' "$scratch/appstream" || { cat "$scratch/appstream"; fail "the metainfo is not valid"; }
+
+# A double-clicked NAME.men opens armpanel on it: the type's glob, the entry's type and its %f.
+entry=$root/usr/share/applications/armpanel.desktop
+mime=$(grep -o 'type="[^"]*"' "$root/usr/share/mime/packages/armpanel.xml" | head -n1 | cut -d'"' -f2)
+grep -q '<glob pattern="\*\.men"/>' "$root/usr/share/mime/packages/armpanel.xml" || fail "the MIME type has no *.men glob"
+grep -qx "MimeType=$mime;" "$entry" || fail "the desktop entry does not open $mime"
+grep -Eq '^Exec=armpanel .*%f$' "$entry" || fail "the desktop entry does not pass the file"
+grep -q "<mediatype>$mime</mediatype>" "$root/$metainfo" || fail "the metainfo does not name $mime"
+
+# The udev rule: numbered before the seat's late rules apply uaccess, the compact controller's
+# command port by vendor and interface, tagged for the user at the seat, kept from ModemManager.
+number=$(basename "$rule" | cut -d- -f1)
+[ "$number" -lt 73 ] || fail "$rule comes after 73-seat-late.rules"
+grep -Eq '^[^#]*ENV\{ID_VENDOR_ID\}=="1ffb", ENV\{ID_USB_INTERFACE_NUM\}=="00", TAG\+="uaccess", ENV\{ID_MM_DEVICE_IGNORE\}="1"' \
+  "$root/$rule" || fail "$rule does not open the compact controller's command port to the user"
+if command -v udevadm >/dev/null && udevadm --help 2>&1 | grep -q verify; then
+  udevadm verify "$root/$rule" >/dev/null || fail "udevadm finds fault with $rule"
+fi
+
+# The manual pages render without a warning (lintian reads them so too) and name one another.
+for page in "$root"/usr/share/man/man*/*.gz; do
+  out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+  [ -z "$out" ] || fail "$(basename "$page"): $out"
+done
+for see in servo.txt arm.txt; do
+  gzip -dc "$root/usr/share/man/man1/armpanel.1.gz" | grep -q "^\.BR $see (5)" || fail "armpanel(1) does not name $see(5)"
+done
 
 # The programs' hardening: position-independent, relocations read-only and bound at start, a
 # stack protector, checked library calls.
@@ -74,4 +112,8 @@ grep -q "taken from $root/usr/share/armpanel" replay.err || { cat replay.err; fa
 printf 'line,ax0,ax1,ax2,ax3,ax4,ax5,time\n0,1,2,3,128,128,5,7\n' >one.csv
 "$root/usr/bin/armpanel-seq" import one.csv -o ONE.men && "$root/usr/bin/armpanel-seq" check ONE.men \
   || fail "armpanel-seq from the package failed"
-echo "package check: $(basename "$deb") ($depends) passes lintian, is hardened, installs and runs"
+for program in "${programs[@]}"; do
+  [ "$("$root/usr/bin/$program" --version)" = "$program $version" ] || fail "$program --version does not say $version"
+done
+"$root/usr/bin/armpanel" --ports >ports.txt || fail "armpanel --ports from the package failed"
+echo "package check: $(basename "$deb") ($depends) passes lintian, desktop-file-validate and appstreamcli, is hardened, installs and runs"

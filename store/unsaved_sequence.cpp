@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
 #include "store/sequence_name.h"
 #include "store/sequence_text.h"
 

@@ -1,5 +1,8 @@
 #include "apps/options/options.h"
 
+#include "apps/options/start_file.h"
+#include "backends/servocard/port_discovery.h"
+
 #include <pwd.h>
 
 #include <algorithm>
@@ -14,12 +17,12 @@ namespace {
 
 constexpr std::size_t kPasswdBufferBytes = 16 * 1024;  // room for one user's entry
 
-// "--card needs sim, mem, maestro:PORT or ssc32:PORT", the servo controllers from their table
+// "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT]", the servo controllers from their table
 std::string card_usage() {
     std::string s = "--card needs sim, mem";
     for (int i = 0; i < kServoProtocols; ++i)
         s += std::string(i + 1 == kServoProtocols ? " or " : ", ") + std::string(servo_dialect(kAllServoProtocols[i]).name) +
-             ":PORT";
+             "[:PORT]";
     return s;
 }
 
@@ -33,11 +36,13 @@ bool parse_card(std::string_view value, Options& options) {
         options.card = CardKind::memory;
         return true;
     }
+    // PROTOCOL alone, or PROTOCOL:auto: the port is looked for
     const std::size_t colon = value.find(':');
-    if (colon == std::string_view::npos || colon + 1 == value.size()) return false;
+    if (colon + 1 == value.size()) return false;
     if (!servo_protocol_named(value.substr(0, colon), options.servo_protocol)) return false;
     options.card = CardKind::servo;
-    options.port = std::string(value.substr(colon + 1));
+    options.port = colon == std::string_view::npos ? "" : std::string(value.substr(colon + 1));
+    if (options.port == kAutoPort) options.port.clear();
     return true;
 }
 
@@ -97,6 +102,8 @@ OptionsParse parse_options(int argc, const char* const* argv) {
             if (arg == "--folder" && i + 1 >= argc) return {o, "--folder needs a folder"};
             o.folder = arg == "--folder" ? argv[++i] : std::string(arg.substr(9));
             if (o.folder.empty()) return {o, "--folder needs a folder"};
+        } else if (arg == "--ports") {
+            o.list_ports = true;
         } else if (arg == "--no-arm-view") {
             o.arm_view = false;
         } else if (arg == "--card" || arg.substr(0, 7) == "--card=") {
@@ -108,6 +115,9 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                 value = arg.substr(7);
             }
             if (!parse_card(value, o)) return {o, card_usage() + ", not '" + std::string(value) + "'"};
+        } else if (names_sequence_file(arg) && arg[0] != '-') {
+            if (!o.start_file.empty()) return {o, "one sequence file at most, not also '" + std::string(arg) + "'"};
+            o.start_file = std::string(arg);
         } else {
             return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
         }
@@ -119,24 +129,29 @@ std::string usage_text() {
     std::string servo_cards;
     for (ServoProtocol p : kAllServoProtocols) {
         const ServoDialect& d = servo_dialect(p);
-        std::string card = "  --card " + std::string(d.name) + ":PORT";
+        std::string card = "  --card " + std::string(d.name) + "[:PORT]";
         card.resize(std::max<std::size_t>(card.size() + 1, 24), ' ');
-        servo_cards += card + "a servo controller on serial device PORT, " + std::string(d.description) + "\n";
+        servo_cards += card + "a servo controller, " + std::string(d.description) + ", on serial\n"
+                      "                        device PORT; without one (or :auto) it is looked for\n";
     }
-    return "usage: armpanel [OPTION]...\n"
+    return "usage: armpanel [OPTION]... [FILE.men]\n"
            "A desktop controller for a six-axis robot arm, in a window.\n"
            "\n"
            "  --card sim            the simulated card (the default)\n"
-           "  --card mem            the interface card at D000:0000 through /dev/mem (needs root)\n" +
+           "  --card mem            the memory card: the interface card at D000:0000 through /dev/mem\n"
+           "                        (needs root)\n" +
            servo_cards +
            "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
            "                        loaded there; pictures it lacks come from the installed copy\n"
+           "  --ports               list the USB serial ports, and which controller each fits\n"
            "  --version             the version\n"
            "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
            "  --help                this text\n"
+           "  FILE.men              start in the file's folder with the file loaded (as F8, then\n"
+           "                        F5 and its name, would), in place of --folder\n"
            "\n"
            "A servo controller is set up by servo.txt in the working folder, the arm view's joints\n"
-           "by arm.txt (see the README).\n";
+           "by arm.txt there. The screens and keys: armpanel(1); the files: servo.txt(5), arm.txt(5).\n";
 }
 
 std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }

@@ -9,18 +9,20 @@ namespace armpanel {
 
 enum class CardKind {
     simulated,  // --card sim (the default)
-    memory,     // --card mem: the interface card's memory window through /dev/mem
-    servo,      // --card PROTOCOL:PORT: a servo controller, maestro (compact binary) or ssc32 (ASCII)
+    memory,     // --card mem: the memory card, the interface card's memory window through /dev/mem
+    servo,      // --card PROTOCOL[:PORT]: a servo controller, maestro (compact binary) or ssc32 (ASCII)
 };
 
 struct Options {
     CardKind card = CardKind::simulated;
-    std::string port;  // the serial device of a servo controller
+    std::string port;  // the serial device of a servo controller; empty: look for it
     ServoProtocol servo_protocol = ServoProtocol::maestro;
     std::string folder;  // --folder DIR: the working folder, made if missing; empty: the current one
     bool help = false;
     bool version = false;
+    bool list_ports = false;  // --ports: list the USB serial ports and end
     bool arm_view = true;  // --no-arm-view: no arm window
+    std::string start_file;  // FILE.men: start in its folder with it loaded
 
     // The arm view watches the arm on every card (and teaches on the simulated one), unless turned off.
     bool opens_arm_view() const { return arm_view; }

@@ -1,12 +1,15 @@
 #include "backends/headless/replay.h"
 
-#include <cerrno>
-#include <cstring>
+#include <unistd.h>
+
+#include <string>
 
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
+#include "platform/file_save.h"
 #include "platform/line_file.h"
+#include "platform/open_file.h"
 #include "text/escaped.h"
 
 namespace armpanel {
@@ -32,11 +35,16 @@ int run_replay(const char* script_path, const char* log_path, int (*program)(), 
         return kReplayRefusedStatus;
     }
 
+    if (const int fd = open_ordinary(script_path); fd >= 0) {
+        note_input_file(fd);  // no log or shot replaces the script
+        ::close(fd);
+    }
     SimulatedCard card;
     CardLog log(card, false);
-    if (log_path && !log.open(log_path)) {
-        const int error = errno;
-        std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), std::strerror(error));
+    std::string why;
+    if (log_path && !log.open(log_path, &why)) {
+        std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), escaped(why).c_str());
+        forget_input_files();
         return kReplayRefusedStatus;
     }
     HeadlessHost host(&card);
@@ -54,9 +62,13 @@ int run_replay(const char* script_path, const char* log_path, int (*program)(), 
     } catch (const ProgramExited& e) {
         status = e.code;
     }
-    log.flush();
+    if (!log.close(&why)) {
+        std::fprintf(err, "armpanel-replay: cannot write %s: %s\n", escaped(log_path).c_str(), escaped(why).c_str());
+        status = kShotFailedStatus;
+    }
     set_card(nullptr);
     set_host(nullptr);
+    forget_input_files();
     std::fflush(stdout);
     return status;
 }

@@ -50,14 +50,10 @@ bool same_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 bool char_key(char c, int& ascii, int& scan) {
-    for (const PrintableKey& k : kPrintableKeys) {
-        if (c == k.plain || c == k.shifted) {
-            ascii = static_cast<unsigned char>(c);
-            scan = k.scan;
-            return true;
-        }
-    }
-    return false;
+    const KeyCode k = printable_stroke(c);
+    ascii = k.ascii;
+    scan = k.scan;
+    return k.ascii != kNoKey.ascii;
 }
 
 std::optional<long long> integer(std::string_view w, long long lo, long long hi) {
@@ -281,35 +277,53 @@ std::string parse_tip(ScriptLine& l) {
     for (std::size_t i = 0; i < 3; ++i)
         if (!(v[i] = number(w[i + 1], -kScriptMaxTipMm, kScriptMaxTipMm))) return l.usage();
     std::optional<double> pitch;
-    if (n == 4 && !(pitch = number(w[4], -180, 180))) return l.usage();
+    if (n == 4 && !(pitch = number(w[4], -kScriptMaxPitchDeg, kScriptMaxPitchDeg))) return l.usage();
     ScriptStep& s = l.add(StepKind::tip);
     s.tip = {*v[0], *v[1], *v[2]};
     s.pitch = pitch;
     return "";
 }
 
+std::string range(int lo, int hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
+std::string axis_range() { return range(kAxisMin, kAxisMax); }
+
+// The pad's controls, those of one range together: "leftx lefty ... -1..1, ... 0|1".
+std::string pad_ranges() {
+    std::string out, group;
+    auto group_range = [](const PadControl& c) { return c.button ? std::string("0|1") : range(static_cast<int>(c.low), 1); };
+    for (std::size_t i = 0; i < std::size(kPadControls); ++i) {
+        const PadControl& c = kPadControls[i];
+        group += std::string(group.empty() ? "" : " ") + c.name;
+        const bool last = i + 1 == std::size(kPadControls);
+        if (last || group_range(kPadControls[i + 1]) != group_range(c)) {
+            out += (out.empty() ? "" : ", ") + group + " " + group_range(c);
+            group.clear();
+        }
+    }
+    return out;
+}
+
 constexpr ScriptCommand kScriptCommands[] = {
-    {"key", "NAME...", "", "presses and releases each key: a printable character or a named key", parse_key},
-    {"type", "TEXT", "", "types the rest of the line, a key a character", parse_type},
-    {"move", "X Y", "", "moves the mouse", parse_move},
-    {"press", "[left|right|middle]", "", "presses a mouse button (left unless one is named)", parse_button},
-    {"release", "[left|right|middle]", "", "releases it", parse_button},
-    {"click", "X Y", "", "moves the mouse there and clicks the left button", parse_click},
-    {"hold", "X Y SECONDS", "", "moves there and holds the left button down for SECONDS", parse_hold},
-    {"wait", "SECONDS", "", "lets the virtual clock run", parse_wait},
-    {"sim", "A0 A1 A2 A3 A4 A5", "0..255", "sets the simulator's six channels", parse_axes},
-    {"arm", "A0 A1 A2 A3 A4 A5", "0..255", "puts the simulated arm there at once", parse_axes},
-    {"speed", "UNITS|instant", "", "how fast the simulated arm moves, in axis units a second", parse_speed},
-    {"fault", "frozen|noise N|off", "", "the card's feedback stops, jitters by up to N units, or is sound again",
+    {"key", "NAME...", nullptr, "presses and releases each key: a printable character or a named key", parse_key},
+    {"type", "TEXT", nullptr, "types the rest of the line, a key a character", parse_type},
+    {"move", "X Y", nullptr, "moves the mouse", parse_move},
+    {"press", "[left|right|middle]", nullptr, "presses a mouse button (left unless one is named)", parse_button},
+    {"release", "[left|right|middle]", nullptr, "releases it", parse_button},
+    {"click", "X Y", nullptr, "moves the mouse there and clicks the left button", parse_click},
+    {"hold", "X Y SECONDS", nullptr, "moves there and holds the left button down for SECONDS", parse_hold},
+    {"wait", "SECONDS", nullptr, "lets the virtual clock run", parse_wait},
+    {"sim", "A0 A1 A2 A3 A4 A5", axis_range, "sets the simulator's six channels", parse_axes},
+    {"arm", "A0 A1 A2 A3 A4 A5", axis_range, "puts the simulated arm there at once", parse_axes},
+    {"speed", "UNITS|instant", nullptr, "how fast the simulated arm moves, in axis units a second", parse_speed},
+    {"fault", "frozen|noise N|off", nullptr, "the card's feedback stops, jitters by up to N units, or is sound again",
      parse_fault},
-    {"shot", "FILE.png", "", "the panel's picture", parse_picture},
-    {"teach", "SLIDER VALUE|centre", "0..5, 0..255", "sets a teaching-device slider as a drag would, or presses Centre",
+    {"shot", "FILE.png", nullptr, "the panel's picture", parse_picture},
+    {"teach", "SLIDER VALUE|centre", [] { return range(0, kTeachChannels - 1) + ", " + axis_range(); }, "sets a teaching-device slider as a drag would, or presses Centre",
      parse_teach},
-    {"pad", "NAME VALUE SECONDS",
-     "leftx lefty rightx righty -1..1, lefttrigger righttrigger 0..1, dpup dpdown start back 0|1",
+    {"pad", "NAME VALUE SECONDS", pad_ranges,
      "holds a gamepad stick, trigger or button at VALUE for SECONDS, then lets it go", parse_pad},
-    {"armshot", "FILE.png", "", "the arm window's picture at its first size and view", parse_picture},
-    {"tip", "X Y Z [PITCH]", "mm, degrees -180..180",
+    {"armshot", "FILE.png", nullptr, "the arm window's picture at its first size and view", parse_picture},
+    {"tip", "X Y Z [PITCH]", [] { return "mm, degrees " + range(-kScriptMaxPitchDeg, kScriptMaxPitchDeg); },
      "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has), "
      "as a drag of the tip would",
      parse_tip},
@@ -346,7 +360,7 @@ std::span<const ScriptCommand> script_commands() { return kScriptCommands; }
 
 std::string script_usage(const ScriptCommand& command) {
     std::string usage = "usage: " + std::string(command.name) + " " + command.arguments;
-    if (*command.ranges) usage += std::string(" (") + command.ranges + ")";
+    if (command.ranges) usage += " (" + command.ranges() + ")";
     return usage;
 }
 

@@ -19,6 +19,7 @@ constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
 constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
+constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip line may name, either way
 
 enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip };
 
@@ -55,12 +56,12 @@ struct ScriptParse {
 struct ScriptLine;  // a line being parsed (script.cpp)
 
 // A command of the script: its name, its arguments as a usage line shows them, the ranges they
-// take (or ""), what it does in the words docs/replay.md uses, and its parser ("" when the line is
+// take, what it does in the words docs/replay.md uses, and its parser ("" when the line is
 // good, else what is wrong with it).
 struct ScriptCommand {
     const char* name;
     const char* arguments;
-    const char* ranges;
+    std::string (*ranges)();  // from the constants; null when there are none
     const char* does;
     std::string (*parse)(ScriptLine& line);
 };

@@ -12,6 +12,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "backends/servocard/low_latency.h"
+#include "backends/servocard/port_access.h"
+
 namespace armpanel {
 namespace {
 
@@ -38,7 +41,7 @@ bool SerialPort::open(std::string& error) {
     close();
     const int fd = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = "cannot open " + device_ + ": " + std::strerror(errno);
+        error = errno == EACCES ? no_access_message(device_) : "cannot open " + device_ + ": " + std::strerror(errno);
         return false;
     }
     // The reason as a view: a literal stays whole in the program, not built in pieces.
@@ -61,6 +64,7 @@ bool SerialPort::open(std::string& error) {
     ::cfsetospeed(&tio, speed_of(baud_));
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) return fail(std::string("cannot be set up: ") + std::strerror(errno));
     ::tcflush(fd, TCIOFLUSH);
+    low_latency_ = request_low_latency(fd);  // answers not held back by a USB adapter's timer
     fd_ = fd;
     return true;
 }

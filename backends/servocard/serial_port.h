@@ -1,5 +1,6 @@
 // A serial device opened raw, exclusively and without blocking: termios raw mode at the baud
-// rate given, TIOCEXCL and an advisory lock against other programs, no modem control.
+// rate given, TIOCEXCL and an advisory lock against other programs, no modem control, and the
+// driver's low-latency flag where it takes it.
 #pragma once
 #include <string>
 
@@ -22,11 +23,14 @@ public:
     void discard_input() override;
 
     bool is_open() const { return fd_ >= 0; }
+    // whether the driver took the low-latency flag at the last open
+    bool low_latency() const { return low_latency_; }
 
 private:
     std::string device_;
     int baud_;
     int fd_ = -1;
+    bool low_latency_ = false;
 };
 
 }  // namespace armpanel

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "backends/servocard/version_probe.h"
 #include "motion/move_planner.h"
 #include "platform/card_registers.h"
 
@@ -11,13 +12,7 @@ namespace armpanel {
 namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
-constexpr std::size_t kVersionAnswerMost = 40;
-constexpr std::size_t kMostPaceBytes = 16;  // of corrections at one access or tick
-
-bool is_text(const std::uint8_t* bytes, std::size_t n) {
-    if (n == 0 || (bytes[n - 1] != '\r' && bytes[n - 1] != '\n')) return false;
-    return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
-}
+constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
 
 }  // namespace
 
@@ -67,25 +62,15 @@ bool ServoCard::start(std::string& error, std::int64_t now_us) {
 
 bool ServoCard::find_rate() {
     if (map_.baud_set || dialect_.bauds.empty() || dialect_.version_question.empty()) return true;
-    std::string tried;
-    for (int baud : dialect_.bauds) {
+    if (const int baud = rate_answering_version(link_, dialect_, dialect_.bauds)) {
         baud_ = baud;
-        link_.set_baud(baud);
-        link_.discard_input();
-        const std::vector<std::uint8_t> q(dialect_.version_question.begin(), dialect_.version_question.end());
-        std::uint8_t answer[kVersionAnswerMost];
-        const int wait_ms = static_cast<int>(line_time_us(q.size() + kVersionAnswerMost, baud) / 1000) + kAnswerSlackMs;
-        if (link_.send(q.data(), q.size())) {
-            const long got = link_.receive(answer, sizeof answer, static_cast<unsigned>(wait_ms));
-            if (got > 0 && is_text(answer, static_cast<std::size_t>(got))) {
-                work_out_answer_ms();
-                say_once("rate " + std::to_string(baud), "the servo controller on " + name_ + " answers at " +
-                                                              std::to_string(baud) + " baud");
-                return true;
-            }
-        }
-        tried += (tried.empty() ? "" : ", ") + std::to_string(baud);
+        work_out_answer_ms();
+        say_once("rate " + std::to_string(baud), "the servo controller on " + name_ + " answers at " +
+                                                      std::to_string(baud) + " baud");
+        return true;
     }
+    std::string tried;
+    for (int baud : dialect_.bauds) tried += (tried.empty() ? "" : ", ") + std::to_string(baud);
     baud_ = dialect_.bauds.front();
     link_.set_baud(baud_);
     work_out_answer_ms();
@@ -149,11 +134,13 @@ std::uint8_t ServoCard::feedback_value(int axis) const {
 }
 
 void ServoCard::ask_register(Register r, std::int64_t now_us) {
-    std::vector<ServoQuestion> questions;
-    std::vector<int> asked;
+    // one exchange a kind of question: positions apart from inputs, as the manuals give them
+    std::vector<ServoQuestion> questions[2];
+    std::vector<int> asked[2];
     for (int c = 0; c < kAxes; ++c) {
         Value& v = values_[r][c];
         v.fresh = true;
+        ServoQuestion q{ServoQuestion::Kind::input, 0};
         if (r == kFeedback) {
             const AxisMap& axis = map_.axes[c];
             if (axis.feedback == FeedbackSource::echo) {
@@ -161,33 +148,80 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
                 v.valid = true;
                 continue;
             }
-            questions.push_back(axis.feedback == FeedbackSource::position
-                                    ? ServoQuestion{ServoQuestion::Kind::position, axis.channel}
-                                    : ServoQuestion{ServoQuestion::Kind::input, axis.feedback_input});
+            q = axis.feedback == FeedbackSource::position ? ServoQuestion{ServoQuestion::Kind::position, axis.channel}
+                                                          : ServoQuestion{ServoQuestion::Kind::input, axis.feedback_input};
         } else {
             if (!map_.teach[c].wired) continue;
-            questions.push_back(ServoQuestion{ServoQuestion::Kind::input, map_.teach[c].input});
+            q = ServoQuestion{ServoQuestion::Kind::input, map_.teach[c].input};
         }
-        asked.push_back(c);
+        const int k = q.kind == ServoQuestion::Kind::position ? 0 : 1;
+        questions[k].push_back(q);
+        asked[k].push_back(c);
     }
-    if (questions.empty()) return;
     // the program's own questions watch the servos when they ask every servo's pulse
     const bool every_pulse = std::all_of(std::begin(map_.axes), std::end(map_.axes),
                                          [](const AxisMap& m) { return m.feedback == FeedbackSource::position; });
-    if (r == kFeedback && every_pulse) watch_.program_asked(now_us);
-    const Exchange e = ask(std::move(questions), now_us);
-    if (!e.answered) return;
-    for (std::size_t i = 0; i < asked.size(); ++i) {
-        const int c = asked[i];
-        const ServoReading& reading = e.readings[i];
-        if (r == kFeedback) {
-            take_feedback(c, reading, now_us);
-        } else if (reading.kind == ServoReading::Kind::value) {
-            values_[r][c].value = static_cast<std::uint8_t>(reading.value);
-            values_[r][c].valid = true;
+    if (r == kFeedback && every_pulse && !questions[0].empty()) watch_.program_asked(now_us);
+    for (int k = 0; k < 2; ++k) {
+        if (questions[k].empty() || !answering_) continue;
+        const Exchange e = ask(std::move(questions[k]), now_us);
+        if (!e.answered) continue;
+        for (std::size_t i = 0; i < asked[k].size(); ++i) {
+            const int c = asked[k][i];
+            const ServoReading& reading = e.readings[i];
+            if (r == kFeedback) {
+                take_feedback(c, reading, now_us);
+            } else if (reading.kind == ServoReading::Kind::value) {
+                count_answer(e.questions[i], true);
+                values_[r][c].value = static_cast<std::uint8_t>(reading.value);
+                values_[r][c].valid = true;
+            }
         }
     }
-    flush(now_us);  // servos found with no pulse get their targets again
+    settle_suspects(now_us);
+    flush(now_us);
+}
+
+// Positions where the servo cannot be: a controller error may have sent it home (the register is
+// read at once); else each is a miss of its question.
+void ServoCard::settle_suspects(std::int64_t now_us) {
+    if (suspects_.empty()) return;
+    const std::vector<Suspect> suspects = std::move(suspects_);
+    suspects_.clear();
+    if (!dialect_.error_names.empty() && !checking_errors_) {
+        errors_at_us_ = now_us;
+        if (check_errors(now_us)) return;
+    }
+    for (const Suspect& x : suspects) {
+        say_once("unreachable", "the servo controller on " + name_ + " answered a pulse of " +
+                                    std::to_string(x.qus / kQuartersPerUs) + " us for channel " + std::to_string(x.channel) +
+                                    ", where the servo cannot be; such answers are dropped");
+        count_answer({ServoQuestion::Kind::position, x.channel}, false);
+    }
+}
+
+void ServoCard::count_answer(const ServoQuestion& q, bool good) {
+    if (q.kind == ServoQuestion::Kind::errors) return;
+    const bool position = q.kind == ServoQuestion::Kind::position;
+    int& misses = question_misses_[{position, q.number}];
+    if (good) {
+        misses = 0;
+        return;
+    }
+    ++misses;
+    if (misses < kMissesToLose) return;
+    int axis = -1;
+    for (int a = 0; a < kAxes && position; ++a)
+        if (map_.axes[a].channel == q.number) axis = a;
+    // no good value to go by: the axis's feedback reads as its last target, which holds it
+    if (axis >= 0 && map_.axes[axis].feedback == FeedbackSource::position) values_[kFeedback][axis].valid = false;
+    const std::string what = position ? "the position of channel " + std::to_string(q.number)
+                                      : "input " + (protocol_ == ServoProtocol::ssc32 ? std::string(1, static_cast<char>('A' + q.number))
+                                                                                     : std::to_string(q.number));
+    say_once("misses " + what, "the servo controller on " + name_ + " gave " + std::to_string(kMissesToLose) +
+                                   " answers in a row to " + what + " that are missing or cannot be; " +
+                                   (axis >= 0 ? "axis " + std::to_string(axis) + " reads as its last target until a good one comes"
+                                              : "it keeps its last good value"));
 }
 
 std::int64_t ServoCard::due_us(int axis) const {
@@ -239,28 +273,55 @@ void ServoCard::pace(std::int64_t now_us) {
 void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
     Value& v = values_[kFeedback][axis];
     const AxisMap& m = map_.axes[axis];
-    if (m.feedback == FeedbackSource::position) take_position(axis, reading, now_us);
-    if (reading.kind != ServoReading::Kind::value) return;
-    v.value = static_cast<std::uint8_t>(m.feedback == FeedbackSource::position ? value_for(m, reading.value) : reading.value);
+    if (m.feedback == FeedbackSource::position) {
+        int qus = 0;
+        if (!take_position(axis, reading, now_us, &qus)) return;
+        v.value = static_cast<std::uint8_t>(value_for(m, qus));
+    } else {
+        count_answer({ServoQuestion::Kind::input, m.feedback_input}, reading.kind == ServoReading::Kind::value);
+        if (reading.kind != ServoReading::Kind::value) return;
+        v.value = static_cast<std::uint8_t>(reading.value);
+    }
     v.valid = true;
 }
 
-void ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us) {
+bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus) {
     Servo& s = servos_[axis];
+    const AxisMap& m = map_.axes[axis];
+    const ServoQuestion question{ServoQuestion::Kind::position, m.channel};
     switch (reading.kind) {
-    case ServoReading::Kind::value:
-        return;
+    case ServoReading::Kind::value: {
+        int at = reading.value;
+        // a reading in the step of the target sent is that target: a resting servo reads as sent
+        if (dialect_.position_step_us > 0 && s.on_controller) {
+            const int step_qus = dialect_.position_step_us * kQuartersPerUs;
+            const int sent = static_cast<int>(std::lround(s.to_qus));
+            if (sent / step_qus == at / step_qus) at = sent;
+        }
+        if (!s.check.possible(at, now_us, pulse_for(m, 0), pulse_for(m, kAxisMax), m.speed_us_per_s)) {
+            suspects_.push_back({m.channel, at});  // a miss, unless an error the controller reports explains it
+            return false;
+        }
+        count_answer(question, true);
+        s.check.good(at, now_us);
+        if (qus) *qus = at;
+        return true;
+    }
     case ServoReading::Kind::no_pulse:
         // the servo is off (after an error, a power loss, or never driven): it stays so until
         // the user re-engages it
+        count_answer(question, true);
         s.known = false;
+        s.check.forget();
         if ((connecting_ || (s.on_controller && now_us - s.sent_us >= kPulseFrameUs)) &&
             releases_.release(axis, no_pulse_cause_.empty() ? "its pulse stopped" : no_pulse_cause_))
             just_released_.push_back(axis);
-        return;
+        return false;
     case ServoReading::Kind::impossible:
-        return;
+        count_answer(question, false);
+        return false;
     }
+    return false;
 }
 
 bool ServoCard::group_pending() const {
@@ -303,13 +364,15 @@ void ServoCard::engage_released(std::int64_t now_us) {
         const Value& input = values_[kFeedback][a];
         s.moving = false;
         s.target_due = false;
-        if (e.readings[i].kind == ServoReading::Kind::value) {
+        int qus = 0;
+        if (take_position(a, e.readings[i], now_us, &qus)) {
             s.known = true;  // driven after all: the controller moves it from there
-            s.from_qus = s.to_qus = e.readings[i].value;
+            s.from_qus = s.to_qus = qus;
         } else if (m.feedback == FeedbackSource::input && input.valid) {
             // its potentiometer says where it is: a first target there moves nothing
             const int at = pulse_for(m, input.value);
             where_they_are.push_back({m.channel, at, 0});
+            s.check.target(at);
             s.known = true;
             s.from_qus = s.to_qus = at;
         } else {
@@ -319,6 +382,7 @@ void ServoCard::engage_released(std::int64_t now_us) {
         s.on_controller = false;
         s.changed = true;
     }
+    settle_suspects(now_us);
     releases_.engage();
     if (!jumping.empty())
         say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
@@ -349,6 +413,7 @@ void ServoCard::watch_positions(std::int64_t now_us) {
         else
             take_position(a, e.readings[i], now_us);
     }
+    settle_suspects(now_us);
     flush(now_us);
 }
 
@@ -366,7 +431,10 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
         lose(now_us);
         return e;
     }
-    if (got != static_cast<long>(answer.size())) return e;  // the registers keep their last values
+    if (got != static_cast<long>(answer.size())) {
+        for (const ServoQuestion& question : e.questions) count_answer(question, false);
+        return e;  // the registers keep their last values
+    }
     misses_ = 0;
     // anything more than was asked for: the answers cannot be trusted to line up
     std::uint8_t extra[kMostExtraBytes];
@@ -376,7 +444,7 @@ ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::in
         all.insert(all.end(), extra, extra + more);
         while (link_.receive(extra, sizeof extra, 0) > 0) {
         }
-        if (is_text(all.data(), all.size()))
+        if (is_text_line(all.data(), all.size()))
             say_once("text", "the servo controller on " + name_ +
                                  " answered with text where it should answer bytes; such answers are dropped");
         else
@@ -426,18 +494,12 @@ void ServoCard::flush(std::int64_t now_us) {
     }
     if (group.empty()) return;
     std::vector<ServoMove> moves;
-    std::vector<int> jumping;
     for (int a : group) {
-        if (!servos_[a].known) {
-            jumping.push_back(a);
-            continue;
-        }
-        const double to = pulse_for(map_.axes[a], servos_[a].output);
+        const Servo& s = servos_[a];
+        if (!s.known) continue;  // driven, not yet read: the controller limits it from where it is
+        const double to = pulse_for(map_.axes[a], s.output);
         moves.push_back({(to - at_qus(a, now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
     }
-    if (!jumping.empty())
-        say_once("jump", "axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
-                             " no pulse yet and will jump to the first target at the servo's own speed");
     // speeds change on the way at the card's next access or tick; a late target only where the
     // back end's tick is sure to send it
     const GroupPlan plan = plan_group(moves, map_.move_ms, dialect_.units, ticked_ ? OnTheWay::starts : OnTheWay::speeds);
@@ -463,6 +525,7 @@ void ServoCard::flush(std::int64_t now_us) {
         }
         s.from_qus = s.known ? from : to;
         s.to_qus = to;
+        s.check.target(to);
         s.start_us = now_us;
         s.moving = s.known && p.distance > 0;
         s.next_step = 1;
@@ -478,18 +541,19 @@ void ServoCard::flush(std::int64_t now_us) {
     send(bytes, now_us);
 }
 
-void ServoCard::check_errors(std::int64_t now_us) {
-    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_ || checking_errors_) return;
+bool ServoCard::check_errors(std::int64_t now_us) {
+    if (!answering_ || dialect_.error_names.empty() || now_us < errors_at_us_ || checking_errors_) return false;
     errors_at_us_ = now_us + kErrorCheckPeriodUs;
     checking_errors_ = true;
-    check_error_register(now_us);
+    const bool found = check_error_register(now_us);
     checking_errors_ = false;
+    return found;
 }
 
-void ServoCard::check_error_register(std::int64_t now_us) {
+bool ServoCard::check_error_register(std::int64_t now_us) {
     const Exchange e = ask({ServoQuestion{ServoQuestion::Kind::errors, 0}}, now_us);
     if (e.answered) errors_read_us_ = now_us;
-    if (!e.answered || e.readings[0].value == 0) return;
+    if (!e.answered || e.readings[0].value == 0) return false;
     const int bits = e.readings[0].value;
     std::string first;
     for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
@@ -501,6 +565,7 @@ void ServoCard::check_error_register(std::int64_t now_us) {
     // after an error the controller may have sent its servos home or off: the ones it switched
     // off stay released, the others are sent back
     no_pulse_cause_ = first.empty() ? "off after a controller error" : "off after a " + first.substr(0, first.find(" ("));
+    for (Servo& s : servos_) s.check.forget();  // sent home, or off: anywhere it could be sent
     connecting_ = true;
     read_positions(now_us);
     connecting_ = false;
@@ -508,6 +573,7 @@ void ServoCard::check_error_register(std::int64_t now_us) {
     for (Servo& s : servos_) s.on_controller = false;
     for (Servo& s : servos_) s.changed = s.written;
     flush(now_us);
+    return true;
 }
 
 void ServoCard::connect(std::int64_t now_us) {
@@ -518,6 +584,7 @@ void ServoCard::connect(std::int64_t now_us) {
     for (Servo& s : servos_) {
         s.on_controller = false;
         s.speed_units = -1;
+        s.check.forget();  // a controller set up again: its servos may stand anywhere
     }
     errors_at_us_ = now_us;
     check_errors(now_us);
@@ -566,13 +633,14 @@ void ServoCard::read_positions(std::int64_t now_us) {
     const Exchange e = ask(questions, now_us);
     for (int a = 0; a < kAxes; ++a) {
         Servo& s = servos_[a];
-        s.known = e.answered && e.readings[static_cast<std::size_t>(a)].kind == ServoReading::Kind::value;
-        if (e.answered) take_position(a, e.readings[static_cast<std::size_t>(a)], now_us);
+        int qus = 0;
+        s.known = e.answered && take_position(a, e.readings[static_cast<std::size_t>(a)], now_us, &qus);
         if (!s.known) continue;
-        s.from_qus = s.to_qus = e.readings[static_cast<std::size_t>(a)].value;
+        s.from_qus = s.to_qus = qus;
         s.moving = false;
         s.target_due = false;
     }
+    settle_suspects(now_us);
 }
 
 bool ServoCard::send(const std::vector<std::uint8_t>& bytes, std::int64_t now_us) {

@@ -11,11 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "backends/servocard/answer_check.h"
 #include "backends/servocard/serial_link.h"
 #include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_release.h"
@@ -50,6 +52,7 @@ public:
     // of the moves under way, on screens where the program asks nothing too; never in the middle
     // of a pass's group of targets.
     void tick(std::int64_t now_us) override;
+    // When a correction of a move under way is next due (kNoTickDue: none).
     std::int64_t tick_due_us() const override;
 
     bool answering() const { return answering_; }
@@ -80,6 +83,7 @@ private:
         std::size_t next_step = 1;   // its next speed change on the way
         bool target_due = false;     // its target goes out at the plan's start
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
+        PositionCheck check;         // whether an answer of its position can be true
     };
     struct Value {
         std::uint8_t value = kAxisCentre;
@@ -96,8 +100,11 @@ private:
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
     void ask_register(Register r, std::int64_t now_us);
     void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
-    // What a reading of the servo's own pulse says of the servo.
-    void take_position(int axis, const ServoReading& reading, std::int64_t now_us);
+    // What a reading of the servo's own pulse says of the servo; true (and the pulse in qus) when
+    // it is a good reading.
+    bool take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus = nullptr);
+    // Misses counted per question, in a row; named once when they reach kMissesToLose.
+    void count_answer(const ServoQuestion& q, bool good);
     // Names the servos just found released, in one line.
     void say_released();
     // The user's re-engage: each released servo moves from where it is, at its limits, where that
@@ -106,7 +113,7 @@ private:
     void watch_positions(std::int64_t now_us);
     bool group_pending() const;
     std::uint8_t feedback_value(int axis) const;
-    // Sends the changed targets as one group move, as planned.
+    // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
     // Sends what the moves under way have due by now: their speed changes and late targets.
     void pace(std::int64_t now_us);
@@ -115,8 +122,10 @@ private:
     // Where a servo is on its way, as planned.
     double at_qus(int axis, std::int64_t now_us) const;
     // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
-    void check_errors(std::int64_t now_us);
-    void check_error_register(std::int64_t now_us);
+    // True when the register had errors.
+    bool check_errors(std::int64_t now_us);
+    bool check_error_register(std::int64_t now_us);
+    void settle_suspects(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
     void read_positions(std::int64_t now_us);
@@ -163,6 +172,11 @@ private:
     std::string no_pulse_cause_;  // why a servo found with no pulse now has none
     bool engage_asked_ = false;
     bool checking_errors_ = false;
+    std::map<std::pair<bool, int>, int> question_misses_;
+    struct Suspect {
+        int channel, qus;
+    };
+    std::vector<Suspect> suspects_;  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
 };
 
 }  // namespace armpanel

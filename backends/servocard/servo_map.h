@@ -2,6 +2,7 @@
 // where each axis's feedback and each teaching-device channel is read from, each servo's speed
 // and acceleration limits, the baud rate.
 #pragma once
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ constexpr int kDefaultBaud = 115200;
 constexpr int kDefaultMoveMs = 0;          // no least time for a move
 constexpr int kAnswerAuto = 0;             // answer_ms unset: worked out from the baud rate
 constexpr int kAnswerSlackMs = 5;          // a controller's own delay, over the time on the line
+constexpr int kAnswerMinMs = 1;
 constexpr int kAnswerMaxMs = 1000;
 constexpr int kDefaultSpeedUsPerS = 1000;  // about 90 degrees a second on a hobby servo
 constexpr int kSpeedMaxUsPerS = 100000;
@@ -67,6 +69,30 @@ struct ServoMapRead {
                                       // first 20, then "NAME: and K more")
     bool ok() const { return errors.empty(); }
 };
+
+struct ServoMapReader;  // a file being read (servo_map.cpp)
+
+// A setting of servo.txt: the word that starts its line, its arguments as a usage line shows
+// them, the ranges they take on a protocol's controller (from the constants), what it sets in the
+// words docs/servo-controllers.md uses, and its reader ("" when the line is good, else what is
+// wrong with it).
+struct ServoSetting {
+    const char* name;
+    const char* arguments;
+    std::string (*ranges)(ServoProtocol protocol);
+    const char* sets;
+    std::string (*read)(ServoMapReader& reader, const std::vector<std::string_view>& words, int line);
+};
+
+// Every setting, in the order docs/servo-controllers.md lists them.
+std::span<const ServoSetting> servo_settings();
+
+// The setting a line starting with `name` sets; null when none does.
+const ServoSetting* find_servo_setting(std::string_view name);
+// "usage: NAME ARGUMENTS (RANGES)", as a refused line of that setting is told on that protocol.
+std::string servo_setting_usage(const ServoSetting& setting, ServoProtocol protocol);
+// What a line starting with a word no setting has is told: the word (escaped) and every setting's name.
+std::string unknown_servo_setting(std::string_view word);
 
 // Reads the text of a mapping file over the defaults; the channels and inputs are checked
 // against what the protocol's controller has. Errors are named by `name`.

@@ -123,9 +123,10 @@ std::size_t answer_bytes(ServoQuestion::Kind) { return 1; }
 ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
     if (question.kind == ServoQuestion::Kind::input) return {ServoReading::Kind::value, answer[0]};
     if (answer[0] == 0) return {ServoReading::Kind::no_pulse};
-    // the middle of the 10 us step the byte names
+    // the middle of the 10 us step the byte names; the controller's pulses are 500-2500 us
     const int qus = (answer[0] * kSsc32PulseUnitUs + kSsc32PulseUnitUs / 2) * kQuartersPerUs;
-    if (!plausible_pulse(qus)) return {ServoReading::Kind::impossible, qus};
+    if (answer[0] < kSsc32PulseMinUs / kSsc32PulseUnitUs || answer[0] > kSsc32PulseMaxUs / kSsc32PulseUnitUs)
+        return {ServoReading::Kind::impossible, qus};
     return {ServoReading::Kind::value, qus};
 }
 
@@ -139,11 +140,12 @@ const ServoDialect kDialects[kServoProtocols] = {
      compact::answer_bytes, compact::decode, "",
      {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
       "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
-      "script program counter error"}},
+      "script program counter error"},
+     0},
     {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
      {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr,
      {1, 0, kSsc32SpeedMax, 0, true},  // S in whole us/s, T for the group
-     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}},
+     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs},
 };
 
 }  // namespace

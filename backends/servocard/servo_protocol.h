@@ -36,6 +36,8 @@ constexpr double kMaestroAccelUnitUsPerS2 = 312.5;  // 0.25 us per 10 ms per 80 
 constexpr int kSsc32Channels = 32;       // servo channels 0..31
 constexpr int kSsc32Inputs = 8;          // analog inputs A..H, read 0..255
 constexpr int kSsc32PulseUnitUs = 10;    // QP answers the pulse in steps of 10 us
+constexpr int kSsc32PulseMinUs = 500;    // the pulses it sends, so the only QP answers it gives
+constexpr int kSsc32PulseMaxUs = 2500;
 constexpr int kSsc32MoveMaxMs = 65535;
 constexpr int kSsc32SpeedMax = 65535;
 constexpr int kSerialBitsPerByte = 10;   // start, eight data bits, stop
@@ -96,6 +98,8 @@ struct ServoDialect {
     std::string_view version_question;
     // Names of the error register's bits, lowest first (empty: no error register).
     std::vector<std::string_view> error_names;
+    // The step a position answer counts in, in us (0: a whole pulse).
+    int position_step_us;
 };
 
 const ServoDialect& servo_dialect(ServoProtocol p);

@@ -1,5 +1,7 @@
 #include "backends/simcard/card_log.h"
 
+#include <cstdio>
+
 namespace armpanel {
 
 std::string card_log_line(const CardAccess& a) {
@@ -12,23 +14,37 @@ std::string card_log_line(const CardAccess& a) {
 
 CardLog::CardLog(CardWindow& inner, bool keep_in_memory) : inner_(inner), keep_(keep_in_memory) {}
 
-CardLog::~CardLog() {
-    if (file_) std::fclose(file_);
+namespace {
+constexpr std::size_t kPendingBytes = 1 << 16;  // lines handed to the file in pieces of this size
 }
 
-bool CardLog::open(const char* path) {
-    if (file_) std::fclose(file_);
-    file_ = std::fopen(path, "w");
-    return file_ != nullptr;
+CardLog::~CardLog() { close(); }
+
+bool CardLog::open(const char* path, std::string* why) {
+    close();
+    open_ = file_.begin(path, why);
+    return open_;
 }
 
 void CardLog::flush() {
-    if (file_) std::fflush(file_);
+    if (!open_) return;
+    file_.append(pending_);
+    pending_.clear();
+}
+
+bool CardLog::close(std::string* why) {
+    if (!open_) return true;
+    flush();
+    open_ = false;
+    return file_.commit(why);
 }
 
 void CardLog::record(const CardAccess& a) {
     if (keep_) entries_.push_back(a);
-    if (file_) std::fprintf(file_, "%s\n", card_log_line(a).c_str());
+    if (!open_) return;
+    pending_ += card_log_line(a);
+    pending_ += '\n';
+    if (pending_.size() >= kPendingBytes) flush();
 }
 
 void CardLog::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {

@@ -2,11 +2,11 @@
 //   MS OP SEG:OFF VALUE    e.g. "54.000 W D000:00E0 80"  (virtual ms, W or R, hex address, hex byte)
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/card.h"
+#include "platform/file_save.h"
 
 namespace armpanel {
 
@@ -30,9 +30,12 @@ public:
     CardLog(const CardLog&) = delete;
     CardLog& operator=(const CardLog&) = delete;
 
-    // Writes the lines to this file from now on; false if it cannot be created.
-    bool open(const char* path);
-    void flush();
+    // Writes the lines to this file from now on, through the one writer: they replace the file
+    // at close() (or at the end of the log). False, with why, if it cannot be made.
+    bool open(const char* path, std::string* why = nullptr);
+    void flush();  // the lines so far handed to the file
+    // The file put in place; false, with why, when a write failed on the way (a full disk).
+    bool close(std::string* why = nullptr);
 
     void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
     std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
@@ -46,7 +49,9 @@ private:
 
     CardWindow& inner_;
     bool keep_;
-    std::FILE* file_ = nullptr;
+    FileReplacement file_;
+    bool open_ = false;
+    std::string pending_;  // lines not yet handed to the file
     std::vector<CardAccess> entries_;
 };
 

@@ -53,9 +53,20 @@ void ArmWindow::close() {
     shown_ = false;
 }
 
-bool ArmWindow::open(const Box& place) {
+void ArmWindow::show_again() {
+    if (!window_) return;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+        stale_ = true;  // drawn whole: what it showed is gone
+    }
+    SDL_RaiseWindow(window_);
+}
+
+bool ArmWindow::open(const WindowRect& place, int scale) {
+    scale_ = std::max(1, scale);
     const bool placed = place.w > 0 && place.h > 0;
-    const int w = placed ? place.w : kArmWindowWidth, h = placed ? place.h : kArmWindowHeight;
+    const int w = placed ? place.w : kArmWindowWidth * scale_, h = placed ? place.h : kArmWindowHeight * scale_;
     const int anywhere = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
     window_ = SDL_CreateWindow(kArmWindowTitle, placed ? place.x : anywhere, placed ? place.y : anywhere, w, h,
                                SDL_WINDOW_RESIZABLE);
@@ -64,10 +75,17 @@ bool ArmWindow::open(const Box& place) {
         return false;
     }
     // a desktop too small for the whole window has it smaller, the view shrunk, the sliders whole
-    SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth), std::min(h, kArmWindowMinHeight));
+    SDL_SetWindowMinimumSize(window_, std::min(w, kArmWindowMinWidth * scale_), std::min(h, kArmWindowMinHeight * scale_));
+    // the picture is never larger than the screen, whatever size the window is given
+    SDL_Rect screen{};
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) == 0 && screen.w > 0 && screen.h > 0) {
+        most_w_ = std::max(screen.w, kArmWindowMinWidth * scale_);
+        most_h_ = std::max(screen.h, kArmWindowMinHeight * scale_);
+        SDL_SetWindowMaximumSize(window_, most_w_, most_h_);
+    }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
-    model_.resize(w, h);
+    model_.resize(std::max(1, w / scale_), std::max(1, h / scale_));
     shown_ = true;
     if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
     // a gamepad is welcome but not needed; those plugged in now arrive as device-added events.
@@ -120,16 +138,16 @@ bool ArmWindow::handle_pad_event(const SDL_Event& e, std::int64_t now_us) {
 }
 
 bool ArmWindow::to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const {
-    *own_x = x;
-    *own_y = y;
+    *own_x = to_model(x);
+    *own_y = to_model(y);
     if (window_id == window_id_) return true;
     SDL_Window* other = SDL_GetWindowFromID(window_id);
     if (!other) return false;
     int ox = 0, oy = 0, ax = 0, ay = 0;
     SDL_GetWindowPosition(other, &ox, &oy);
     SDL_GetWindowPosition(window_, &ax, &ay);
-    *own_x = x + ox - ax;
-    *own_y = y + oy - ay;
+    *own_x = to_model(x + ox - ax);
+    *own_y = to_model(y + oy - ay);
     return true;
 }
 
@@ -143,8 +161,8 @@ bool ArmWindow::pointer_now(const Motion* motion, std::int64_t now_us, int* x, i
     if (check_due && query_pointer(x11_, &sx, &sy, held)) {
         last_check_us_ = now_us;
         SDL_GetWindowPosition(window_, &wx, &wy);
-        *x = sx - wx;
-        *y = sy - wy;
+        *x = to_model(sx - wx);
+        *y = to_model(sy - wy);
         return true;
     }
     if (!motion || !to_own(motion->window_id, motion->x, motion->y, x, y)) return false;
@@ -197,7 +215,7 @@ bool ArmWindow::handle_pointer_event(const SDL_Event& e, std::int64_t now_us) {
         }
         if (e.motion.windowID != window_id_) return false;
         model_.set_shift((SDL_GetModState() & KMOD_SHIFT) != 0);
-        model_.mouse_move(e.motion.x, e.motion.y, now_us);
+        model_.mouse_move(to_model(e.motion.x), to_model(e.motion.y), now_us);
         return true;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -245,7 +263,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
-            model_.paint_into(nullptr, w, h);  // the surface it painted into is made anew
+            fit_model(w, h);  // the surface it painted into is made anew
         }
         stale_ = true;
         return true;
@@ -345,8 +363,9 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
 // The model paints straight into the surface where it has the canvas's layout and room for the
 // least canvas; elsewhere into its own memory, its rows converted into the surface as they are sent.
 void ArmWindow::paint_in(SDL_Surface* surface) {
-    const bool fits = surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
-                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight;
+    const bool fits = scale_ == 1 && surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch == surface->w * 4 &&
+                      !SDL_MUSTLOCK(surface) && surface->w >= kArmWindowMinWidth && surface->h >= kArmWindowMinHeight &&
+                      surface->w <= most_w_ && surface->h <= most_h_;
     const Canvas& canvas = model_.pixels();
     if (fits) {
         if (canvas.lent != surface->pixels || canvas.width != surface->w || canvas.height != surface->h) {
@@ -354,9 +373,9 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
             stale_ = true;
         }
     } else if (canvas.lent) {
-        model_.paint_into(nullptr, surface->w, surface->h);
-    } else if (surface->w != model_.width() || surface->h != model_.height()) {
-        model_.resize(surface->w, surface->h);
+        fit_model(surface->w, surface->h);
+    } else if (model_width(surface->w) != model_.width() || model_height(surface->h) != model_.height()) {
+        model_.resize(model_width(surface->w), model_height(surface->h));
     }
 }
 
@@ -367,10 +386,14 @@ void ArmWindow::send_rows(int top, int bottom) {
     if (!surface) return;
     const Canvas& canvas = model_.pixels();
     const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
-    const int x = changed.x, w = std::min(surface->w, changed.x + changed.w) - x;
+    const int x = changed.x, w = std::min(to_model(surface->w), changed.x + changed.w) - x;
     top = changed.y;
-    bottom = std::min({changed.y + changed.h, surface->h, canvas.height});
+    bottom = std::min({changed.y + changed.h, to_model(surface->h), canvas.height});
     if (bottom <= top || w <= 0) return;
+    if (scale_ > 1) {
+        send_scaled(surface, Rect{x, top, w, bottom - top});
+        return;
+    }
     if (canvas.data() != surface->pixels) {
         if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
         const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(canvas.width) +
@@ -382,6 +405,30 @@ void ArmWindow::send_rows(int top, int bottom) {
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     }
     const SDL_Rect rect{x, top, w, bottom - top};
+    SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+}
+
+// Model pixels `r` to the surface, each a square of scale_ window pixels, and to the screen.
+void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
+    const Canvas& canvas = model_.pixels();
+    const int out_w = r.w * scale_, out_h = r.h * scale_;
+    scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(out_h));
+    for (int row = 0; row < r.h; ++row) {
+        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(r.y + row) * static_cast<std::size_t>(canvas.width) +
+                                    static_cast<std::size_t>(r.x);
+        std::uint32_t* to = scaled_.data() + static_cast<std::size_t>(row * scale_) * static_cast<std::size_t>(out_w);
+        for (int col = 0; col < r.w; ++col) std::fill_n(to + col * scale_, scale_, from[col]);
+        for (int copy = 1; copy < scale_; ++copy)
+            std::copy_n(to, out_w, to + static_cast<std::size_t>(copy) * static_cast<std::size_t>(out_w));
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int wx = r.x * scale_, wy = r.y * scale_;
+    SDL_ConvertPixels(out_w, out_h, SDL_PIXELFORMAT_RGB888, scaled_.data(), out_w * 4, surface->format->format,
+                      static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{wy} * surface->pitch +
+                          std::ptrdiff_t{wx} * surface->format->BytesPerPixel,
+                      surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect rect{wx, wy, out_w, out_h};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 

@@ -1,8 +1,11 @@
 // The arm window ("armpanel — arm"): the arm view and the teaching device's panel, drawn in
 // software into the window surface, fed by the mouse over it and by a hot-plugged gamepad.
 #pragma once
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "armview/arm_view_model.h"
 #include "backends/window/window_companion.h"
@@ -15,13 +18,14 @@ struct _SDL_GameController;
 
 namespace armpanel {
 
-constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm";
+// The caption says how the window comes back once closed (a key the window host takes for itself).
+constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm (closed, it comes back with Ctrl+F12)";
 constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
 // A drag follows its motion events, and asks the X server where the pointer and its button are
 // at most this often while they come (at every follow when none came).
 constexpr std::int64_t kArmDragCheckUs = 100'000;
-constexpr CompanionSize kArmWindowSize{kArmWindowWidth, kArmWindowHeight, kArmWindowMinHeight};
+constexpr CompanionSize kArmWindowSize{kArmWindowWidth, kArmWindowHeight, kArmWindowMinHeight, kArmWindowMinWidth};
 // A redraw goes to the window a band of rows at a time, as many as the time given fits by the
 // cost of a row so far: it starts high, rises half way to what a dearer band took and falls
 // slowly; held under a ceiling, so that one band slowed by the system cannot stop the redraws.
@@ -39,15 +43,16 @@ public:
     ArmWindow(const ArmWindow&) = delete;
     ArmWindow& operator=(const ArmWindow&) = delete;
 
-    // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up); false
-    // with the reason in error().
-    bool open(const Box& place);
+    // Opens the window at `place` (empty: where the desktop puts it; SDL's video is up), its
+    // picture and input at a whole `scale`; false with the reason in error().
+    bool open(const WindowRect& place, int scale = 1);
     const std::string& error() const { return error_; }
 
     bool handle_event(const SDL_Event& e, std::int64_t now_us) override;
     void tick(std::int64_t now_us, std::int64_t draw_budget_ns) override;
     std::int64_t next_tick_us() const override;
     bool reads_devices() const override { return pad_ != nullptr; }
+    void show_again() override;
     void close() override;
 
     ArmViewModel& model() { return model_; }
@@ -75,12 +80,22 @@ private:
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
+    void send_scaled(SDL_Surface* surface, const Rect& model_rect);
+    // Window pixels as the model's, and the model's size for a window of w x h: never more than
+    // the screen holds, whatever size the window is given.
+    int to_model(int window_px) const { return window_px / scale_; }
+    int model_width(int w) const { return std::max(1, std::min(w, most_w_) / scale_); }
+    int model_height(int h) const { return std::max(1, std::min(h, most_h_) / scale_); }
+    void fit_model(int w, int h) { model_.paint_into(nullptr, model_width(w), model_height(h)); }
 
     ArmViewModel model_;
     std::string error_;
     SDL_Window* window_ = nullptr;
     std::uint32_t window_id_ = 0;
+    int scale_ = 1;  // each model pixel a square of this many window pixels
+    std::vector<std::uint32_t> scaled_;  // a band enlarged on its way to the surface
     X11Connection x11_;  // the window's X connection, if it is on X
+    int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up

@@ -19,7 +19,7 @@ FramePresenter::~FramePresenter() {
     if (shadow_) SDL_FreeSurface(shadow_);
 }
 
-Box FramePresenter::place() const {
+WindowRect FramePresenter::place() const {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     return letterbox_picture(w, h, width_, height_);
@@ -80,7 +80,7 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, Row
         invalid_ = false;
         rects.push_back(SDL_Rect{0, 0, w, h});
     }
-    const Box place = letterbox_picture(w, h, width_, height_);
+    const WindowRect place = letterbox_picture(w, h, width_, height_);
     const PixelLayout layout{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift,
                              surface->format->Amask};
     auto* out = static_cast<std::uint32_t*>(surface->pixels);
@@ -117,7 +117,7 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, Row
                         static_cast<std::size_t>(col1 - col0));
         }
         if (row == row0) break;
-        const Box drawn = scale_rows(picture, col0, col1, row0, row, place, layout, out, surface->pitch);
+        const WindowRect drawn = scale_rows(picture, col0, col1, row0, row, place, layout, out, surface->pitch);
         if (drawn.w > 0 && drawn.h > 0) rects.push_back(SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h});
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -40,7 +40,7 @@ public:
     // Whether the last present left nothing to draw.
     bool up_to_date() const { return up_to_date_ && !invalid_; }
     // The picture's place in the window, in window pixels.
-    Box place() const;
+    WindowRect place() const;
     // Presents that brought the window fully up to date.
     std::uint64_t presents() const { return presents_; }
     // Why the last present drew nothing, or empty.

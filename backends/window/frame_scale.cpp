@@ -12,7 +12,7 @@ std::uint32_t pack(const PixelLayout& l, unsigned r, unsigned g, unsigned b) {
 // First window column (or row) of source column (or row) `i` when `n` source pixels fill `len`.
 int edge(int i, int n, int len) { return static_cast<int>(static_cast<std::int64_t>(i) * len / n); }
 
-Box scale_whole(const Picture& src, int col0, int col1, int row0, int row1, const Box& place, int factor,
+WindowRect scale_whole(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place, int factor,
                 const PixelLayout& layout, std::uint32_t* out, int pitch) {
     std::uint32_t packed[kColours];
     for (int c = 0; c < kColours; ++c) packed[c] = pack(layout, src.colours[c].r, src.colours[c].g, src.colours[c].b);
@@ -29,11 +29,11 @@ Box scale_whole(const Picture& src, int col0, int col1, int row0, int row1, cons
         for (int k = 1; k < factor; ++k)
             std::copy(line, line + w, reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(line) + std::ptrdiff_t{k} * pitch));
     }
-    return Box{x0, place.y + row0 * factor, w, (row1 - row0) * factor};
+    return WindowRect{x0, place.y + row0 * factor, w, (row1 - row0) * factor};
 }
 
 // Smaller than the picture: each window pixel is the mean colour of the source pixels it covers.
-Box scale_down(const Picture& src, int col0, int col1, int row0, int row1, const Box& place,
+WindowRect scale_down(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place,
                const PixelLayout& layout, std::uint32_t* out, int pitch) {
     // the window pixels whose cover touches the rows and columns asked for
     const int wx0 = edge(col0, src.width, place.w), wx1 = std::max(wx0 + 1, edge(col1 - 1, src.width, place.w) + 1);
@@ -56,14 +56,14 @@ Box scale_down(const Picture& src, int col0, int col1, int row0, int row1, const
             if (n > 0) line[wx] = pack(layout, (r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
         }
     }
-    return Box{place.x + wx0, place.y + wy0, std::min(wx1, place.w) - wx0, std::min(wy1, place.h) - wy0};
+    return WindowRect{place.x + wx0, place.y + wy0, std::min(wx1, place.w) - wx0, std::min(wy1, place.h) - wy0};
 }
 
 }  // namespace
 
-Box scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const Box& place, const PixelLayout& layout,
+WindowRect scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place, const PixelLayout& layout,
                std::uint32_t* out, int pitch) {
-    if (col1 <= col0 || row1 <= row0 || place.w <= 0 || place.h <= 0) return Box{place.x, place.y, 0, 0};
+    if (col1 <= col0 || row1 <= row0 || place.w <= 0 || place.h <= 0) return WindowRect{place.x, place.y, 0, 0};
     const int factor = place.w / src.width;
     if (factor >= 1 && place.w == src.width * factor && place.h == src.height * factor)
         return scale_whole(src, col0, col1, row0, row1, place, factor, layout, out, pitch);

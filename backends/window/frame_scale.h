@@ -24,7 +24,7 @@ struct Picture {
 // Draws the source rows [row0, row1) and columns [col0, col1) of `src`, shown in the window at
 // `place` (the whole picture's box in window pixels), into `out` (the window's pixels, `pitch`
 // bytes a row). Returns the window rectangle drawn.
-Box scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const Box& place, const PixelLayout& layout,
+WindowRect scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place, const PixelLayout& layout,
                std::uint32_t* out, int pitch);
 
 }  // namespace armpanel

@@ -17,6 +17,8 @@
 namespace armpanel {
 namespace {
 
+constexpr SDL_Keycode kShowCompanionKey = SDLK_F12;  // with Ctrl
+
 unsigned button_bit(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return 1u;
@@ -93,6 +95,14 @@ bool WindowHost::engage_key(int sym, unsigned mod) {
     return true;
 }
 
+// Ctrl+F12: a closed companion comes back (the program's screens give Ctrl with a function key
+// to no command).
+bool WindowHost::show_companion_key(int sym, unsigned mod) {
+    if (sym != kShowCompanionKey || !(mod & KMOD_CTRL) || (mod & (KMOD_ALT | KMOD_GUI))) return false;
+    if (companion_) companion_->show_again();
+    return true;
+}
+
 // Whether this idle poll runs another pass of the tick at once instead of sleeping: while a
 // button is held, so that the repeats due at a tick all come in it.
 bool WindowHost::held_button_pass_due() {
@@ -150,7 +160,7 @@ void WindowHost::handle_event(const SDL_Event& e) {
     if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
     switch (e.type) {
     case SDL_KEYDOWN: {
-        if (engage_key(e.key.keysym.sym, e.key.keysym.mod)) break;
+        if (engage_key(e.key.keysym.sym, e.key.keysym.mod) || show_companion_key(e.key.keysym.sym, e.key.keysym.mod)) break;
         KeyStroke stroke{};
         if (translate_key(e.key.keysym.sym, e.key.keysym.mod, &stroke)) keyboard_push(stroke.ascii, stroke.scan);
         break;

@@ -53,7 +53,7 @@ constexpr int kHeldPassesPerTick = 3;
 class WindowHost final : public Host {
 public:
     // scale 0: the largest whole factor that fits the desktop, beside a companion of this size
-    // when one will be attached (w 0: none).
+    // when one will be attached (w 0: none); a larger scale than fits is brought down to that.
     explicit WindowHost(int scale = 0, CompanionSize beside = {});
     ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
@@ -64,8 +64,12 @@ public:
     // A second window served beside the panel (null: none), until the host closes SDL.
     void attach(WindowCompanion* companion) { companion_ = companion; }
     SDL_Window* sdl_window() const { return window_; }
-    // Where the companion goes, chosen with the panel's place (empty without a companion size).
-    const Box& companion_place() const { return companion_place_; }
+    // Where the companion goes and at what factor, chosen with the panel's place and scale
+    // (empty without a companion size).
+    const WindowRect& companion_place() const { return companion_place_; }
+    int companion_scale() const { return companion_scale_; }
+    // The whole factor the window opened at.
+    int opening_scale() const { return opening_scale_; }
     // Frames shown in full so far (for the benchmarks).
     std::uint64_t presents() const { return presenter_ ? presenter_->presents() : 0; }
     // Card waits that the host's own work in them made longer than asked (for the benchmarks).
@@ -109,6 +113,7 @@ private:
     std::int64_t to_ns_or_never(std::int64_t us) const;
     void handle_event(const SDL_Event& e);
     bool engage_key(int sym, unsigned mod);
+    bool show_companion_key(int sym, unsigned mod);
     void show_mouse();
 
     RealClock clock_;
@@ -122,7 +127,9 @@ private:
     PointerCursor pointer_;
     std::unique_ptr<FramePresenter> presenter_;
     WindowCompanion* companion_ = nullptr;
-    Box companion_place_{0, 0, 0, 0};
+    WindowRect companion_place_{0, 0, 0, 0};
+    int companion_scale_ = 1;
+    int opening_scale_ = 1;
     bool sdl_up_ = false;
     std::int64_t last_main_pass_us_ = 0;
     bool in_dialog_ = false;  // polls come from outside the main loop: the panel was raised

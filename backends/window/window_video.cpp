@@ -19,15 +19,17 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0) SDL_GetDisplayBounds(0, &desk);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     if (beside.w > 0) {
-        const PairPlace place = place_pair(Box{desk.x, desk.y, desk.w, desk.h}, scale, beside);
+        const PairPlace place = place_pair(WindowRect{desk.x, desk.y, desk.w, desk.h}, scale, beside);
         scale = place.scale;
         x = place.panel.x;
         y = place.panel.y;
         companion_place_ = place.companion;
-    } else if (scale <= 0) {
-        scale = fitting_scale(desk.w, desk.h);
+        companion_scale_ = place.companion_scale;
+    } else {
+        const int fits = fitting_scale(desk.w, desk.h);
+        scale = scale > 0 ? std::min(scale, fits) : fits;
     }
-    scale = std::min(scale, kLargestScale);
+    opening_scale_ = scale;
     window_ = SDL_CreateWindow(kWindowTitle, x, y, kScreenWidth * scale, kScreenHeight * scale,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
@@ -71,7 +73,7 @@ bool WindowHost::picture_changed() const {
 // The whole factor the picture is shown at, or 0 when it is not a whole one.
 int WindowHost::picture_scale() const {
     if (!presenter_) return 0;
-    const Box place = presenter_->place();
+    const WindowRect place = presenter_->place();
     const int scale = place.w / kScreenWidth;
     return scale > 0 && place.w == kScreenWidth * scale && place.h == kScreenHeight * scale ? scale : 0;
 }

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 extern char** environ;
 
 namespace armpanel {
@@ -47,9 +49,8 @@ Said run_armpanel(const std::vector<std::string>& args, const std::filesystem::p
 
 TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
     namespace fs = std::filesystem;
-    const fs::path scratch = fs::temp_directory_path() / ("armpanel-messages-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
+    const ScratchFolder folder("messages");
+    const fs::path& scratch = folder.path();
     std::ofstream(scratch / "file") << "x";  // a file where --folder wants a folder
     struct Case {
         std::vector<std::string> args;
@@ -59,7 +60,8 @@ TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
     const std::string in_file = (scratch / "file").string() + "/";
     const Case cases[] = {
         {{"--\x1b]0;owned\x07"}, 2, "armpanel: unknown option '--\\x1b]0;owned\\x07' (--help lists them)\n"},
-        {{"--card", "maestro\n:x"}, 2, "armpanel: --card needs sim, mem, maestro:PORT or ssc32:PORT, not 'maestro\\n:x'\n"},
+        {{"--card", "maestro\n:x"}, 2, "armpanel: --card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro\\n:x'\n"},
+        {{(scratch / "GONE\x1b.men").string()}, 2, "armpanel: " + (scratch / "GONE\\x1b.men").string() + ": no such file\n"},
         {{"--folder", in_file + "w\tork\xc3\xa9"}, 1, "armpanel: --folder " + in_file + "w\\tork\\xc3\\xa9: Not a directory\n"},
     };
     for (const Case& c : cases) {
@@ -67,7 +69,6 @@ TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
         EXPECT_EQ(r.status, c.status) << c.err;
         EXPECT_EQ(r.err, c.err);
     }
-    fs::remove_all(scratch);
 }
 
 }  // namespace

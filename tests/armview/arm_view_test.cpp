@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "backends/headless/arm_shot.h"
+#include "platform/font.h"
 #include "tests/support/headless_fixture.h"
 
 namespace armpanel {
@@ -54,6 +55,36 @@ TEST(ArmViewPicture, PosesGhostAndPathMatchTheirGoldenImages) {
         for (std::int64_t t = 0; t <= c.lag_ms * kMs; t += 10 * kMs) model.advance(t);
         SCOPED_TRACE(c.golden);
         expect_image_matches_golden(c.golden, canvas_image(model.draw()));
+    }
+}
+
+// The caption (its light grey over the sky) in a narrow arm window is broken into lines at
+// spaces, each whole inside the window; at the full width it is one line.
+TEST(ArmViewPicture, TheCaptionBreaksIntoLinesInANarrowWindow) {
+    constexpr std::uint32_t kCaptionGrey = rgb(200, 206, 218);
+    constexpr int kTop = 6, kStep = kGlyphSize + 2;
+    // caption pixels in rows [top, top + kGlyphSize) from column x0 on
+    auto caption_in = [&](const Canvas& c, int top, int x0) {
+        int n = 0;
+        for (int y = top; y < top + kGlyphSize; ++y)
+            for (int x = x0; x < c.width; ++x) n += c.pixels[static_cast<std::size_t>(y * c.width + x)] == kCaptionGrey;
+        return n;
+    };
+    struct Case {
+        int width;
+        int lines;
+    };
+    for (const Case c : {Case{kArmWindowWidth, 1}, Case{kArmWindowMinWidth, 2}}) {
+        SimulatedCard card;
+        ArmViewModel model(card, default_joint_table(), nullptr);
+        model.resize(c.width, kArmWindowHeight);
+        model.advance(0);
+        const Canvas& canvas = model.draw();
+        SCOPED_TRACE(c.width);
+        for (int line = 0; line < c.lines; ++line) EXPECT_GT(caption_in(canvas, kTop + line * kStep, 0), 0) << "line " << line;
+        EXPECT_EQ(caption_in(canvas, kTop + c.lines * kStep, 0), 0) << "a line too many";
+        for (int line = 0; line < c.lines; ++line)
+            EXPECT_EQ(caption_in(canvas, kTop + line * kStep, c.width - kTop), 0) << "line " << line << " runs to the edge";
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -13,6 +16,13 @@
 
 namespace armpanel {
 namespace {
+
+// The usage a refused line of setting `name` is told, from the table of settings.
+std::string usage(const char* name) {
+    const ArmSetting* s = find_arm_setting(name);
+    if (!s) ADD_FAILURE() << "no setting " << name;
+    return s ? arm_setting_usage(*s) : "";
+}
 
 std::string stderr_of(const std::function<void(std::FILE*)>& body) {
     std::FILE* err = std::tmpfile();
@@ -58,9 +68,10 @@ TEST(JointTable, LinesOverrideTheirRowsAndBadLinesAreNamedAndIgnored) {
     int bad = 0;
     const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
     EXPECT_EQ(bad, 6);
-    for (const char* line : {"arm.txt:5: unknown joint 'wrist'", "arm.txt:6: base needs two angles",
-                             "arm.txt:7: bend needs two angles", "arm.txt:8: turn: angles must lie in -360..360",
-                             "arm.txt:9: gripper: openings must lie in 0..200", "arm.txt:10: gripper needs two openings"})
+    for (const std::string& line : {"arm.txt:5: " + unknown_arm_setting("wrist"), "arm.txt:6: " + usage("base"),
+                                    "arm.txt:7: " + usage("bend"), std::string("arm.txt:8: turn: angles must lie in -360..360"),
+                                    std::string("arm.txt:9: gripper: openings must lie in 0..200"),
+                                    "arm.txt:10: " + usage("gripper")})
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(err.find("arm.txt:2:"), std::string::npos) << err;
     EXPECT_NE(err.find("default is kept"), std::string::npos);
@@ -112,8 +123,8 @@ TEST(JointTable, LinkLinesSetTheArmsLengths) {
     EXPECT_EQ(t.links.upper_mm, 200.5);
     EXPECT_EQ(t.links.fore_mm, d.fore_mm);
     EXPECT_EQ(t.links.hand_mm, 60);
-    for (const char* line : {"arm.txt:3: link lengths must lie in 10..1000 mm",
-                             "arm.txt:4: link needs a part", "arm.txt:5: link needs a part"})
+    for (const std::string& line : {std::string("arm.txt:3: link lengths must lie in 10..1000 mm"),
+                                    "arm.txt:4: " + usage("link"), "arm.txt:5: " + usage("link")})
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     // as the README lists them, with comments after the values
     EXPECT_EQ(apply_joint_lines("link base  100         # the floor to the shoulder's axis\n", "arm.txt", t, nullptr), 0);
@@ -140,10 +151,11 @@ TEST(JointTable, LimitFloorAndBoxLinesSayWhereTheArmMayGo) {
     int bad = 0;
     const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
     EXPECT_EQ(bad, 7) << err;
-    for (const char* line : {"arm.txt:5: floor needs one height in mm", "arm.txt:6: box needs six positions",
-                             "arm.txt:7: box: each side's first position must lie below its second",
-                             "arm.txt:8: floor: positions must lie in -5000..5000 mm", "arm.txt:9: limit needs a joint",
-                             "arm.txt:10: limit: the lowest angle comes first", "arm.txt:11: limit needs a joint"})
+    for (const std::string& line : {"arm.txt:5: " + usage("floor"), "arm.txt:6: " + usage("box"),
+                                    std::string("arm.txt:7: box: each side's first position must lie below its second"),
+                                    std::string("arm.txt:8: floor: positions must lie in -5000..5000 mm"),
+                                    "arm.txt:9: " + usage("limit"), std::string("arm.txt:10: limit: the lowest angle comes first"),
+                                    "arm.txt:11: " + usage("limit")})
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     ASSERT_TRUE(t.walls.floor_z);
     EXPECT_EQ(*t.walls.floor_z, 20.5);
@@ -158,23 +170,58 @@ TEST(JointTable, LimitFloorAndBoxLinesSayWhereTheArmMayGo) {
     for (Joint j : {Joint::base, Joint::shoulder, Joint::bend, Joint::turn}) EXPECT_FALSE(t.limits[static_cast<int>(j)]);
 }
 
+// The arm view's page and arm.txt's manual page list the settings of the table, in its words.
+TEST(JointTable, ThePagesListEverySettingAsTheTableHasIt) {
+    auto text_of = [](const std::string& path) {
+        std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + path);
+        return std::string{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    };
+    const std::string page = text_of("/docs/arm-view.md");
+    ASSERT_FALSE(page.empty());
+    std::set<std::string> names;
+    for (const ArmSetting& s : arm_settings()) {
+        names.insert(s.name);
+        EXPECT_NE(page.find("`" + std::string(s.name) + " " + s.arguments + "`"), std::string::npos) << s.name;
+        EXPECT_NE(page.find(s.sets), std::string::npos) << s.sets;
+    }
+    std::istringstream man(text_of("/package/man/arm.txt.5"));
+    std::set<std::string> entries;
+    bool in_settings = false;
+    for (std::string line; std::getline(man, line);) {
+        if (line.rfind(".SH ", 0) == 0) in_settings = line == ".SH SETTINGS";
+        if (in_settings && line.rfind(".BI \"", 0) == 0) entries.insert(line.substr(5, line.find(' ', 5) - 5));
+    }
+    EXPECT_EQ(entries, names);
+}
+
+TEST(JointTable, AWrongShapeIsToldItsUsageWithTheRangesOfTheConstants) {
+    EXPECT_EQ(usage("link"), "usage: link PART LENGTH (base, upper, fore or hand; 10..1000 mm)");
+    EXPECT_EQ(usage("gripper"), "usage: gripper AT0 AT255 (mm 0..200)");
+    EXPECT_EQ(usage("box"), "usage: box X0 X1 Y0 Y1 Z0 Z1 (-5000..5000 mm, each side's first below its second)");
+    EXPECT_EQ(unknown_arm_setting("wrist"),
+              "unknown setting 'wrist' (base, shoulder, elbow, bend, turn, gripper, link, limit, floor or box)");
+    for (const ArmSetting& s : arm_settings()) EXPECT_EQ(find_arm_setting(s.name), &s);
+}
+
 TEST(JointTable, TakesAnyWhiteSpaceAndCommentsAfterARow) {
     struct Case {
         const char* text;
-        double bend_at_0;  // the row the text leaves
+        Joint joint;  // the row the text names
+        double at_0;  // what it leaves there
         int bad;
     };
+    const JointTable d = default_joint_table();
     const Case cases[] = {
-        {"base -10 10\n\f\n", -90, 0},                          // a line of only a form feed
-        {"\v\n\f\r\n", -90, 0},
-        {"bend      -90   90     # mean of axes 3 and 4\n", -90, 0},  // the README's own table
-        {"bend\f-45\v45#note\n", -45, 0},
-        {"bend -45 # 45\n", -90, 1},                              // the comment leaves one angle
+        {"base -10 10\n\f\n", Joint::base, -10, 0},                          // a line of only a form feed
+        {"\v\n\f\r\n", Joint::base, d.row(Joint::base).at_0, 0},
+        {"bend      -60   60     # mean of axes 3 and 4\n", Joint::bend, -60, 0},  // laid out as the docs' table
+        {"bend\f-45\v45#note\n", Joint::bend, -45, 0},
+        {"bend -45 # 45\n", Joint::bend, d.row(Joint::bend).at_0, 1},          // the comment leaves one angle
     };
     for (const Case& c : cases) {
         JointTable t = default_joint_table();
         EXPECT_EQ(apply_joint_lines(c.text, "arm.txt", t, nullptr), c.bad) << c.text;
-        EXPECT_EQ(t.row(Joint::bend).at_0, c.bend_at_0) << c.text;
+        EXPECT_EQ(t.row(c.joint).at_0, c.at_0) << c.text;
     }
 }
 
@@ -207,7 +254,7 @@ TEST(JointTable, AMissingFileGivesTheDefaultsSilently) {
     std::ofstream(path, std::ios::binary) << "base -90 90\nelbow 1 2 3\n";
     const std::string err2 = stderr_of([&](std::FILE* f) { t = load_joint_table(path, f); });
     EXPECT_EQ(t.row(Joint::base).at_255, 90);
-    EXPECT_NE(err2.find(path + ":2: elbow needs two angles"), std::string::npos) << err2;
+    EXPECT_NE(err2.find(path + ":2: " + usage("elbow")), std::string::npos) << err2;
     std::remove(path.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include "obj3/obj3.h"
 #include "platform/graphics.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -64,8 +65,7 @@ protected:
 
 private:
     // One file per test, as ctest runs the tests side by side.
-    std::string path_ = testing::TempDir() + "armpanel_menu_" +
-                        testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    std::string path_ = temp_path(std::string("menu_") + testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt");
 };
 
 // Two titles of three and two entries.
@@ -292,7 +292,7 @@ TEST_F(MenuTest, TitleAndEntryLinesLoseTheirLineEnds) {
 
 TEST_F(MenuTest, MalformedFilesAreCutToTheLimits) {
     // Missing file: an empty bar that draws nothing and chooses nothing.
-    menu.Carica((testing::TempDir() + "armpanel_no_such_menu.txt").c_str());
+    menu.Carica(temp_path("no_such_menu.txt").c_str());
     EXPECT_EQ(menu.nt, 0);
     ShowBar();
     std::vector<std::uint8_t> blue(kScreenWidth * kScreenHeight, kBackground);

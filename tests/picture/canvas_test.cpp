@@ -129,5 +129,16 @@ TEST(Canvas, TextIsTheGlyphsBitsClipped) {
         }
 }
 
+TEST(Canvas, AResizeToASmallerPictureGivesTheMemoryBack) {
+    Canvas c;
+    c.resize(4000, 3000);
+    c.resize(640, 480);
+    EXPECT_LE(c.pixels.capacity(), 2u * 640 * 480);
+    EXPECT_EQ(c.pixels.size(), 640u * 480);
+    c.resize(600, 480);  // a little smaller: the memory is reused, not taken anew
+    EXPECT_EQ(c.pixels.size(), 600u * 480);
+    EXPECT_EQ(c.pixels.capacity(), 640u * 480);
+}
+
 }  // namespace
 }  // namespace armpanel

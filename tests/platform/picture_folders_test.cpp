@@ -1,5 +1,7 @@
 // Pictures the working folder lacks come from the fallback folders, in order; the working
 // folder's own copy, in any case, always wins.
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "platform/picture_folders.h"
@@ -68,6 +70,44 @@ TEST_F(PictureFolders, EachUnreadablePictureIsNamedOnceWithTheFoldersSearched) {
     const std::string searched = "(searched " + fs::current_path().string() + ", " + (dir_ / "installed").string() + ")";
     EXPECT_EQ(text, "armpanel: cannot read r2.bmp " + searched + "\n" + "armpanel: cannot read r9.bmp " + searched +
                         "\n" + "armpanel: cannot read edit2.gif " + searched + "\n");
+}
+
+TEST_F(PictureFolders, OneTheWorkingFolderCannotReadComesFromTheNextFolderSaidOnce) {
+    namespace fs = std::filesystem;
+    fs::create_directories("installed");
+    for (const char* name : {"edit2.gif", "pannell2.gif", "r1.bmp", "r2.bmp", "r3.bmp"}) write(std::string("installed/") + name, "x");
+    fs::create_directory("edit2.gif");
+    ASSERT_EQ(::mkfifo("pannell2.gif", 0600), 0);  // opened as a picture, it would wait for ever
+    fs::create_symlink("/dev/zero", "r1.bmp");
+    write("r2.bmp", "");
+    write("R3.BMP", "here");
+    const std::string installed = (dir_ / "installed").string();
+    set_picture_folders({installed});
+    struct Case {
+        const char* name;
+        std::string path;
+        std::string why;  // empty: said nothing
+    };
+    const Case cases[] = {
+        {"edit2.gif", installed + "/edit2.gif", "a folder"},
+        {"pannell2.gif", installed + "/pannell2.gif", "a FIFO"},
+        {"r1.bmp", installed + "/r1.bmp", "a device"},
+        {"r2.bmp", installed + "/r2.bmp", "empty"},
+        {"r3.bmp", "R3.BMP", ""},
+    };
+    for (const Case& c : cases) {
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(picture_path(c.name), c.path) << c.name;
+        EXPECT_EQ(picture_path(c.name), c.path) << c.name;  // every screen asks again
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.why.empty() ? "" : "armpanel: " + std::string(c.name) + " in " + fs::current_path().string() +
+                                                 " cannot be read (" + c.why + "); the one in " + installed + " is taken\n");
+    }
+    // the start-up report finds them all, without waiting on the FIFO: only the 8 given nowhere are named
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(report_unreadable_pictures(out), 8);
+    std::fclose(out);
 }
 
 }  // namespace

@@ -2,31 +2,25 @@
 #pragma once
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <memory>
 #include <string>
 
 #include "tests/platform/frame_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 
 class TempDirTest : public FrameTest {
 protected:
-    std::filesystem::path old_;
+    std::unique_ptr<InScratchFolder> scratch_;
     std::filesystem::path dir_;
 
     void SetUp() override {
         FrameTest::SetUp();
-        old_ = std::filesystem::current_path();
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = std::filesystem::temp_directory_path() /
-               (std::string("armpanel-") + info->name() + "-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
+        scratch_ = std::make_unique<InScratchFolder>(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = scratch_->path();
     }
-    void TearDown() override {
-        std::filesystem::current_path(old_);
-        std::filesystem::remove_all(dir_);
-    }
+    void TearDown() override { scratch_.reset(); }
 
     static void write(const std::string& name, const std::string& content) {
         std::ofstream(name, std::ios::binary) << content;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -26,6 +27,7 @@
 #include "screens/screens.h"
 #include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -87,19 +89,15 @@ class LongRun : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        home_ = fs::current_path();
-        dir_ = fs::path(temp_path("long-run"));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        scratch_ = std::make_unique<InScratchFolder>("long-run");
+        dir_ = scratch_->path();
         for (const auto& e : fs::directory_iterator(fs::path(ARMPANEL_SOURCE_DIR) / "assets"))
             if (e.is_regular_file()) fs::copy_file(e.path(), dir_ / e.path().filename());
-        fs::current_path(dir_);
         if (const char* s = std::getenv("ARMPANEL_LONG_RUN_SEED")) seed_ = static_cast<std::uint32_t>(std::stoul(s));
         rng_.seed(seed_);
     }
     void TearDown() override {
-        fs::current_path(home_);
-        fs::remove_all(dir_);
+        scratch_.reset();
         HeadlessTest::TearDown();
     }
 
@@ -386,7 +384,8 @@ protected:
         rng_.seed(seed);
     }
 
-    fs::path home_, dir_;
+    std::unique_ptr<InScratchFolder> scratch_;
+    fs::path dir_;
     std::uint32_t seed_ = kDefaultSeed;
     std::mt19937 rng_;
     std::deque<std::string> recent_;

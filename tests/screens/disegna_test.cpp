@@ -13,7 +13,7 @@ namespace {
 // and a pixel that shows it is there.
 struct Tabled {
     std::string name;
-    Box box;
+    ScreenArea box;
     std::function<void()> draw;
     int x, y, colour;
 };
@@ -38,7 +38,7 @@ void AddPicture(std::vector<Tabled>& out, std::string name, int x1, int y1, cons
                    x1 + 1, y1 + 1, 15});
 }
 
-void AddText(std::vector<Tabled>& out, std::string name, Box r, const char* label, int j) {
+void AddText(std::vector<Tabled>& out, std::string name, ScreenArea r, const char* label, int j) {
     out.push_back({name + " " + label, r, [=] {
                        PulText b;
                        b.SetShow(r.x1, r.y1, r.x2, r.y2, 1, 0, 1, label, j, 1, 0, 0, 0, Pul());
@@ -128,8 +128,8 @@ std::vector<Tabled> EditWidgets() {
 }
 
 // Boxes of the table cells and row lamps, which the table tests read themselves.
-std::vector<Box> TableBoxes() {
-    std::vector<Box> out;
+std::vector<ScreenArea> TableBoxes() {
+    std::vector<ScreenArea> out;
     for (int i = 0; i < 8; i++) {
         out.push_back({19, 226 + 30 * i, 27, 234 + 30 * i});
         for (int j = 0; j < 8; j++) out.push_back({37 + 49 * j, 219 + 30 * i, 70 + 49 * j, 240 + 30 * i});
@@ -153,11 +153,11 @@ protected:
     }
 
     // Every pixel outside the widgets shows the background picture.
-    void ExpectBackgroundAround(const std::vector<Box>& boxes, const char* file) {
+    void ExpectBackgroundAround(const std::vector<ScreenArea>& boxes, const char* file) {
         const std::vector<unsigned char> bg = Background(file);
         ASSERT_EQ(bg.size(), static_cast<std::size_t>(kScreenWidth * kScreenHeight)) << file;
         std::vector<bool> covered(bg.size(), false);
-        for (const Box& b : boxes)
+        for (const ScreenArea& b : boxes)
             for (int y = b.y1; y <= b.y2; y++)
                 for (int x = b.x1; x <= b.x2; x++) covered[pixel_index(x, y)] = true;
         int wrong = 0, first = -1;
@@ -170,11 +170,11 @@ protected:
                             << first / kScreenWidth << ")";
     }
 
-    static std::vector<Box> Boxes(const std::vector<Tabled>& widgets, bool with_table) {
-        std::vector<Box> out;
+    static std::vector<ScreenArea> Boxes(const std::vector<Tabled>& widgets, bool with_table) {
+        std::vector<ScreenArea> out;
         for (const Tabled& w : widgets) out.push_back(w.box);
         if (with_table)
-            for (const Box& b : TableBoxes()) out.push_back(b);
+            for (const ScreenArea& b : TableBoxes()) out.push_back(b);
         return out;
     }
 };

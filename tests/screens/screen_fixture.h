@@ -4,6 +4,7 @@
 #include <gif_lib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,11 @@
 #include "screens/screens.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 
-struct Box {
+struct ScreenArea {
     int x1, y1, x2, y2;
 };
 
@@ -40,21 +42,16 @@ protected:
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (char& c : name)
             if (c == '/') c = '_';
-        previous_ = fs::current_path();
-        work_ = fs::path(ARMPANEL_BINARY_DIR) / "screens-work" / name;
-        fs::remove_all(work_);
-        fs::create_directories(work_);
+        scratch_ = std::make_unique<InScratchFolder>("screens-" + name);
         for (const auto& f : fs::directory_iterator(fs::path(ARMPANEL_SOURCE_DIR) / "assets"))
-            fs::copy_file(f.path(), work_ / f.path().filename());
-        fs::current_path(work_);
+            fs::copy_file(f.path(), scratch_->path() / f.path().filename());
         pictures_at_load();
         state_at_start();
     }
 
     void TearDown() override {
         closegraph();
-        std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(work_);
+        scratch_.reset();
         HeadlessTest::TearDown();
     }
 
@@ -85,7 +82,7 @@ protected:
     bool Lit(int x, int y) const { return pixel_at(x, y) == 12; }
 
     // Reads the three digits of a readout frame back from their segments.
-    Shown Read(const Box& b) const {
+    Shown Read(const ScreenArea& b) const {
         // Middle pixel of each segment in a 6 x 11 digit cell, segments 0 to 6.
         static const int seg[7][2] = {{2, 0}, {5, 2}, {5, 7}, {2, 10}, {0, 7}, {0, 2}, {2, 5}};
         // Segments lit per digit, bit s for segment s.
@@ -125,8 +122,7 @@ protected:
     }
 
 private:
-    std::filesystem::path previous_;
-    std::filesystem::path work_;
+    std::unique_ptr<InScratchFolder> scratch_;
 };
 
 }  // namespace armpanel

@@ -1,6 +1,8 @@
 // Saving over an existing file: its permission bits and links kept, nothing written through a
 // planted link, a read-only file left alone, and the data on disk before the rename.
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -73,22 +75,6 @@ TEST_F(FileSave, ALinkKeepsPointingAtTheFileItReplaces) {
         EXPECT_EQ(mode_of("other/REAL.men"), 0600u);
         EXPECT_EQ(folder(), (std::vector<std::string>{"SEQ.men", "other"}));
         EXPECT_EQ(std::distance(fs::directory_iterator("other"), fs::directory_iterator()), 1) << "left beside it";
-    }
-}
-
-TEST_F(FileSave, NeverWritesThroughAPlantedLink) {
-    fs::create_directory("other");
-    for (bool old_file : {true, false}) {
-        put_file("other/victim.txt", "secret");
-        fs::remove("SEQ.men");
-        fs::remove("SEQ.men.new");
-        if (old_file) put_file("SEQ.men", file_of({kA}));
-        fs::create_symlink("other/victim.txt", "SEQ.men.new");
-        EXPECT_TRUE(save()) << old_file;
-        EXPECT_EQ(file_bytes("other/victim.txt"), "secret") << old_file;
-        EXPECT_FALSE(fs::is_symlink("SEQ.men")) << old_file;
-        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kB})) << old_file;
-        EXPECT_EQ(folder(), (std::vector<std::string>{"SEQ.men", "SEQ.men.new", "other"})) << old_file;
     }
 }
 
@@ -238,6 +224,33 @@ int no_unnamed_files(const char*, unsigned) {
     return -1;
 }
 
+TEST_F(FileSave, NeverWritesThroughAPlantedLink) {
+    fs::create_directory("other");
+    const std::string fresh = fresh_name("SEQ.men", ::getpid());
+    for (bool unnamed : {true, false}) {
+        if (!unnamed) file_open_unnamed = no_unnamed_files;
+        put_file("other/victim.txt", "secret");
+        put_file("SEQ.men", file_of({kA}));
+        fs::remove(fresh);
+        fs::create_symlink("other/victim.txt", fresh);
+        std::string why;
+        EXPECT_FALSE(replace_file("SEQ.men", file_of({kB}), &why)) << unnamed;
+        EXPECT_EQ(why, fresh + " exists");
+        EXPECT_EQ(file_bytes("other/victim.txt"), "secret") << unnamed;
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA})) << unnamed;
+        EXPECT_TRUE(fs::is_symlink(fresh)) << unnamed;
+        // a link under the names of other saves is no reason to fail
+        fs::remove(fresh);
+        fs::create_symlink("other/victim.txt", "SEQ.men.new");
+        fs::create_symlink("other/victim.txt", fresh_name("SEQ.men", 999999999));
+        EXPECT_TRUE(save()) << unnamed;
+        EXPECT_EQ(file_bytes("other/victim.txt"), "secret") << unnamed;
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kB})) << unnamed;
+        fs::remove("SEQ.men.new");
+        fs::remove(fresh_name("SEQ.men", 999999999));
+    }
+}
+
 TEST_F(FileSave, TheNewFileIsUnnamedUntilFlushedOrUnderNewWhereTheSystemLacksThat) {
     for (bool unnamed : {true, false}) {
         put_file("SEQ.men", file_of({kA}));
@@ -245,22 +258,45 @@ TEST_F(FileSave, TheNewFileIsUnnamedUntilFlushedOrUnderNewWhereTheSystemLacksTha
         if (!unnamed) file_open_unnamed = no_unnamed_files;
         EXPECT_TRUE(save()) << unnamed;
         const std::vector<std::string> seen =
-            unnamed ? std::vector<std::string>{"SEQ.men"} : std::vector<std::string>{"SEQ.men", "SEQ.men.new"};
+            unnamed ? std::vector<std::string>{"SEQ.men"} : std::vector<std::string>{"SEQ.men", fresh_name("SEQ.men", ::getpid())};
         EXPECT_EQ(seen_while_writing, seen);
         EXPECT_EQ(folder(), std::vector<std::string>{"SEQ.men"});
         EXPECT_EQ(file_bytes("SEQ.men"), file_of({kB}));
     }
 }
 
-TEST_F(FileSave, WithEveryNewNameTakenTheReasonIsGiven) {
-    put_file("SEQ.men", file_of({kA}));
-    for (int i = 0; i < kFreshNames; ++i) put_file("SEQ.men.new" + (i ? std::to_string(i) : ""), "junk");
+// A process that has ended: its id, not yet given to another.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(FileSave, TheLeftoverOfAnEndedSaveIsRemovedAndNothingElse) {
+    const pid_t gone = ended_process();
+    const std::string leftover = fresh_name("SEQ.men", gone);
+    const std::string ours = fresh_name("SEQ.men", ::getpid());  // an ended process had this id too
+    const std::string held = fresh_name("SEQ.men", ended_process());
+    const std::string alive = fresh_name("SEQ.men", 1);
     for (bool unnamed : {true, false}) {
         if (!unnamed) file_open_unnamed = no_unnamed_files;
-        std::string why;
-        EXPECT_FALSE(replace_file("SEQ.men", "5\r\n", &why));
-        EXPECT_EQ(why, "SEQ.men.new to SEQ.men.new9 all exist") << unnamed;
-        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA}));
+        put_file("SEQ.men", file_of({kA}));
+        for (const std::string& name : {leftover, ours, held, alive}) put_file(name, "junk");
+        put_file("SEQ.men.new", "the user's own");
+        put_file("OTHER.men" + leftover.substr(7), "another file's");
+        fs::create_directory(fresh_name("SEQ.men", gone + 1000000));
+        const int lock = ::open(held.c_str(), O_RDONLY);  // a save at work in another namespace
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        EXPECT_TRUE(save()) << unnamed;
+        ::close(lock);
+        EXPECT_EQ(file_bytes("SEQ.men"), file_of({kB}));
+        std::vector<std::string> kept{"OTHER.men" + leftover.substr(7), "SEQ.men", "SEQ.men.new", alive,
+                                      fresh_name("SEQ.men", gone + 1000000), held};
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(folder(), kept) << unnamed;
+        fs::remove(held);
+        fs::remove(alive);
     }
 }
 

@@ -1,6 +1,8 @@
 // StoreTest: the headless fixture run in a fresh empty folder, with an empty sequence and
 // helpers to build files, read them back and recognise the box a call stops on.
 #pragma once
+#include <stdlib.h>
+
 #include <cstdint>
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,10 +20,11 @@
 #include "platform/frame.h"
 #include "screens/screens.h"
 #include "dialogs/dialogs.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
 #include "tests/support/frame_access.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 
@@ -56,13 +60,13 @@ class StoreTest : public HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        home_ = std::filesystem::current_path();
-        dir_ = std::filesystem::temp_directory_path() /
-               ("armpanel-store-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-        std::filesystem::current_path(dir_);
+        scratch_ = std::make_unique<InScratchFolder>(std::string("store-") +
+                                                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = scratch_->path();
+        // a state folder of the test's own, that a user dropped to "nobody" may write to as well
+        state_ = std::make_unique<ScratchFolder>("store-state");
+        std::filesystem::permissions(state_->path(), std::filesystem::perms::all);
+        ::setenv("XDG_STATE_HOME", state_->path().c_str(), 1);
         state_at_start();
         MOD = 1;
         for (pos& r : rec) r = Pose(1, 2, 3, 4, 5, 6, 7);  // recognisable filler
@@ -72,8 +76,10 @@ protected:
         file_write = saved_writer_;
         file_sync = saved_sync_;
         file_open_unnamed = saved_opener_;
-        std::filesystem::current_path(home_);
-        std::filesystem::remove_all(dir_);
+        file_allocate = saved_allocator_;
+        scratch_.reset();
+        state_.reset();
+        ::unsetenv("XDG_STATE_HOME");
         HeadlessTest::TearDown();
     }
 
@@ -130,10 +136,13 @@ protected:
     }
 
 private:
-    std::filesystem::path home_, dir_;
+    std::unique_ptr<InScratchFolder> scratch_;
+    std::unique_ptr<ScratchFolder> state_;
+    std::filesystem::path dir_;
     FileWriter saved_writer_ = file_write;
     FileSync saved_sync_ = file_sync;
     UnnamedOpener saved_opener_ = file_open_unnamed;
+    FileAllocator saved_allocator_ = file_allocate;
 };
 
 }  // namespace armpanel

@@ -16,7 +16,7 @@ protected:
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
         window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
-        ASSERT_TRUE(window_->open(Box{0, 0, 0, 0})) << window_->error();
+        ASSERT_TRUE(window_->open(WindowRect{0, 0, 0, 0})) << window_->error();
     }
     void TearDown() override {
         window_.reset();

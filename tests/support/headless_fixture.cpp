@@ -76,10 +76,4 @@ void HeadlessTest::mouse_at(int x, int y, unsigned buttons) {
 Rgb HeadlessTest::rgb(int x, int y) const { return frame_colour(pixel_at(x, y)); }
 std::vector<Rgb> HeadlessTest::shot_frame() const { return frame_image().pixels; }
 
-std::string temp_path(const std::string& name) {
-    // test programs of several build folders may run at once
-    static const std::string process = std::to_string(std::random_device{}());
-    return ::testing::TempDir() + "armpanel-" + process + "-" + name;
-}
-
 }  // namespace armpanel

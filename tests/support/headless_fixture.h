@@ -22,7 +22,7 @@
 // For code that polls once: push_key(ascii, scan), mouse_at(x, y, buttons).
 // Golden images: a missing or different reference fails and writes the frame as
 // golden-actual/NAME.actual.png under the build folder; ARMPANEL_UPDATE_GOLDEN=1 writes the
-// reference instead. temp_path(NAME) names scratch files.
+// reference instead. temp_path(NAME) names scratch files (tests/support/scratch_folder.h).
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -39,6 +39,7 @@
 #include "platform/frame.h"
 #include "platform/pc_keys.h"
 #include "tests/support/frame_access.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 
@@ -86,9 +87,6 @@ private:
     std::unique_ptr<CardLog> log_;
     std::unique_ptr<HeadlessHost> host_;
 };
-
-// A path for a scratch file in the test's temporary folder, unique to this test process.
-std::string temp_path(const std::string& name);
 
 // Compares the frame (through the palette) exactly with tests/golden/NAME.png.
 void expect_frame_matches_golden(const std::string& name);

@@ -90,7 +90,16 @@ std::vector<std::uint8_t> ControllerEmulator::take(const std::uint8_t* data, std
     if (!answering_) return out;
     received_.insert(received_.end(), data, data + n);
     for (std::size_t i = 0; i < n; ++i) byte(data[i], now_us, out);
+    question_.insert(question_.end(), data, data + n);
+    if (out.empty()) return out;
+    if (fault_) fault_(question_, out);
+    question_.clear();
     return out;
+}
+
+void ControllerEmulator::set_answer_fault(AnswerFault fault) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fault_ = std::move(fault);
 }
 
 void ControllerEmulator::set_answering(bool on) {

@@ -40,6 +40,10 @@ public:
     // Takes bytes from the host at now_us; the bytes it answers.
     std::vector<std::uint8_t> take(const std::uint8_t* data, std::size_t n, std::int64_t now_us);
     void set_answering(bool on);
+    // A fault between the controller and the line: given each question (the bytes taken since the
+    // last answer) and its answer, it may change or drop (clear) the answer. Empty: none.
+    using AnswerFault = std::function<void(const std::vector<std::uint8_t>& question, std::vector<std::uint8_t>& answer)>;
+    void set_answer_fault(AnswerFault fault);
     // The speed of servos the host sets no speed for, in us/s (0: at the target at once).
     void set_speed_us_per_s(double speed);
     // The channel is driven at this pulse from power-on (its start-up setting).
@@ -87,6 +91,8 @@ protected:
     int baud_ = 115200;
     int answer_delay_us_ = kEmulatorAnswerDelayUs;
     std::vector<std::uint8_t> received_;
+    std::vector<std::uint8_t> question_;  // taken since the last answer
+    AnswerFault fault_;
 };
 
 // Compact binary protocol: Set Target 0x84, Set Speed 0x87, Set Acceleration 0x89, Get Position

@@ -16,6 +16,7 @@
 #include "screens/layout.h"
 #include "screens/screens.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -51,9 +52,8 @@ private:
 };
 
 TEST(Art, CommittedAssetsAreExactlyWhatTheGeneratorMakes) {
-    const fs::path out = fs::path(ARMPANEL_BINARY_DIR) / "art-test-out";
-    fs::remove_all(out);
-    fs::create_directories(out);
+    const ScratchFolder scratch("art");
+    const fs::path& out = scratch.path();
     const std::string tool = std::string(ARMPANEL_BINARY_DIR) + "/armpanel-art";
     ASSERT_EQ(std::system((tool + " " + out.string()).c_str()), 0) << tool;
     for (const char* name : kAssetFiles) {
@@ -62,7 +62,6 @@ TEST(Art, CommittedAssetsAreExactlyWhatTheGeneratorMakes) {
         EXPECT_TRUE(made == bytes_of(kAssets / name))
             << name << " differs from what armpanel-art makes; run armpanel-art assets";
     }
-    fs::remove_all(out);
 }
 
 TEST(Art, PicturesAreStandardSixteenColourBmpFiles) {

@@ -1,5 +1,7 @@
 #include "tools/seq/seq_cli.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -9,7 +11,8 @@
 #include <fstream>
 
 #include "platform/line_file.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
+#include "platform/open_file.h"
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
 #include "text/escaped.h"
@@ -19,6 +22,7 @@
 #include "tools/seq/seq_plot.h"
 #include "tools/seq/seq_servo.h"
 #include "tools/seq/seq_tip.h"
+#include "tools/seq/seq_urdf.h"
 
 namespace armpanel {
 namespace {
@@ -78,7 +82,7 @@ struct Parsed {
 };
 
 bool parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
-           const std::vector<std::string>& valued, Parsed& p, std::string& problem) {
+           const std::vector<std::string>& valued, Parsed& p, std::string& problem, std::size_t files = 1) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto in = [&](const std::vector<std::string>& v) {
@@ -101,7 +105,11 @@ bool parse(const std::vector<std::string>& args, const std::vector<std::string>&
             p.files.push_back(a);
         }
     }
-    if (p.files.size() != 1) {
+    if (files == 0 && !p.files.empty()) {
+        problem = "no file to name: " + escaped(p.files[0]);
+        return false;
+    }
+    if (p.files.size() != files) {
         problem = p.files.empty() ? "no file named" : "more than one file named";
         return false;
     }
@@ -127,6 +135,7 @@ int export_text(const std::vector<std::string>& args, std::string& out, std::str
 int import_csv(const std::vector<std::string>& args, std::string& out, std::string& err);
 int plot(const std::vector<std::string>& args, std::string& out, std::string& err);
 int tip(const std::vector<std::string>& args, std::string& out, std::string& err);
+int urdf(const std::vector<std::string>& args, std::string& out, std::string& err);
 
 const Command kCommands[] = {
     {"show", "show FILE.men", "Lists the sequence as the edit screen has it (line, axes 0-5, time),\n"
@@ -158,6 +167,12 @@ const Command kCommands[] = {
      "check finds it (the table names the limit; CSV's crosses column is 1). The arm's joints,\n"
      "lengths and limits come from --arm, else from the arm.txt beside FILE.men, else the\n"
      "defaults.", tip},
+    {"urdf", "urdf [--arm arm.txt] [-o FILE]",
+     "Writes the arm as a URDF robot (to standard output, or saved as FILE): its links at their\n"
+     "lengths, a revolute joint for each joint with arm.txt's soft limits (else its whole travel)\n"
+     "in radians, the differential wrist as its two motions (bend and turn), the fingers sliding\n"
+     "apart. The arm comes from --arm, else from the arm.txt in the current folder, else the\n"
+     "defaults.", urdf},
 };
 
 const Command* find(const std::string& name) {
@@ -247,11 +262,15 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
     if (!parse(args, {}, {"-o"}, p, problem) || !p.has("-o"))
         return usage_error(err, problem.empty() ? "-o NAME.men is missing" : problem, self("import").usage);
     const std::string& from = p.files[0];
-    std::FILE* f = std::fopen(from.c_str(), "rb");
+    std::string unread;
+    const int fd = open_ordinary(from.c_str(), &unread);
+    std::FILE* f = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
     if (!f) {
-        about_file(err, from, std::strerror(errno));
+        if (fd >= 0) ::close(fd);
+        about_file(err, from, fd >= 0 ? std::strerror(errno) : unread);
         return 1;
     }
+    note_input_file(fd);  // -o never replaces it
     std::vector<pos> poses;
     std::string error;
     const bool ok = parse_csv(f, poses, error);
@@ -283,11 +302,12 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
 bool arm_table(const Parsed& p, JointTable& table, std::string& err) {
     std::string path = p.get("--arm");
     if (path.empty()) {
-        const std::string& file = p.files[0];
+        const std::string file = p.files.empty() ? "" : p.files[0];
         const std::size_t slash = file.find_last_of('/');
         path = (slash == std::string::npos ? "" : file.substr(0, slash + 1)) + kArmFileName;
-    } else if (!std::ifstream(path, std::ios::binary)) {
-        about_file(err, path, std::strerror(errno));
+    } else if (const LineFile file = read_line_file(path); !file.found || !file.ok()) {
+        // the settings files' reader: a FIFO or device named by --arm never holds the tool
+        about_file(err, path, file.found ? file.error : std::strerror(ENOENT));
         return false;
     }
     std::FILE* messages = std::tmpfile();
@@ -320,6 +340,22 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     for (std::size_t i = 0; i < tips.size(); ++i)
         if (found[i]) tips[i].crossing = crossing_text(found[i]->limit);
     out += p.has("--csv") ? tip_csv(tips) : tip_table(tips);
+    return 0;
+}
+
+int urdf(const std::vector<std::string>& args, std::string& out, std::string& err) {
+    Parsed p;
+    std::string problem;
+    if (!parse(args, {}, {"--arm", "-o"}, p, problem, 0)) return usage_error(err, problem, self("urdf").usage);
+    JointTable table;
+    if (!arm_table(p, table, err)) return 1;
+    const std::string text = urdf_text(table);
+    if (!p.has("-o")) {
+        out += text;
+        return 0;
+    }
+    std::string why;
+    if (!replace_file(p.get("-o"), text, &why)) return cannot_write(err, p.get("-o"), why);
     return 0;
 }
 
@@ -372,7 +408,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
 std::string general_help() {
     std::string s = std::string("usage: ") + kTool + " COMMAND ...\n\nSequence files (NAME.men) outside the program.\n\n";
     for (const Command& c : kCommands) s += std::string("  ") + kTool + " " + c.usage + "\n";
-    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n";
+    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n"
+         "See " + kTool + "(1).\n";
     return s;
 }
 
@@ -402,7 +439,9 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
             out += std::string("usage: ") + kTool + " " + c->usage + "\n\n" + c->help + "\n";
             return 0;
         }
-    return c->run(args, out, err);
+    const int status = c->run(args, out, err);
+    forget_input_files();  // the command is over: what it read is no longer kept from writes
+    return status;
 }
 
 int print_seq(int status, const std::string& out, std::string err, std::FILE* to_out, std::FILE* to_err) {

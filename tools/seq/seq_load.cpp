@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "state/state.h"
 #include "platform/line_file.h"
+#include "platform/file_save.h"
 #include "platform/open_file.h"
 #include "store/sequence_text.h"
 #include "text/escaped.h"
@@ -123,11 +125,13 @@ void value_problem(long number, const WrittenLine& line, const std::string& what
 
 bool load_sequence(const std::string& path, LoadedSequence& loaded, std::string& error) {
     loaded = LoadedSequence{};
-    const int fd = open_ordinary(path.c_str());
+    std::string why;
+    const int fd = open_ordinary(path.c_str(), &why);
     if (fd < 0) {
-        error = escaped(path) + ": cannot be read as an ordinary file";
+        error = escaped(path) + ": " + (errno == ENOENT ? why : "cannot be read as an ordinary file (" + why + ")");
         return false;
     }
+    note_input_file(fd);  // what this command reads, its output never replaces
     static SequenceText file;  // as the program's reader gives it
     const bool read = read_sequence(fd, file) && ::lseek(fd, 0, SEEK_SET) == 0;
     std::FILE* f = read ? ::fdopen(fd, "rb") : nullptr;

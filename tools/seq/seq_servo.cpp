@@ -1,7 +1,8 @@
 #include "tools/seq/seq_servo.h"
 
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 #include "platform/line_file.h"
 #include "text/escaped.h"
@@ -22,8 +23,10 @@ double at_qus(const LineMove& line, int k, double t_s) {
 }  // namespace
 
 bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error) {
-    if (!std::ifstream(path)) {
-        error = "cannot read " + escaped(path);
+    // through the settings files' reader: a FIFO or device under the name never holds the tool
+    const LineFile file = read_line_file(path);
+    if (!file.found || !file.ok()) {
+        error = "cannot read " + escaped(path) + ": " + (file.found ? file.error : std::strerror(ENOENT));
         return false;
     }
     const ServoMapRead r = read_servo_map_any(path);

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scratch_folder.h"
+
 namespace armpanel {
 namespace {
 
@@ -37,6 +39,9 @@ TEST(Options, CardChoices) {
         {{"--card", "ssc32:/dev/ttyUSB1"}, CardKind::servo, "/dev/ttyUSB1", ServoProtocol::ssc32},
         {{"--card=ssc32:COM:3"}, CardKind::servo, "COM:3", ServoProtocol::ssc32},  // only the first colon splits
         {{"--card", "mem", "--card", "sim"}, CardKind::simulated, ""},  // the last one counts
+        {{"--card", "maestro"}, CardKind::servo, "", ServoProtocol::maestro},  // no port: it is looked for
+        {{"--card", "ssc32:auto"}, CardKind::servo, "", ServoProtocol::ssc32},
+        {{"--card=ssc32"}, CardKind::servo, "", ServoProtocol::ssc32},
     };
     for (const Case& c : cases) {
         const OptionsParse p = parse(c.args);
@@ -57,12 +62,14 @@ TEST(Options, FaultsSayWhatWasWrong) {
         const char* error;
     };
     const Case cases[] = {
-        {{"--card"}, "--card needs sim, mem, maestro:PORT or ssc32:PORT"},
-        {{"--card", "maestro:"}, "--card needs sim, mem, maestro:PORT or ssc32:PORT, not 'maestro:'"},
-        {{"--card", "serial"}, "--card needs sim, mem, maestro:PORT or ssc32:PORT, not 'serial'"},
-        {{"--card="}, "--card needs sim, mem, maestro:PORT or ssc32:PORT, not ''"},
+        {{"--card"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT]"},
+        {{"--card", "maestro:"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro:'"},
+        {{"--card", "serial"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'serial'"},
+        {{"--card="}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not ''"},
         {{"--cards", "sim"}, "unknown option '--cards' (--help lists them)"},
         {{"sim"}, "unknown option 'sim' (--help lists them)"},
+        {{"--card", "maestro2"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro2'"},
+        {{"a.men", "b.men"}, "one sequence file at most, not also 'b.men'"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << *c.args.begin();
 }
@@ -102,7 +109,8 @@ TEST(Options, HelpListsEveryCard) {
     for (auto args : {std::initializer_list<const char*>{"--help"}, {"-h"}, {"--card", "mem", "--help"}})
         EXPECT_TRUE(parse(args).options.help);
     const std::string text = usage_text();
-    for (const char* card : {"--card sim", "--card mem", "--card maestro:PORT", "--card ssc32:PORT", "--help"})
+    for (const char* card : {"--card sim", "--card mem", "--card maestro[:PORT]", "--card ssc32[:PORT]", "--ports", "--help",
+                             "servo.txt(5)", "arm.txt(5)"})
         EXPECT_NE(text.find(card), std::string::npos) << card;
 }
 
@@ -110,6 +118,9 @@ TEST(Options, FolderAndVersion) {
     EXPECT_EQ(parse({"--folder", "/tmp/x"}).options.folder, "/tmp/x");
     EXPECT_EQ(parse({"--folder=~/armpanel", "--card", "mem"}).options.folder, "~/armpanel");
     EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_TRUE(parse({"--ports"}).options.list_ports);
+    EXPECT_FALSE(parse({}).options.list_ports);
+    EXPECT_EQ(parse({"--card", "mem", "work/PICK.men"}).options.start_file, "work/PICK.men");
     for (auto args : {std::initializer_list<const char*>{"--folder"}, {"--folder="}, {"--folder", ""}})
         EXPECT_EQ(parse(args).error, "--folder needs a folder");
     const std::string text = usage_text();
@@ -120,8 +131,8 @@ TEST(Options, FolderAndVersion) {
 TEST(Options, EnterFolderMakesItAndExpandsHome) {
     namespace fs = std::filesystem;
     const fs::path before = fs::current_path();
-    const fs::path home = fs::temp_directory_path() / ("armpanel-home-" + std::to_string(::getpid()));
-    fs::remove_all(home);
+    const ScratchFolder scratch("home");
+    const fs::path home = scratch / "home";  // made by the first enter_folder
     const char* old_home = std::getenv("HOME");
     const std::string saved = old_home ? old_home : "";
     ::setenv("HOME", home.c_str(), 1);
@@ -136,16 +147,12 @@ TEST(Options, EnterFolderMakesItAndExpandsHome) {
     EXPECT_EQ(fs::current_path(), home / "armpanel");
     fs::current_path(before);
     if (old_home) ::setenv("HOME", saved.c_str(), 1);
-    fs::remove_all(home);
 }
 
 TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
     namespace fs = std::filesystem;
-    const fs::path before = fs::current_path();
-    const fs::path scratch = fs::temp_directory_path() / ("armpanel-folders-" + std::to_string(::getpid()));
-    fs::remove_all(scratch);
-    fs::create_directories(scratch);
-    fs::current_path(scratch);
+    const InScratchFolder in_scratch("folders");
+    const fs::path& scratch = in_scratch.path();
     const passwd* me = ::getpwuid(::geteuid());
     ASSERT_NE(me, nullptr);
     const std::string user = me->pw_name;
@@ -169,8 +176,6 @@ TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
         EXPECT_EQ(error, "--folder " + folder + ": work is a dangling link (to gone)");
     }
     EXPECT_FALSE(fs::exists("gone"));
-    fs::current_path(before);
-    fs::remove_all(scratch);
 }
 
 }  // namespace

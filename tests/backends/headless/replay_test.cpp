@@ -1,5 +1,6 @@
 #include "backends/headless/replay.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -11,6 +12,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/dos.h"
+#include "platform/file_save.h"
 #include "platform/keyboard.h"
 #include "tests/support/headless_fixture.h"
 
@@ -87,7 +89,7 @@ TEST(Replay, RefusesBadInputBeforeTheProgramStarts) {
     auto program = [] { started = true; return 0; };
     struct Case {
         std::string script, log;
-        const char* message;
+        std::string message;
     };
     std::string bad = temp_file("replay_bad.txt", "key a\n\n# fine so far\njump 3\n");
     std::string good = temp_file("replay_good.txt", "wait 1\n");
@@ -96,6 +98,8 @@ TEST(Replay, RefusesBadInputBeforeTheProgramStarts) {
         {temp_path("no-such-script.txt"), "", "cannot read"},
         {good, "/nonexistent-folder/x.log", "cannot create /nonexistent-folder/x.log: No such file or directory"},
         {good, "/nonexistent-folder/\x1b]0;x\a.log", "cannot create /nonexistent-folder/\\x1b]0;x\\x07.log:"},
+        {good, "/dev/full", "cannot create /dev/full: a device, not replaced"},
+        {good, good, "cannot create " + good + ": read by this command, not replaced"},
     };
     for (const Case& c : cases) {
         started = false;
@@ -104,6 +108,22 @@ TEST(Replay, RefusesBadInputBeforeTheProgramStarts) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(started) << c.message;
     }
+}
+
+TEST(Replay, ACardLogThatCannotBeWrittenSaysWhyAndKeepsTheOldOne) {
+    const std::string script = temp_file("replay_full.txt", "wait 0.003\n");
+    const std::string log = temp_file("replay_full.log", "the last run's log\n");
+    const FileWriter writer = file_write;
+    file_write = [](int, const void*, std::size_t) -> long {
+        errno = ENOSPC;
+        return -1;
+    };
+    const Outcome r = replay(script, log, card_loop);
+    file_write = writer;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "armpanel-replay: cannot write " + log + ": No space left on device\n");
+    EXPECT_EQ(read_all(log), "the last run's log\n");
+    std::remove(log.c_str());
 }
 
 TEST(ReplayProcess, ReportsABadScriptLineWithStatusTwo) {

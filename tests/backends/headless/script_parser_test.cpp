@@ -161,6 +161,9 @@ TEST(ScriptParser, ARefusedLineIsToldItsCommandsUsage) {
     const ScriptParse p = parse_script("wait 0.2 0.3");
     EXPECT_EQ(p.error, "usage: wait SECONDS");
     EXPECT_EQ(parse_script("sim 1 2").error, "usage: sim A0 A1 A2 A3 A4 A5 (0..255)");
+    // the pad's controls grouped by the values they take
+    EXPECT_EQ(parse_script("pad leftx").error, "usage: pad NAME VALUE SECONDS (leftx lefty rightx righty -1..1, "
+                                               "lefttrigger righttrigger 0..1, dpup dpdown start back 0|1)");
     for (const ScriptCommand& c : script_commands()) {
         const ScriptParse bad = parse_script(std::string(c.name) + " \x01");
         EXPECT_FALSE(bad.ok()) << c.name;

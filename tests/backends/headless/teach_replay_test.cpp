@@ -18,6 +18,7 @@
 #include "state/state.h"
 #include "tests/support/program_state.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -155,17 +156,17 @@ TEST(TeachReplayRunner, SliderDrivesTheArmInTheCardLogAndArmshotPhotographsIt) {
 }
 
 TEST(TeachReplayRunner, TheDocumentedPictureOfTeachingInSpaceIsWhatItsScriptMakes) {
-    const std::filesystem::path old = std::filesystem::current_path();
-    const std::filesystem::path dir = std::filesystem::path(temp_path("space_picture"));
-    std::filesystem::create_directories(dir / "docs");
-    std::filesystem::current_path(dir);
-    const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
-    flags_at_load();
-    const int status = run_replay(script.c_str(), nullptr, &main, &program_sequence, stderr);
+    int status;
     RgbImage picture;
-    const bool read = read_png("docs/space.png", picture);
-    std::filesystem::current_path(old);
-    std::filesystem::remove_all(dir);
+    bool read;
+    {
+        const InScratchFolder scratch("space_picture");
+        std::filesystem::create_directories("docs");
+        const std::string script = std::string(ARMPANEL_SOURCE_DIR) + "/docs/space.txt";
+        flags_at_load();
+        status = run_replay(script.c_str(), nullptr, &main, &program_sequence, stderr);
+        read = read_png("docs/space.png", picture);
+    }
     EXPECT_EQ(status, 0);
     ASSERT_TRUE(read);
     expect_image_matches(std::string(ARMPANEL_SOURCE_DIR) + "/docs", "space", picture);

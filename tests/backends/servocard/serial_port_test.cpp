@@ -18,6 +18,7 @@
 #include "arm/pos.h"
 #include "backends/servocard/servo_card.h"
 #include "backends/servocard/servo_controller.h"
+#include "backends/servocard/servo_map.h"
 #include "platform/card.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/manual_host.h"
@@ -175,8 +176,8 @@ TEST_F(SerialPortTest, TheControllerStartsOnlyWithAReadableMapAndAnOpenPort) {
         {nullptr, pty.device(), {}},
         {"baud 38400\naxis 5 channel 23\n", pty.device(), {}},
         {"baud 38400\naxis 5 chanel 23\nteach 0 input 24\n", pty.device(),
-         {path + ":2: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)",
-          path + ":3: usage: teach 0-5 none|input N (N a channel 0 to 23)"}},
+         {path + ":2: " + servo_setting_usage(*find_servo_setting("axis"), ServoProtocol::maestro),
+          path + ":3: " + servo_setting_usage(*find_servo_setting("teach"), ServoProtocol::maestro)}},
         {nullptr, "/nonexistent/ttyACM0", {"cannot open /nonexistent/ttyACM0: No such file or directory"}},
     };
     for (const Case& c : cases) {

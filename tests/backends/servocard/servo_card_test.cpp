@@ -165,15 +165,19 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
             for (int a = 0; a < kAxes; ++a)
                 group.append("#").append(std::to_string(a)).append("P")
                     .append(std::to_string((pulse_for(map.axes[a], held.a[a]) + 2) / 4)).append("S1000");
-            // the rate found again, the arm read, the targets with the time of the longest (a 10 us step at most)
-            const Bytes probe = cat({Bytes(5, kGarbledByte), Bytes(5, kGarbledByte), text("\x1bVER\r"), text("QP0\r")});
-            ASSERT_GT(again.size(), probe.size());
-            EXPECT_EQ(Bytes(again.begin(), again.begin() + static_cast<long>(probe.size())), probe);
-            const std::string rest(again.begin() + static_cast<long>(probe.size()), again.end());
-            EXPECT_EQ(rest.rfind("QP0QP1QP2QP3QP4QP5\r" + group, 0), 0u) << rest;
-            expected = again;
+            // the rate found again, the arm read, the targets with the time of the longest move (a 10 us
+            // step at 1000 us/s at most), then the positions asked again
+            const std::string asked(questions.begin(), questions.end());
+            const std::string head = std::string(10, static_cast<char>(kGarbledByte)) + "\x1bVER\rQP0\r" + asked + group + "T";
+            const std::string tail = "\r" + asked;
+            const std::string on_line(again.begin(), again.end());
+            ASSERT_GT(on_line.size(), head.size() + tail.size()) << on_line;
+            const std::string time_ms = on_line.substr(head.size(), on_line.size() - head.size() - tail.size());
+            ASSERT_TRUE(!time_ms.empty() && time_ms.find_first_not_of("0123456789") == std::string::npos) << on_line;
+            EXPECT_LE(std::stoi(time_ms), 10) << on_line;
+            expected = text(head + time_ms + tail);
         }
-        EXPECT_EQ(again, expected);
+        EXPECT_EQ(std::string(again.begin(), again.end()), std::string(expected.begin(), expected.end()));
         EXPECT_TRUE(rig.card.answering());
     }
 }

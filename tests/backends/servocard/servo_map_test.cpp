@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,57 +92,71 @@ TEST(ServoMap, SettingsOverTheDefaults) {
     EXPECT_EQ(s.map.axes[4].feedback_input, 3);
 }
 
+// The usage a refused line of setting `name` is told, from the table of settings.
+std::string usage_of(const char* name, ServoProtocol p) {
+    const ServoSetting* s = find_servo_setting(name);
+    if (!s) ADD_FAILURE() << "no setting " << name;
+    return s ? servo_setting_usage(*s, p) : "";
+}
+
+TEST(ServoMap, AnUnknownWordIsToldEverySettingsName) {
+    EXPECT_EQ(unknown_servo_setting("speed"), "unknown setting 'speed' (axis, feedback, teach, baud, move_ms, answer_ms)");
+    for (const ServoSetting& s : servo_settings()) EXPECT_EQ(find_servo_setting(s.name), &s);
+    EXPECT_EQ(find_servo_setting("axi"), nullptr);
+}
+
 TEST(ServoMap, EveryFaultNamesItsLine) {
     struct Case {
         ServoProtocol p;
         const char* text;
-        const char* error;
+        std::string error;  // after "servo.txt:LINE: "
+        int line = 1;
     };
     const ServoProtocol m = ServoProtocol::maestro, s = ServoProtocol::ssc32;
     const Case cases[] = {
-        {m, "speed 3\n", "servo.txt:1: unknown setting 'speed' (baud, move_ms, answer_ms, axis, feedback, teach)"},
-        {m, "\nbaud 115201\n", "servo.txt:2: usage: baud 9600|19200|38400|57600|115200|230400"},
-        {m, "baud\n", "servo.txt:1: usage: baud 9600|19200|38400|57600|115200|230400"},
-        {m, "move_ms -1\n", "servo.txt:1: usage: move_ms 0 to 65535"},
-        {m, "move_ms 65536\n", "servo.txt:1: usage: move_ms 0 to 65535"},
-        {m, "answer_ms 0\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
-        {m, "answer_ms 1001\n", "servo.txt:1: usage: answer_ms 1 to 1000"},
-        {m, "axis 6 channel 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 channel 24\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {s, "axis 1 channel 32\n", "servo.txt:1: usage: axis 0-5 [channel 0-31] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 pulse 1500 1500\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 pulse 499 2000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 pulse 1000\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 channel 3x\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 speed 100001\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {m, "axis 1 accel -1\n", "servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] [speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)"},
-        {s, "\naxis 1 speed 500 accel 1000\n", "servo.txt:2: the ASCII protocol controller has no acceleration limit"},
+        {m, "speed 3\n", unknown_servo_setting("speed")},
+        {m, "\nbaud 115201\n", usage_of("baud", m), 2},
+        {m, "baud\n", usage_of("baud", m)},
+        {m, "move_ms -1\n", usage_of("move_ms", m)},
+        {m, "move_ms 65536\n", usage_of("move_ms", m)},
+        {m, "answer_ms 0\n", usage_of("answer_ms", m)},
+        {m, "answer_ms 1001\n", usage_of("answer_ms", m)},
+        {m, "axis 6 channel 1\n", usage_of("axis", m)},
+        {m, "axis 1 channel 24\n", usage_of("axis", m)},
+        {s, "axis 1 channel 32\n", usage_of("axis", s)},
+        {m, "axis 1\n", usage_of("axis", m)},
+        {m, "axis 1 pulse 1500 1500\n", usage_of("axis", m)},
+        {m, "axis 1 pulse 499 2000\n", usage_of("axis", m)},
+        {m, "axis 1 pulse 1000\n", usage_of("axis", m)},
+        {m, "axis 1 channel 3x\n", usage_of("axis", m)},
+        {m, "axis 1 speed 100001\n", usage_of("axis", m)},
+        {m, "axis 1 accel -1\n", usage_of("axis", m)},
+        {s, "\naxis 1 speed 500 accel 1000\n", "the ASCII protocol controller has no acceleration limit", 2},
         // a limit below one step of the controller's would be rounded up past the setting
         {m, "axis 0 speed 25\n\naxis 2 speed 10\n",
-         "servo.txt:3: speed 10 is below the least the compact binary protocol controller takes: 25 us/s (0 for no limit)"},
+         "speed 10 is below the least the compact binary protocol controller takes: 25 us/s (0 for no limit)", 3},
         {m, "axis 4 speed 300 accel 312\n",
-         "servo.txt:1: accel 312 is below the least the compact binary protocol controller takes: 313 us/s2 (0 for no limit)"},
+         "accel 312 is below the least the compact binary protocol controller takes: 313 us/s2 (0 for no limit)"},
         // a potentiometer on one of the compact controller's digital channels reads only its ends
-        {m, "feedback 0 input 16\n", "servo.txt:1: input 16 is digital, reading only its two ends; a potentiometer needs an analog input, 0 to 11"},
-        {m, "feedback 0 pot\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {m, "feedback 0 input\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {m, "feedback 0 input A\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N a channel 0 to 23)"},
-        {s, "feedback 0 input 8\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
-        {s, "feedback 0 echo now\n", "servo.txt:1: usage: feedback 0-5 position|echo|input N (N 0 to 7 or A to H)"},
-        {s, "teach 0 input I\n", "servo.txt:1: usage: teach 0-5 none|input N (N 0 to 7 or A to H)"},
-        {m, "teach 6 none\n", "servo.txt:1: usage: teach 0-5 none|input N (N a channel 0 to 23)"},
+        {m, "feedback 0 input 16\n", "input 16 is digital, reading only its two ends; a potentiometer needs an analog input, 0 to 11"},
+        {m, "feedback 0 pot\n", usage_of("feedback", m)},
+        {m, "feedback 0 input\n", usage_of("feedback", m)},
+        {m, "feedback 0 input A\n", usage_of("feedback", m)},
+        {s, "feedback 0 input 8\n", usage_of("feedback", s)},
+        {s, "feedback 0 echo now\n", usage_of("feedback", s)},
+        {s, "teach 0 input I\n", usage_of("teach", s)},
+        {m, "teach 6 none\n", usage_of("teach", m)},
         // two axes on one channel: named at the later of the two lines
-        {m, "# arm\naxis 1 channel 0\n", "servo.txt:2: channel 0 already drives axis 0"},
-        {m, "axis 4 channel 9\naxis 2 channel 9\n", "servo.txt:2: channel 9 already drives axis 4"},
+        {m, "# arm\naxis 1 channel 0\n", "channel 0 already drives axis 0", 2},
+        {m, "axis 4 channel 9\naxis 2 channel 9\n", "channel 9 already drives axis 4", 2},
         // on the binary protocol an input is a channel, which must not drive a servo
-        {m, "teach 2 input 3\n", "servo.txt:1: teaching channel 2 reads channel 3, which drives axis 3"},
-        {m, "feedback 1 input 7\naxis 5 channel 7\n", "servo.txt:2: the feedback of axis 1 reads channel 7, which drives axis 5"},
+        {m, "teach 2 input 3\n", "teaching channel 2 reads channel 3, which drives axis 3"},
+        {m, "feedback 1 input 7\naxis 5 channel 7\n", "the feedback of axis 1 reads channel 7, which drives axis 5", 2},
     };
     for (const Case& c : cases) {
         const ServoMapRead r = parse_servo_map(c.text, c.p);
         ASSERT_EQ(r.errors.size(), 1u) << c.text;
-        EXPECT_EQ(r.errors[0], c.error) << c.text;
+        EXPECT_EQ(r.errors[0], "servo.txt:" + std::to_string(c.line) + ": " + c.error) << c.text;
     }
     // every line at fault is named, not only the first
     const ServoMapRead r = parse_servo_map("baud 1\naxis 0 channel 1\nfoo\n", ServoProtocol::ssc32);
@@ -151,12 +167,49 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
     EXPECT_TRUE(parse_servo_map("teach 2 input 3\n", ServoProtocol::ssc32).ok());
 }
 
+// A usage's ranges come from the constants and the protocol's controller.
+TEST(ServoMap, AUsageGivesTheRangesOfTheControllerItIsReadFor) {
+    EXPECT_EQ(usage_of("axis", ServoProtocol::maestro),
+              "usage: axis A [channel C] [pulse LOW HIGH] [speed US/S] [accel US/S2] (A 0-5, C 0-23; pulses 500 to "
+              "2500 us, not equal; speed 0 to 100000, accel 0 to 80000, 0 for no limit)");
+    EXPECT_NE(usage_of("axis", ServoProtocol::ssc32).find("C 0-31;"), std::string::npos);
+    EXPECT_EQ(usage_of("teach", ServoProtocol::ssc32), "usage: teach K none|input N (K 0-5, N 0 to 7 or A to H)");
+    EXPECT_EQ(usage_of("baud", ServoProtocol::maestro), "usage: baud RATE (9600|19200|38400|57600|115200|230400)");
+}
+
+// The servo controllers' page lists the settings in the table's own words, each as `NAME ARGUMENTS`.
+TEST(ServoMap, TheServoPageListsEverySettingAsTheTableHasIt) {
+    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/docs/servo-controllers.md");
+    ASSERT_TRUE(in);
+    std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (std::size_t at; (at = page.find("\\|")) != std::string::npos;) page.erase(at, 1);  // a table's escaped bar
+    for (const ServoSetting& c : servo_settings()) {
+        const std::string usage = "`" + std::string(c.name) + " " + c.arguments + "`";
+        EXPECT_NE(page.find(usage), std::string::npos) << usage;
+        EXPECT_NE(page.find(c.sets), std::string::npos) << c.sets;
+    }
+}
+
+// The manual page's settings are the table's: each setting has an entry, and each entry is a setting.
+TEST(ServoMap, TheManualPageNamesEverySettingAndNoOther) {
+    std::ifstream in(std::string(ARMPANEL_SOURCE_DIR) + "/package/man/servo.txt.5");
+    ASSERT_TRUE(in);
+    std::set<std::string> entries;
+    bool in_settings = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(".SH ", 0) == 0) in_settings = line == ".SH SETTINGS";
+        if (in_settings && line.rfind(".BI \"", 0) == 0) entries.insert(line.substr(5, line.find(' ', 5) - 5));
+    }
+    std::set<std::string> names;
+    for (const ServoSetting& s : servo_settings()) names.insert(s.name);
+    EXPECT_EQ(entries, names);
+}
+
 TEST(ServoMap, HostileTextIsToldBrieflyAndSafely) {
     // a NUL and an escape in a setting are shown escaped, never raw
     const ServoMapRead nul = parse_servo_map(std::string("ba\0ud\x1b[2J 9600\n", 15), ServoProtocol::maestro);
     ASSERT_EQ(nul.errors.size(), 1u);
-    EXPECT_EQ(nul.errors[0],
-              "servo.txt:1: unknown setting 'ba\\0ud\\x1b[2J' (baud, move_ms, answer_ms, axis, feedback, teach)");
+    EXPECT_EQ(nul.errors[0], "servo.txt:1: " + unknown_servo_setting("ba\\0ud\\x1b[2J"));
     // 100,000 bad lines: the first 20, then a count
     std::string many;
     for (int i = 0; i < 100000; ++i) many += "foo\n";

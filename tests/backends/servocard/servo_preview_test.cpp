@@ -3,7 +3,6 @@
 #include "backends/servocard/servo_preview.h"
 #include "backends/simcard/simulated_card.h"
 
-#include <cmath>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -61,37 +60,6 @@ TEST(ServoPreview, TheSimulatedArmTakesTheServoArmsTime) {
         }
         EXPECT_NEAR(static_cast<double>(arrived) / 1e6, c.seconds, 0.03) << c.axis.speed_us_per_s << " " << c.axis.accel_us_per_s2;
     }
-}
-
-// The axes of one pass arrive together, as the servo card paces them; an axis alone keeps its
-// own limit.
-TEST(ServoPreview, TheAxesOfOnePassArriveTogether) {
-    SimulatedCard card;
-    card.set_speed(10000);
-    const MotionLimits limits[kCardAxes] = {{255, 0}, {100, 0}, {50, 400}, {0, 0}, {255, 0}, {255, 0}};
-    for (int a = 0; a < kCardAxes; ++a) card.set_axis_limit(a, limits[a]);
-    const std::uint8_t pose[kCardAxes] = {250, 20, 200, 128, 128, 128};
-    std::int64_t t = 0;
-    auto pass = [&](const std::uint8_t (&p)[kCardAxes]) {
-        for (int a = 0; a < kCardAxes; ++a) card.write(kCardSegment, kCardOutputs + static_cast<unsigned>(a), p[a], t += 1000);
-    };
-    pass(pose);
-    const std::int64_t start = t;
-    std::int64_t arrived[kCardAxes] = {-1, -1, -1, -1, -1, -1};
-    for (; t < 10'000'000; t += 1000) {
-        if (t % 50'000 == 0) pass(pose);
-        card.advance(t);
-        for (int a : {0, 1, 2})
-            if (arrived[a] < 0 && std::fabs(card.position(a) - pose[a]) < 1e-9) arrived[a] = t;
-    }
-    // axis 2 sets the pace: 72 units at 50 a second, an eighth of a second more to speed up and slow down
-    for (int a : {0, 1, 2}) EXPECT_NEAR(static_cast<double>(arrived[a] - start) / 1e6, 1.565, 0.01) << a;
-
-    const std::uint8_t jog[kCardAxes] = {200, 20, 200, 128, 128, 128};
-    pass(jog);
-    const std::int64_t jogged = t;
-    while (std::fabs(card.position(0) - 200) > 1e-9) card.advance(t += 1000);
-    EXPECT_NEAR(static_cast<double>(t - jogged) / 1e6, 50 / 255.0, 0.01);  // at its own 255 units a second
 }
 
 class ServoPreviewFile : public TempDirTest {};

@@ -85,9 +85,13 @@ TEST(ServoProtocol, QuestionsGoTogetherAndAnswersThatCannotBeAreSaidSo) {
         {m, {Kind::input, 16}, {0x00, 0x02}, Reading::impossible, 512},
         {m, {Kind::errors, 0}, {0x10, 0x01}, Reading::value, 0x110},
         {a, {Kind::position, 0}, {150}, Reading::value, 6020},                  // 1505 us: the middle of its step
-        {a, {Kind::position, 0}, {255}, Reading::value, 10220},
-        {a, {Kind::position, 0}, {40}, Reading::value, 1620},
-        {a, {Kind::position, 0}, {39}, Reading::impossible, 1580},
+        // the controller's pulses are 500-2500 us: 50 to 250, and nothing else
+        {a, {Kind::position, 0}, {50}, Reading::value, 2020},
+        {a, {Kind::position, 0}, {250}, Reading::value, 10020},
+        {a, {Kind::position, 0}, {251}, Reading::impossible, 10060},
+        {a, {Kind::position, 0}, {255}, Reading::impossible, 10220},
+        {a, {Kind::position, 0}, {49}, Reading::impossible, 1980},
+        {a, {Kind::position, 0}, {40}, Reading::impossible, 1620},
         {a, {Kind::position, 0}, {0}, Reading::no_pulse, 0},
         {a, {Kind::input, 7}, {200}, Reading::value, 200},
     };

@@ -28,7 +28,7 @@ protected:
         for (int i = 0; i < kCardAxes; ++i) emulator_.power_on(i, 1500);  // driven from the start: no first jump
         ASSERT_TRUE(card_.start(error)) << error;
         window_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
-        ASSERT_TRUE(window_->open(Box{0, 0, 0, 0})) << window_->error();
+        ASSERT_TRUE(window_->open(WindowRect{0, 0, 0, 0})) << window_->error();
     }
     void TearDown() override {
         window_.reset();

@@ -25,8 +25,8 @@ protected:
 TEST_F(SmallPicture, WholeFactorsRepeatEachPixel) {
     std::vector<std::uint32_t> out(10 * 5, 0);
     // the picture twice enlarged at (1, 0) in a 10 x 5 window; only row 1, columns 1..2
-    const Box drawn = scale_rows(picture, 1, 3, 1, 2, Box{1, 0, 8, 4}, kLayout, out.data(), 10 * 4);
-    EXPECT_EQ(drawn, (Box{3, 2, 4, 2}));
+    const WindowRect drawn = scale_rows(picture, 1, 3, 1, 2, WindowRect{1, 0, 8, 4}, kLayout, out.data(), 10 * 4);
+    EXPECT_EQ(drawn, (WindowRect{3, 2, 4, 2}));
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 3 && x < 7 && y >= 2 && y < 4;
@@ -37,8 +37,8 @@ TEST_F(SmallPicture, WholeFactorsRepeatEachPixel) {
 
 TEST_F(SmallPicture, SmallerWindowsShowTheMeanOfThePixelsCovered) {
     std::vector<std::uint32_t> out(2, 0);
-    const Box drawn = scale_rows(picture, 0, 4, 0, 2, Box{0, 0, 2, 1}, kLayout, out.data(), 2 * 4);
-    EXPECT_EQ(drawn, (Box{0, 0, 2, 1}));
+    const WindowRect drawn = scale_rows(picture, 0, 4, 0, 2, WindowRect{0, 0, 2, 1}, kLayout, out.data(), 2 * 4);
+    EXPECT_EQ(drawn, (WindowRect{0, 0, 2, 1}));
     // left half: colours 0, 1, 4, 5 -> red 25 (rounded); right half: 2, 3, 6, 7 -> red 45
     EXPECT_EQ(out[0], red(25));
     EXPECT_EQ(out[1], red(45));
@@ -46,7 +46,7 @@ TEST_F(SmallPicture, SmallerWindowsShowTheMeanOfThePixelsCovered) {
 
 TEST_F(SmallPicture, NothingAskedNothingDrawn) {
     std::vector<std::uint32_t> out(4, 7);
-    EXPECT_EQ(scale_rows(picture, 2, 2, 0, 2, Box{0, 0, 4, 1}, kLayout, out.data(), 16).w, 0);
+    EXPECT_EQ(scale_rows(picture, 2, 2, 0, 2, WindowRect{0, 0, 4, 1}, kLayout, out.data(), 16).w, 0);
     EXPECT_EQ(out, std::vector<std::uint32_t>(4, 7));
 }
 

@@ -14,7 +14,7 @@
 
 #include <sys/resource.h>
 
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 #include "backends/simcard/card_log.h"
 #include "backends/simcard/simulated_card.h"
 #include "backends/window/real_clock.h"
@@ -22,6 +22,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -68,10 +69,11 @@ protected:
 };
 
 TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
-    const fs::path mem = fs::temp_directory_path() / ("armpanel_pacing_mem_" + std::to_string(::getpid()));
+    const ScratchFolder scratch("pacing");
+    const fs::path mem = scratch / "mem";
     std::ofstream(mem, std::ios::binary).close();
     fs::resize_file(mem, kCardWindowBase + kCardWindowSize);
-    PhysicalCard physical(mem.string());
+    MemoryCard physical(mem.string());
     ASSERT_TRUE(physical.ok()) << physical.error();
     CardLog log(physical);
     set_card(&log);
@@ -83,7 +85,6 @@ TEST_F(WindowPacing, CardOnTheBusIsWaitedForInRealTime) {
     // the k-th access comes after k real milliseconds, by the clock
     for (std::size_t i = 0; i < log.entries().size(); ++i)
         EXPECT_GE(log.entries()[i].time_us - start_us, std::int64_t(i + 1) * 1000) << "access " << i;
-    fs::remove(mem);
 }
 
 // A card on the bus that stamps each access by the real clock.

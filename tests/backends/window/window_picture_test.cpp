@@ -10,7 +10,7 @@ namespace armpanel {
 namespace {
 
 // The frame in the window.
-Box letterbox(int window_w, int window_h) { return letterbox_picture(window_w, window_h, kScreenWidth, kScreenHeight); }
+WindowRect letterbox(int window_w, int window_h) { return letterbox_picture(window_w, window_h, kScreenWidth, kScreenHeight); }
 
 // A 4 x 3 picture of known colours; the cursor's block is mostly off it, so the cut matters too.
 class CursorOnSmallFrame : public ::testing::Test {
@@ -114,7 +114,7 @@ TEST(WindowGeometry, StartingScaleIsTheLargestWholeFactorThatFits) {
 }
 
 TEST(WindowGeometry, PictureKeepsItsProportionsCentred) {
-    struct Case { int w, h; Box box; };
+    struct Case { int w, h; WindowRect box; };
     for (Case c : {Case{640, 480, {0, 0, 640, 480}}, Case{1280, 960, {0, 0, 1280, 960}},
                    Case{1000, 480, {180, 0, 640, 480}},   // wide window: bars left and right
                    Case{640, 1000, {0, 260, 640, 480}},   // tall window: bars above and below
@@ -127,7 +127,7 @@ TEST(WindowGeometry, PictureKeepsItsProportionsCentred) {
 }
 
 TEST(WindowGeometry, WindowPointsMapToFramePixels) {
-    const Box doubled{180, 0, 1280, 960};  // twice the frame in a 1640 x 960 window
+    const WindowRect doubled{180, 0, 1280, 960};  // twice the frame in a 1640 x 960 window
     struct Case { int wx, wy, fx, fy; };
     for (Case c : {Case{180, 0, 0, 0}, Case{181, 1, 0, 0}, Case{182, 2, 1, 1}, Case{180 + 1279, 959, 639, 479},
                    Case{0, 500, 0, 250},          // on the left bar: the frame's left edge

@@ -26,7 +26,7 @@ exec 5>&"${SERVER[1]}"
 pid=$!
 win=$(timeout 15 xdotool search --sync --name '^armpanel$' 2>/dev/null | head -n1)
 [ -n "$win" ] || fail "no window titled armpanel appeared"
-arm=$(timeout 15 xdotool search --sync --name ' arm$' 2>/dev/null | head -n1)
+arm=$(timeout 15 xdotool search --sync --name ' arm( |$)' 2>/dev/null | head -n1)
 [ -n "$arm" ] || fail "no arm window appeared on the servo controller"
 timeout 10 xdotool windowfocus --sync "$win" || fail "the panel did not take the focus"
 sleep 1

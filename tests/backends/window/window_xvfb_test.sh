@@ -147,7 +147,7 @@ if [ "$FULL_CHECKS" = 1 ]; then
   xdotool windowsize "$win" 640 480
   sleep 0.5
 
-  arm=$(timeout 10 xdotool search --sync --name ' arm$' 2>/dev/null | head -n1)
+  arm=$(timeout 10 xdotool search --sync --name ' arm( |$)' 2>/dev/null | head -n1)
   [ -n "$arm" ] || fail "no arm window appeared"
   arm_geometry=$(xdotool getwindowgeometry "$arm" | grep -o 'Geometry: [0-9x]*' | cut -d' ' -f2)
   [ "$arm_geometry" = 640x628 ] || fail "the arm window is $arm_geometry, not 640x628"
@@ -178,6 +178,20 @@ if [ "$FULL_CHECKS" = 1 ]; then
   same_image sim3 sim4 || fail "the slider still followed the pointer after the button came up"
   xdotool click 4
   readout_moved sim4 sim5 || fail "the wheel over slider 0 did nothing after a drag"
+
+  # closed, the arm window comes back by Ctrl+F12 typed in the panel
+  if [ -n "$SEND_CLOSE" ]; then
+    arm_visible() { xdotool search --onlyvisible --name ' arm( |$)' 2>/dev/null | grep -qx "$arm"; }
+    "$SEND_CLOSE" "$arm" || fail "could not ask the arm window to close"
+    for _ in $(seq 50); do arm_visible || break; sleep 0.1; done
+    arm_visible && fail "closing the arm window did not hide it"
+    xdotool windowfocus --sync "$win"
+    xdotool key ctrl+F12
+    for _ in $(seq 50); do arm_visible && break; sleep 0.1; done
+    arm_visible || fail "Ctrl+F12 did not bring the closed arm window back"
+    for _ in $(seq 50); do centre_button_shown && break; sleep 0.1; done
+    centre_button_shown || fail "the arm window came back without its picture"
+  fi
 
   # keys typed in the arm window act on the panel
   xdotool windowfocus --sync "$arm"
@@ -229,7 +243,7 @@ if [ "$FULL_CHECKS" = 1 ]; then
   pid=$!
   timeout 15 xdotool search --sync --name '^armpanel$' >/dev/null 2>&1 || fail "no window with --no-arm-view"
   sleep 1
-  [ -z "$(xdotool search --name ' arm$' 2>/dev/null)" ] || fail "--no-arm-view still opened the arm window"
+  [ -z "$(xdotool search --name ' arm( |$)' 2>/dev/null)" ] || fail "--no-arm-view still opened the arm window"
   kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; pid=""
 fi
 echo "PASS: armpanel in a window (full checks: $FULL_CHECKS)"

@@ -9,22 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "tests/platform/temp_dir.h"
+#include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
 
 namespace armpanel {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome seq(const std::vector<std::string>& args) {
-    Outcome r{};
-    r.status = run_seq(args, r.out, r.err);
-    return r;
-}
 
 std::string replaced(std::string text, const std::string& by) {
     for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, by);
@@ -77,15 +69,15 @@ TEST_F(SeqMessages, NamesFromOutsideAreEscaped) {
     const Command commands[] = {
         {{"check", "@.men"}, 1, "@.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44", true},
         {{"export", "@.men"}, 0, "@.men:2: pose 0 axis 0: 300 is outside 0-255, reads as 44"},
-        {{"check", "@/gone.men"}, 1, "armpanel-seq: @/gone.men: cannot be read as an ordinary file"},
+        {{"check", "@/gone.men"}, 1, "armpanel-seq: @/gone.men: No such file or directory"},
         {{"import", "@.csv", "-o", "X.men"}, 1, "armpanel-seq: @.csv: No such file or directory"},
         {{"import", "in.csv", "-o", "@/X.men"}, 1, "armpanel-seq: cannot write @/X.men: No such file or directory"},
         {{"import", "in.csv", "-o", "@.dir"}, 1, "armpanel-seq: cannot write @.dir: a folder, not replaced"},
         {{"plot", "ok.men", "-o", "@/p.png"}, 1, "armpanel-seq: cannot write @/p.png: No such file or directory"},
         {{"tip", "ok.men", "--arm", "@/arm.txt"}, 1, "armpanel-seq: @/arm.txt: No such file or directory"},
-        {{"tip", "ok.men", "--arm", "@.txt"}, 0, "@.txt:1: link needs a part (base, upper, fore or hand) and its length in mm; its default is kept"},
-        {{"check", "ok.men", "--servo", "@/servo.txt"}, 1, "armpanel-seq: cannot read @/servo.txt"},
-        {{"check", "ok.men", "--servo", "@.txt"}, 1, "armpanel-seq: @.txt:1: unknown setting 'link' (baud, move_ms, answer_ms, axis, feedback, teach)"},
+        {{"tip", "ok.men", "--arm", "@.txt"}, 0, "@.txt:1: " + arm_setting_usage(*find_arm_setting("link")) + "; its default is kept"},
+        {{"check", "ok.men", "--servo", "@/servo.txt"}, 1, "armpanel-seq: cannot read @/servo.txt: No such file or directory"},
+        {{"check", "ok.men", "--servo", "@.txt"}, 1, "armpanel-seq: @.txt:1: " + unknown_servo_setting("link")},
         {{"check", "ok.men", "--@"}, 2, "armpanel-seq: unknown option --@"},
         {{"@"}, 2, "armpanel-seq: unknown command @"},
     };
@@ -162,10 +154,11 @@ TEST_F(SeqMessages, AFailedWriteSaysWhy) {
     };
     const Case cases[] = {
         {{"plot", "ok.men", "-o", "no/such/p.png"}, "No such file or directory"},
-        {{"plot", "ok.men", "-o", "folder.png"}, "Is a directory"},
+        {{"plot", "ok.men", "-o", "folder.png"}, "a folder, not replaced"},
         {{"plot", "ok.men", "-o", "file/p.png"}, "Not a directory"},
         {{"plot", "ok.men", "-o", long_name + ".png"}, "File name too long"},
-        {{"plot", "ok.men", "-o", "full"}, "No space left on device", true},
+        {{"plot", "ok.men", "-o", "full"}, "a device, not replaced", true},
+        {{"plot", "ok.men", "-o", "ok.men"}, "read by this command, not replaced"},
         {{"plot", "ok.men", "-o", "locked/p.png"}, "Permission denied", false, true},
         {{"import", "in.csv", "-o", "no/such/X.men"}, "No such file or directory"},
         {{"import", "in.csv", "-o", "folder.men"}, "a folder, not replaced"},

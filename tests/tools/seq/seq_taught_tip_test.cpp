@@ -11,7 +11,7 @@
 #include "armview/arm_view_model.h"
 #include "core/core.h"
 #include "state/state.h"
-#include "store/file_save.h"
+#include "platform/file_save.h"
 #include "store/sequence_text.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/program_state.h"

@@ -10,28 +10,20 @@
 #include <string>
 #include <vector>
 
+#include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 #include "platform/clock.h"
 #include "state/state.h"
 #include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
 #include "tests/support/headless_fixture.h"
+#include "tests/tools/seq/seq_run.h"
 #include "tools/seq/seq_cli.h"
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-Outcome seq(std::vector<std::string> args) {
-    Outcome r{};
-    r.status = run_seq(args, r.out, r.err);
-    return r;
-}
 
 std::string bytes_of(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -138,9 +130,8 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
          "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.1 s\n"
          "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.1 s\n"
          "F.men: the run takes 5.2 s; the arm reaches the last line at 4.5 s\n", ""},
-        {"axis 9 speed 500\n", 1, "", "armpanel-seq: servo.txt:1: usage: axis 0-5 [channel 0-23] [pulse LOW HIGH] "
-                                      "[speed US/S] [accel US/S2] (pulses 500 to 2500 us, not equal; speed 0 to 100000, "
-                                      "accel 0 to 80000, 0 for no limit)\n"},
+        {"axis 9 speed 500\n", 1, "",
+         "armpanel-seq: servo.txt:1: " + servo_setting_usage(*find_servo_setting("axis"), ServoProtocol::maestro) + "\n"},
     };
     for (const Case& c : cases) {
         write("servo.txt", c.servo);
@@ -151,7 +142,7 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
     }
     const Outcome missing = seq({"check", "F.men", "--servo", "none.txt"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt\n");
+    EXPECT_EQ(missing.err, "armpanel-seq: cannot read none.txt: No such file or directory\n");
 }
 
 TEST_F(Seq, ShowListsTheTableThenTheProblems) {
@@ -301,8 +292,8 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         {{"import", "A.csv", "-o"}, 2, "armpanel-seq: -o needs a value"},
         {{"plot", "A.men", "-o", "p.png", "--size", "100x100"}, 2, "armpanel-seq: --size wants WxH from 240x160"},
         {{"plot", "A.men", "-o", "p.png", "--size", "800x300x2"}, 2, "armpanel-seq: --size wants WxH"},
-        {{"check", "MISSING.men"}, 1, "armpanel-seq: MISSING.men: cannot be read as an ordinary file"},
-        {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file"},
+        {{"check", "MISSING.men"}, 1, "armpanel-seq: MISSING.men: No such file or directory"},
+        {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file (a folder)"},
         {{"import", "MISSING.csv", "-o", "X.men"}, 1, "armpanel-seq: MISSING.csv: "},
         {{"plot", "A.men", "-o", "no/such/folder/p.png"}, 1, "armpanel-seq: cannot write no/such/folder/p.png"},
     };
@@ -341,7 +332,7 @@ TEST_F(Seq, TipListsWhereEachLinePutsTheGripper) {
     const Outcome longer = seq({"tip", "T.men", "--arm", "long.txt", "--csv"});
     EXPECT_EQ(longer.status, 0);
     EXPECT_NE(longer.out.find("\n0,0.0,0.0,480.0,90.0,0\n"), std::string::npos) << longer.out;
-    EXPECT_NE(longer.err.find("long.txt:3: link needs a part"), std::string::npos) << longer.err;
+    EXPECT_NE(longer.err.find("long.txt:3: " + arm_setting_usage(*find_arm_setting("link"))), std::string::npos) << longer.err;
     std::filesystem::create_directory("arm");
     write("arm/T.men", men({1, 128, 255, 128, 128, 128, 0, 128, 1}));
     write("arm/arm.txt", "link upper 200\n");

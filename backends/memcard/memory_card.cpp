@@ -1,4 +1,4 @@
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 
 #include <cerrno>
 #include <cstring>
@@ -10,7 +10,7 @@
 
 namespace armpanel {
 
-PhysicalCard::PhysicalCard(const std::string& device, std::uint32_t base) : base_(base) {
+MemoryCard::MemoryCard(const std::string& device, std::uint32_t base) : base_(base) {
     const int fd = ::open(device.c_str(), O_RDWR | O_SYNC);
     if (fd < 0) {
         error_ = "cannot open " + device + " for the card's memory window: " + std::strerror(errno);
@@ -33,23 +33,23 @@ PhysicalCard::PhysicalCard(const std::string& device, std::uint32_t base) : base
     window_ = static_cast<volatile std::uint8_t*>(p);
 }
 
-PhysicalCard::~PhysicalCard() {
+MemoryCard::~MemoryCard() {
     if (window_) ::munmap(const_cast<std::uint8_t*>(window_), kCardWindowSize);
 }
 
-long PhysicalCard::window_index(unsigned segment, unsigned offset, std::uint32_t base) {
+long MemoryCard::window_index(unsigned segment, unsigned offset, std::uint32_t base) {
     const unsigned long linear = (static_cast<unsigned long>(segment & 0xFFFF) << 4) + (offset & 0xFFFF);
     if (linear < base || linear >= static_cast<unsigned long>(base) + kCardWindowSize) return -1;
     return static_cast<long>(linear - base);
 }
 
-void PhysicalCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t) {
+void MemoryCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t) {
     const long i = window_index(segment, offset, base_);
     if (window_ && i >= 0) window_[i] = value;
     seen_.wrote(segment, offset, value);
 }
 
-std::uint8_t PhysicalCard::read(unsigned segment, unsigned offset, std::int64_t) {
+std::uint8_t MemoryCard::read(unsigned segment, unsigned offset, std::int64_t) {
     const long i = window_index(segment, offset, base_);
     const std::uint8_t value = window_ && i >= 0 ? window_[i] : kUnmappedByte;
     seen_.read(segment, offset, value);

@@ -1,10 +1,12 @@
-#include "backends/physcard/physical_card.h"
+#include "backends/memcard/memory_card.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/scratch_folder.h"
 
 namespace armpanel {
 namespace {
@@ -15,12 +17,9 @@ namespace fs = std::filesystem;
 class FileBackedCard : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = fs::temp_directory_path() / ("armpanel_physcard_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::ofstream(path_, std::ios::binary).close();
         fs::resize_file(path_, kCardWindowBase + kCardWindowSize + kTail);
     }
-    void TearDown() override { fs::remove(path_); }
 
     std::uint8_t file_byte(std::uint32_t at) const {
         std::ifstream in(path_, std::ios::binary);
@@ -34,11 +33,12 @@ protected:
     }
 
     static constexpr std::uint32_t kTail = 0x1000;  // bytes after the segment, which the card must not touch
-    fs::path path_;
+    const ScratchFolder scratch_{"memcard"};
+    const fs::path path_ = scratch_ / "mem";
 };
 
 TEST_F(FileBackedCard, SegmentAndOffsetReachTheLinearAddress) {
-    PhysicalCard card(path_.string());
+    MemoryCard card(path_.string());
     ASSERT_TRUE(card.ok()) << card.error();
     struct Case { unsigned seg, off; std::uint32_t linear; };
     for (Case c : {Case{0xD000, 0x00E0, 0xD00E0},  // axis 0 output
@@ -57,7 +57,7 @@ TEST_F(FileBackedCard, SegmentAndOffsetReachTheLinearAddress) {
 // The arm view's readout: the outputs as the program wrote them, each axis's feedback as the
 // card last answered it for that axis's select code, the simulator's answers apart.
 TEST_F(FileBackedCard, TheArmReadoutKeepsTheOutputsSentAndTheFeedbackRead) {
-    PhysicalCard card(path_.string());
+    MemoryCard card(path_.string());
     ASSERT_TRUE(card.ok()) << card.error();
     for (unsigned i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, static_cast<std::uint8_t>(10 + i), 0);
     const std::uint32_t feedback_at = kCardWindowBase + kCardFeedbackValue;
@@ -81,7 +81,7 @@ TEST_F(FileBackedCard, TheArmReadoutKeepsTheOutputsSentAndTheFeedbackRead) {
 TEST_F(FileBackedCard, AddressesOutsideTheSegmentAreIgnoredAndReadEmpty) {
     set_file_byte(0xCFFFF, 0x11);
     set_file_byte(0xE0000, 0x22);
-    PhysicalCard card(path_.string());
+    MemoryCard card(path_.string());
     ASSERT_TRUE(card.ok()) << card.error();
     struct Case { unsigned seg, off; std::uint32_t linear; };
     for (Case c : {Case{0xC000, 0xFFFF, 0xCFFFF}, Case{0xD000 - 1, 0x000F, 0xCFFFF}, Case{0xE000, 0x0000, 0xE0000},
@@ -94,16 +94,17 @@ TEST_F(FileBackedCard, AddressesOutsideTheSegmentAreIgnoredAndReadEmpty) {
 }
 
 TEST_F(FileBackedCard, WindowAtAnotherBase) {
-    PhysicalCard card(path_.string(), 0x10000);  // segment 1000h
+    MemoryCard card(path_.string(), 0x10000);  // segment 1000h
     ASSERT_TRUE(card.ok()) << card.error();
     card.write(0x1000, 0x1234, 0x77, 0);
     EXPECT_EQ(file_byte(0x11234), 0x77);
     EXPECT_EQ(card.read(0xD000, 0x00E0, 0), kUnmappedByte);
 }
 
-TEST(PhysicalCardErrors, DeviceThatCannotBeMappedIsReported) {
-    const fs::path missing = fs::temp_directory_path() / "armpanel_no_such_dir" / "mem";
-    PhysicalCard absent(missing.string());
+TEST(MemoryCardErrors, DeviceThatCannotBeMappedIsReported) {
+    const ScratchFolder scratch("memcard");
+    const fs::path missing = scratch / "no_such_folder" / "mem";
+    MemoryCard absent(missing.string());
     EXPECT_FALSE(absent.ok());
     EXPECT_NE(absent.error().find(missing.string()), std::string::npos) << absent.error();
     EXPECT_NE(absent.error().find("No such file"), std::string::npos) << absent.error();
@@ -111,12 +112,11 @@ TEST(PhysicalCardErrors, DeviceThatCannotBeMappedIsReported) {
     absent.write(0xD000, 0x00E0, 1, 0);
     EXPECT_EQ(absent.read(0xD000, 0x00E0, 0), kUnmappedByte);
 
-    const fs::path shorter = fs::temp_directory_path() / "armpanel_physcard_short";
+    const fs::path shorter = scratch / "short";
     std::ofstream(shorter, std::ios::binary) << "short";
-    PhysicalCard truncated(shorter.string());
+    MemoryCard truncated(shorter.string());
     EXPECT_FALSE(truncated.ok());
     EXPECT_NE(truncated.error().find("too short"), std::string::npos) << truncated.error();
-    fs::remove(shorter);
 }
 
 }  // namespace
