@@ -10,6 +10,7 @@
 #include "apps/options/options.h"
 #include "apps/options/start_file.h"
 #include "apps/options/start_keys_host.h"
+#include "backends/guard/guarded_card.h"
 #include "backends/memcard/memory_card.h"
 #include "backends/servocard/port_discovery.h"
 #include "backends/servocard/servo_controller.h"
@@ -104,6 +105,10 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, 128 * 1024);
     armpanel::handle_end_signals();
     armpanel::end_on_no_memory("armpanel");
+    // however it ends, the arm first stops where it is (a servo arm held, still driven)
+    armpanel::add_way_out_step([] {
+        if (armpanel::CardWindow* c = armpanel::card()) c->hold_still(armpanel::host().now_us());
+    });
     // however it ends, nothing the user recorded is lost
     armpanel::add_way_out_step([] { armpanel::keep_unsaved_lines(stderr); });
     const armpanel::OptionsParse parsed = armpanel::parse_options(argc, argv);
@@ -155,18 +160,21 @@ int main(int argc, char** argv) {
         say("ARMPANEL_SCALE=" + std::to_string(asked) + " does not fit the screen" + (arm_view ? " with the arm window" : "") +
             "; the panel is shown " + std::to_string(window.opening_scale()) + " times enlarged");
     armpanel::end_on_lost_connection();
+    // the arm's joints, lengths and limits; the guard keeps every card within the limits
+    const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+    static armpanel::GuardedCard guard(*card, table, readout);
     if (arm_view) {
-        const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
         if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))
             arm.emplace(*simulated, table, &armpanel::program_sequence);
         else
             arm.emplace(*readout, table, &armpanel::program_sequence);
+        arm->model().watch_guard(&guard.held());
         if (arm->open(window.companion_place(), window.companion_scale()))
             window.attach(&*arm);
         else
             say(arm->error() + "; going on without it");
     }
-    armpanel::set_card(card);
+    armpanel::set_card(&guard);
     armpanel::set_host(&window);
     if (!start.name.empty()) {
         static armpanel::StartKeysHost keyed(window, armpanel::load_strokes(start.name));

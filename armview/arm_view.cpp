@@ -19,6 +19,9 @@ constexpr std::uint32_t kGridAxis = rgb(160, 166, 178);
 constexpr std::uint32_t kTrail = rgb(255, 214, 64);
 constexpr std::uint32_t kPath = rgb(72, 210, 240);
 constexpr std::uint32_t kPathCrossing = rgb(240, 40, 40);  // a move that crosses a limit or wall
+constexpr std::uint32_t kHeld = rgb(255, 64, 64);          // a held axis, its joint and its wall
+constexpr int kHeldMarker = 14;
+constexpr int kHeldWidth = 2;
 constexpr std::uint32_t kCurrentLine = rgb(255, 255, 255);
 constexpr std::uint32_t kCaption = rgb(200, 206, 218);
 constexpr int kGhostAlpha = 96;
@@ -191,6 +194,51 @@ void ArmView::add_path(Scene& scene) const {
         scene.add_marker(path_tips_[static_cast<std::size_t>(path_.current)], kCurrentMarker, {kCurrentLine}, true);
 }
 
+void ArmView::set_held(const HeldAxes& held) {
+    if (held == held_) return;
+    held_ = held;
+    changed_ = true;
+}
+
+// Where held line i goes: under the caption's lines.
+int ArmView::held_line_y(const Prepared& p, std::size_t i) {
+    return kCaptionY + static_cast<int>(p.caption.size() + i) * kCaptionLineStep;
+}
+
+void ArmView::add_held(Prepared& p) const {
+    if (!held_.any()) return;
+    const Vec3 joints[kAxes] = {{0, 0, 0}, frame_.shoulder, frame_.elbow, frame_.wrist, frame_.wrist, frame_.tip};
+    for (int a = 0; a < kAxes; ++a) {
+        if (!held_.held[a]) continue;
+        for (const std::string& line : caption_lines(held_text(a, held_.why[a]), p.width)) p.held.push_back(line);
+        p.arm.add_marker(joints[a], kHeldMarker, {kHeld});
+        // its name at the joint, over the arm that may hide the ring
+        const Vec3 cam = p.projection.to_camera(joints[a]);
+        if (cam.z >= kNearPlaneMm) p.labels.push_back({p.projection.to_screen(cam), axis_part_name(a), kHeld});
+        const ArmLimit& l = held_.why[a];
+        if (l.kind == LimitKind::floor) {
+            // the floor's edge at its height, round the arm
+            const double z = l.at, h = kGridHalfMm;
+            const Vec3 c[4] = {{-h, -h, z}, {h, -h, z}, {h, h, z}, {-h, h, z}};
+            for (int i = 0; i < 4; ++i) p.arm.add_line(c[i], c[(i + 1) % 4], {kHeld}, kHeldWidth);
+        } else if (l.kind == LimitKind::box && table_.walls.box) {
+            // the box's face that would be crossed
+            const ArmBox& b = *table_.walls.box;
+            const double lo[3] = {b.x0, b.y0, b.z0}, hi[3] = {b.x1, b.y1, b.z1};
+            const int u = (l.coordinate + 1) % 3, v = (l.coordinate + 2) % 3;
+            Vec3 c[4];
+            for (int i = 0; i < 4; ++i) {
+                double q[3];
+                q[l.coordinate] = l.at;
+                q[u] = (i == 1 || i == 2) ? hi[u] : lo[u];
+                q[v] = i >= 2 ? hi[v] : lo[v];
+                c[i] = {q[0], q[1], q[2]};
+            }
+            for (int i = 0; i < 4; ++i) p.arm.add_line(c[i], c[(i + 1) % 4], {kHeld}, kHeldWidth);
+        }
+    }
+}
+
 void ArmView::draw(Canvas& canvas) {
     prepare(canvas.width, canvas.height);
     paint_prepared(canvas);
@@ -223,6 +271,7 @@ void ArmView::prepare(int width, int height) {
     if (tip_mark_.marked) p.arm.add_marker(frame_.tip, kTipMarker, {kTipMarkColour}, true);
     if (tip_mark_.target) p.arm.add_marker(*tip_mark_.target, kTargetMarker, {kTipMarkColour});
     p.caption = caption_lines(!tip_mark_.note.empty() ? tip_mark_.note : tip_mark_.marked ? kTipCaption : kViewCaption, width);
+    add_held(p);
     for (Scene* scene : {&p.floor, &p.grid, &p.arm}) scene->sort_far_to_near();
 
     // the cover is found only for a redraw over the same background; after a whole one, when the
@@ -245,6 +294,8 @@ RowSpans ArmView::cover_of(const Prepared& p) const {
     for (const Prepared::Label& l : p.labels) add_text_cover(cover, Prepared::label_x(l), Prepared::label_y(l), l.text);
     for (std::size_t i = 0; i < p.caption.size(); ++i)
         add_text_cover(cover, kCaptionX, kCaptionY + static_cast<int>(i) * kCaptionLineStep, p.caption[i].c_str());
+    for (std::size_t i = 0; i < p.held.size(); ++i)
+        add_text_cover(cover, kCaptionX, held_line_y(p, i), p.held[i].c_str());
     return cover;
 }
 
@@ -260,6 +311,9 @@ void ArmView::paint_prepared(Canvas& canvas) const {
     const std::vector<std::string> lines = prepared_ ? prepared_->caption : caption_lines(kViewCaption, canvas.width);
     for (std::size_t i = 0; i < lines.size(); ++i)
         draw_text(canvas, kCaptionX, kCaptionY + static_cast<int>(i) * kCaptionLineStep, lines[i].c_str(), kCaption);
+    if (prepared_)
+        for (std::size_t i = 0; i < prepared_->held.size(); ++i)
+            draw_text(canvas, kCaptionX, held_line_y(*prepared_, i), prepared_->held[i].c_str(), kHeld);
 }
 
 // The canvas's band of rows where the picture is repainted: the sky, then the floor and grid from

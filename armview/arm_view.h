@@ -13,6 +13,7 @@
 #include "geometry/joint_table.h"
 #include "geometry/kinematics.h"
 #include "armview/path_crossings.h"
+#include "geometry/arm_guard.h"
 #include "armview/scene.h"
 
 namespace armpanel {
@@ -65,6 +66,9 @@ public:
     // The arm at time now: samples the trail and drops what is older than its span.
     void update(const ArmState& arm, std::int64_t now_us);
     void set_path(const SequencePath& path);
+    // The axes the card's guard holds and why: each named in red under the caption, its joint
+    // marked and the wall it would cross drawn red.
+    void set_held(const HeldAxes& held);
 
     // Camera moves, in view pixels and wheel notches (positive: toward the arm).
     void orbit(int dx, int dy);
@@ -120,6 +124,7 @@ private:
         Projection projection;
         Scene floor, grid, arm;  // painted in this order: the floor and its grid under all else
         std::vector<std::string> caption;  // its lines, broken at spaces to fit the width
+        std::vector<std::string> held;     // red lines under the caption: the held axes
         struct Label {
             Vec3 at;  // screen position
             const char* text;
@@ -161,6 +166,9 @@ private:
     SequencePath path_;
     std::vector<Vec3> path_tips_;
     PathCrossings path_crossings_;  // the path's moves that cross a limit or wall
+    HeldAxes held_;
+    void add_held(Prepared& p) const;
+    static int held_line_y(const Prepared& p, std::size_t i);
     TipMark tip_mark_;
     bool space_axes_ = false;
     bool changed_ = true;

@@ -29,6 +29,7 @@ void ArmViewModel::advance(std::int64_t now_us) {
     view_.update(arm, now_us);
     view_.show_space_axes(in_space() || view_.tip_mark().marked);
     if (sequence_) view_.set_path(sequence_());
+    if (held_) view_.set_held(*held_);
 }
 
 void ArmViewModel::resize(int width, int height) {
@@ -240,14 +241,34 @@ void ArmViewModel::drag_tip(int dx, int dy, std::int64_t now_us) {
     TipDrag& d = tip_drag_;
     // screen rows run down; a pointer moved up takes the tip up, or with Shift away from the viewer
     d.goal.tip = d.goal.tip + (shift_ ? d.away * -dy : d.across * dx + d.up * -dy);
-    mark_tip(true, teach_->move_tip(d.goal, now_us));
+    // a drag gives no pitch: the one held since the drag began (or the wheel) goes where it must
+    mark_tip(true, teach_->move_tip(d.goal, now_us, Pitch::free), d.goal.pitch_deg);
 }
 
-void ArmViewModel::mark_tip(bool over, TipFault fault) {
+TipFault ArmViewModel::teach_tip(const TipGoal& goal, Pitch pitch, std::int64_t now_us) {
+    const TipFault fault = teach_->move_tip(goal, now_us, pitch);
+    mark_tip(false, fault, goal.pitch_deg);
+    return fault;
+}
+
+std::optional<double> ArmViewModel::pitch_let_go(double held) const {
+    const double taken = teach_->tip().pitch_deg;
+    if (std::fabs(taken - held) < kPitchKeptDeg) return std::nullopt;
+    return taken;
+}
+
+void ArmViewModel::mark_tip(bool over, TipFault fault, std::optional<double> held_pitch) {
     TipMark mark;
     mark.marked = over;
     if (drag_ == Drag::tip) mark.target = teach_->tip().tip;
-    if (fault != TipFault::none) mark.note = std::string("out of reach: ") + tip_fault_text(fault);
+    const std::optional<double> taken = held_pitch ? pitch_let_go(*held_pitch) : std::nullopt;
+    if (fault != TipFault::none) {
+        mark.note = std::string("out of reach: ") + tip_fault_text(fault);
+    } else if (taken) {
+        char note[96];
+        std::snprintf(note, sizeof note, "pitch %.1f cannot be kept here: %.1f taken", *held_pitch, *taken);
+        mark.note = note;
+    }
     view_.set_tip_mark(mark);
     view_.show_space_axes(in_space() || over);
 }

@@ -19,6 +19,7 @@ constexpr int kArmWindowWidth = 640;
 constexpr int kArmWindowHeight = 480 + kTeachPanelHeight;  // the view at 640 x 480, the panel under it
 constexpr int kArmWindowMinWidth = 320;
 constexpr int kArmWindowMinHeight = kTeachPanelHeight + 120;
+constexpr double kPitchKeptDeg = 0.05;  // a pitch taken this near the one held is the one held
 
 // The program's sequence as the path shows it (and whether the edit screen is up).
 using SequenceSource = SequencePath (*)();
@@ -47,8 +48,15 @@ public:
     void mouse_move(int x, int y, std::int64_t now_us);
     void wheel(int x, int y, int notches, std::int64_t now_us);
     void set_pad_connected(bool connected) { pad_connected_ = connected; }
+    // The card's guard, whose held axes the view shows (null: none).
+    void watch_guard(const HeldAxes* held) { held_ = held; }
     // Shift held: a drag of the tip moves it toward or away from the viewer.
     void set_shift(bool held) { shift_ = held; }
+    // Moves the tip toward a goal as a drag does, the goal's pitch held or free (see
+    // TeachDevice::move_tip); the caption says why it stopped short, or that the pitch was let go.
+    TipFault teach_tip(const TipGoal& goal, Pitch pitch, std::int64_t now_us);
+    // The pitch taken when it differs from `held`, the one given.
+    std::optional<double> pitch_let_go(double held) const;
 
     // True when the picture differs from the one last drawn.
     bool needs_redraw() const;
@@ -83,7 +91,8 @@ private:
     bool in_space() const;  // the tip is taught in space: space mode, or a drag of the tip
     void start_tip_drag();
     void drag_tip(int dx, int dy, std::int64_t now_us);
-    void mark_tip(bool over, TipFault fault);
+    // The caption's note: why the tip stopped, or that the pitch held (`held_pitch`) was let go.
+    void mark_tip(bool over, TipFault fault, std::optional<double> held_pitch = std::nullopt);
     // Narrows the panel's rows top..bottom-1 to the sliders that moved, when nothing else changed.
     void changed_sliders(const TeachPanelLook& was, const TeachPanelLook& now, int* top, int* bottom) const;
 
@@ -100,6 +109,7 @@ private:
     SequenceSource sequence_;
     Canvas canvas_, view_canvas_;  // the view paints the top rows of canvas_ (lent to view_canvas_)
     TeachPanelLook drawn_look_{};
+    const HeldAxes* held_ = nullptr;  // of the card's guard
     bool panel_drawn_ = false;
     bool view_pending_ = false, panel_pending_ = false;  // what the redraw begun paints
     TeachPanelLook pending_look_{};

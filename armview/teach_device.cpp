@@ -79,24 +79,29 @@ void TeachDevice::move_in_space(double seconds, std::int64_t now_us) {
 
 TipGoal TeachDevice::tip() const { return tip_goal(value_, table_); }
 
-TipFault TeachDevice::move_tip(const TipGoal& goal, std::int64_t now_us) {
+TipFault TeachDevice::move_tip(const TipGoal& goal, std::int64_t now_us, Pitch pitch) {
     advance(now_us);
     TipGoal reached;
-    const TipSolution s = reach_toward(tip(), goal, table_, reached);
+    const TipSolution s = reach_toward(tip(), goal, table_, reached, pitch);
     if (!s.ok()) return s.fault;
     std::copy(std::begin(s.axes), std::end(s.axes), std::begin(value_));
     send();
     constexpr double kThere = 1e-6;
-    if (length(reached.tip - goal.tip) < kThere && std::fabs(reached.pitch_deg - goal.pitch_deg) < kThere &&
-        std::fabs(reached.turn - goal.turn) < kThere)
+    const bool pitch_there = pitch == Pitch::free || std::fabs(reached.pitch_deg - goal.pitch_deg) < kThere;
+    if (length(reached.tip - goal.tip) < kThere && pitch_there && std::fabs(reached.turn - goal.turn) < kThere)
         return TipFault::none;
-    // stopped short: why the goal, or else the way just past the stop, is out of reach
-    const TipFault at_goal = solve_tip(goal, table_).fault;
+    // stopped short: why the goal, or else the way just past the stop, is out of reach (a free
+    // pitch: at the pitch it stopped with)
+    const auto fault_at = [&](TipGoal g) {
+        if (pitch == Pitch::free) g.pitch_deg = reached.pitch_deg;
+        return solve_tip(g, table_).fault;
+    };
+    const TipFault at_goal = fault_at(goal);
     if (at_goal != TipFault::none) return at_goal;
     const double way = length(goal.tip - reached.tip);
     TipGoal past = reached;
     if (way > 0) past.tip = reached.tip + (goal.tip - reached.tip) * (std::min(way, kReachStepMm) / way);
-    const TipFault beyond = solve_tip(past, table_).fault;
+    const TipFault beyond = fault_at(past);
     return beyond != TipFault::none ? beyond : TipFault::too_far;
 }
 

@@ -43,8 +43,10 @@ public:
     void nudge(int channel, int delta, std::int64_t now_us);
     void centre(std::int64_t now_us);
     // Moves the tip toward a goal as a drag does: the channels take the joints found for the
-    // last reachable point on the straight way there. Returns why the goal itself is not reached.
-    TipFault move_tip(const TipGoal& goal, std::int64_t now_us);
+    // last reachable point on the straight way there, the goal's pitch held or, free, let go
+    // where it cannot be kept (tip() then has the pitch taken). Returns why the goal itself is
+    // not reached.
+    TipFault move_tip(const TipGoal& goal, std::int64_t now_us, Pitch pitch = Pitch::held);
     // Where the channels put the tip.
     TipGoal tip() const;
     // Raw readings as the game controller gives them: sticks -32768..32767 (down and right

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <new>
 #include <string>
 
@@ -19,6 +18,7 @@
 #include "backends/window/real_clock.h"
 #include "backends/window/window_host.h"
 #include "bench/child_cpu.h"
+#include "bench/child_folder.h"
 #include "bench/xvfb_server.h"
 #include "core/core.h"
 #include "platform/card.h"
@@ -94,14 +94,7 @@ private:
 
 // In the child: a working folder with the pictures, the card, then the program.
 void control_screen_on_the_bus() {
-    namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / ("armpanel-bench-gaps-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::create_directories(work, ec);
-    fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    fs::current_path(work, ec);
-    if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");
+    enter_child_folder("gaps-");
     static StampedBusCard card;
     static WindowHost window(2);
     if (!window.error().empty()) {

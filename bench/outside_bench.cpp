@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -191,7 +192,13 @@ struct Scenario {
     bool passes;                    // its passes are paced by the card: 54 ms each
     void (*anchor)();
     int load;                       // spinning processes on the same cores
+    const char* arm_txt = nullptr;  // the working folder's arm.txt (null: none)
 };
+
+// Walls and limits round the arm's way in the slider drag (the base swung from side to side):
+// every output the program writes is checked, none crosses.
+constexpr char kGuardedArm[] =
+    "floor 20\nbox -600 600 -600 600 -10 600\nlimit base -140 140\nlimit shoulder -95 95\nlimit elbow -125 125\n";
 
 void run(benchmark::State& state, const Scenario& sc) {
     const std::string* display = start_display(state);
@@ -206,6 +213,7 @@ void run(benchmark::State& state, const Scenario& sc) {
     }
     for (auto _ : state) {
         WorkFolder work;
+        if (sc.arm_txt) std::ofstream(work.path() + "/arm.txt") << sc.arm_txt;
         std::vector<pid_t> load;
         for (int i = 0; i < sc.load; ++i) load.push_back(fork_pinned(cpus, spin));
         std::vector<std::string> argv{program_path()};
@@ -285,6 +293,10 @@ void BM_ControlArmViewStill(benchmark::State& s) { run(s, {{}, 0, Drive::still, 
 void BM_ControlArmViewPointerMoving(benchmark::State& s) { run(s, {{}, 0, Drive::pointer, true, sleep_loop, 0}); }
 // F3: the simulator drives the arm; a slider of the teaching device dragged to and fro
 void BM_ArmMovingSliderDrag(benchmark::State& s) { run(s, {{}, XK_F3, Drive::slider, true, sleep_loop, 0}); }
+// The same with walls and limits in arm.txt: the guard checks each output that changes.
+void BM_ArmMovingSliderDragGuarded(benchmark::State& s) {
+    run(s, {{}, XK_F3, Drive::slider, true, sleep_loop, 0, kGuardedArm});
+}
 
 // From the exec to the finished control screen, beside a trivial SDL window-surface program
 // started the same way, in turns.
@@ -337,6 +349,7 @@ OUTSIDE(BM_EditStill);
 OUTSIDE(BM_ControlArmViewStill);
 OUTSIDE(BM_ControlArmViewPointerMoving);
 OUTSIDE(BM_ArmMovingSliderDrag);
+OUTSIDE(BM_ArmMovingSliderDragGuarded);
 
 }  // namespace
 }  // namespace armpanel

@@ -22,6 +22,7 @@
 #include "backends/window/real_clock.h"
 #include "backends/window/window_host.h"
 #include "bench/child_cpu.h"
+#include "bench/child_folder.h"
 #include "bench/xvfb_server.h"
 #include "core/core.h"
 #include "state/state.h"
@@ -91,14 +92,7 @@ private:
 
 // In the child: a working folder with the pictures, the simulated card, then the program.
 void control_screen() {
-    namespace fs = std::filesystem;
-    const fs::path work = fs::temp_directory_path() / ("armpanel-bench-" + std::to_string(::getpid()));
-    std::error_code ec;
-    fs::create_directories(work, ec);
-    fs::copy(fs::path(ARMPANEL_SOURCE_DIR) / "assets", work,
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
-    fs::current_path(work, ec);
-    if (!std::freopen("/dev/null", "w", stdout)) std::perror("/dev/null");  // the program's text-screen messages
+    enter_child_folder("");
     static SimulatedCard card;
     card.set_speed(100.0);
     static WindowHost window(kScale);

@@ -112,6 +112,12 @@ std::string crossing_text(const ArmLimit& l) {
 
 const char* axis_part_name(int axis) { return kAxisParts[axis]; }
 
+bool HeldAxes::any() const { return std::any_of(std::begin(held), std::end(held), [](bool h) { return h; }); }
+
+std::string held_text(int axis, const ArmLimit& why) {
+    return "axis " + std::to_string(axis) + " (" + axis_part_name(axis) + ") held: " + crossing_text(why);
+}
+
 bool GuardedPose::any_held() const { return std::any_of(std::begin(held), std::end(held), [](bool h) { return h; }); }
 
 GuardedPose guard_pose(const double (&safe)[kAxes], const double (&wanted)[kAxes], const JointTable& table) {

@@ -22,6 +22,7 @@ struct ArmLimit {
     int coordinate = 0;              // kind box: 0 x, 1 y, 2 z
     bool high = false;               // the upper limit (the box's far side) rather than the lower
     double at = 0;                   // where the limit lies: degrees (the gripper mm), or mm
+    bool operator==(const ArmLimit&) const = default;
 };
 
 // Every limit of the table, each with how far a pose lies beyond it (0 within).
@@ -44,6 +45,16 @@ bool first_crossing(const double (&axes)[kAxes], const JointTable& table, ArmLim
 std::string crossing_text(const ArmLimit& limit);
 // What a held axis is called beside its number: "base", ..., "wrist A", "wrist B", "gripper".
 const char* axis_part_name(int axis);
+
+// The axes a guard holds now, and the limit each would cross.
+struct HeldAxes {
+    bool held[kAxes] = {};
+    ArmLimit why[kAxes];
+    bool any() const;
+    bool operator==(const HeldAxes&) const = default;
+};
+// "axis 1 (shoulder) held: the tip would go below the floor at 20 mm"
+std::string held_text(int axis, const ArmLimit& why);
 
 struct GuardedPose {
     double axes[kAxes];             // what may go on

@@ -110,10 +110,10 @@ TipSolution solve_tip(const TipGoal& goal, const JointTable& table) {
     return s;
 }
 
-TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table) {
+TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table, int most_off_deg) {
     const TipSolution asked = solve_tip(goal, table);
     if (asked.ok()) return asked;
-    for (int off = 1; off <= 180; ++off)
+    for (int off = 1; off <= std::min(most_off_deg, 180); ++off)
         for (int sign : {1, -1}) {
             TipGoal g = goal;
             g.pitch_deg += sign * off;
@@ -125,41 +125,101 @@ TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table) {
     return asked;
 }
 
-TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached) {
-    TipSolution last = solve_tip(from, table);
-    if (!last.ok()) {
-        reached = to;
-        return solve_tip_nearest_pitch(reached, table);
-    }
+namespace {
+
+// The way from `from` (reachable, solved as `last`) toward `to` in steps, up to its end or the
+// last point within reach; `solve_at(t, present, now, at)` solves the point at t of the way from
+// the goal reached last (`present`, solved as `now`) and puts the goal it solved in `at`.
+template <class SolveAt>
+TipSolution walk(const TipGoal& from, const TipGoal& to, TipSolution last, SolveAt solve_at, TipGoal& reached) {
     const double steps_needed = std::max({length(to.tip - from.tip) / kReachStepMm,
                                           std::fabs(to.pitch_deg - from.pitch_deg) / kReachStepDeg,
                                           std::fabs(to.turn - from.turn), 1.0});
     const int steps = static_cast<int>(std::ceil(std::min(steps_needed, 1e6)));
     double good = 0;
+    reached = from;
+    TipGoal at;
     for (int k = 1; k <= steps; ++k) {
         const double t = static_cast<double>(k) / steps;
-        const TipSolution next = solve_tip(between(from, to, t), table);
+        const TipSolution next = solve_at(t, reached, last, at);
         if (next.ok()) {
             last = next;
             good = t;
+            reached = at;
             continue;
         }
         // the way leaves the reach within this step: close in on where
         double bad = t;
         for (int i = 0; i < kReachBisections; ++i) {
             const double mid = (good + bad) / 2;
-            const TipSolution s = solve_tip(between(from, to, mid), table);
+            const TipSolution s = solve_at(mid, reached, last, at);
             if (s.ok()) {
                 last = s;
                 good = mid;
+                reached = at;
             } else {
                 bad = mid;
             }
         }
         break;
     }
-    reached = between(from, to, good);
     return last;
+}
+
+// The point at `at` at the pitch nearest the present one that reaches it, if no axis moves more
+// than kMostUnitsPerMm a millimetre of the tip's travel on the way from `present` (solved as
+// `now`): a pitch that would swing the wrist further counts as out of reach.
+TipSolution free_pitch_step(const TipGoal& present, const TipSolution& now, TipGoal& at, const JointTable& table) {
+    at.pitch_deg = present.pitch_deg;
+    TipSolution s = solve_tip(at, table);
+    if (s.ok()) return s;
+    const TipFault asked = s.fault;
+    // whole degrees out to one that reaches, no further than the axes could follow...
+    const double travel = length(at.tip - present.tip);
+    TipGoal found = at;
+    s = solve_tip_nearest_pitch(found, table, static_cast<int>(std::ceil(kMostUnitsPerMm * travel)) + 1);
+    if (!s.ok()) return s;
+    // ...then back toward the present pitch, to the edge of what reaches
+    double out = present.pitch_deg, in = found.pitch_deg;
+    for (int i = 0; i < kReachBisections; ++i) {
+        at.pitch_deg = (out + in) / 2;
+        const TipSolution mid = solve_tip(at, table);
+        if (mid.ok()) {
+            in = at.pitch_deg;
+            s = mid;
+        } else {
+            out = at.pitch_deg;
+        }
+    }
+    at.pitch_deg = in;
+    for (int i = 0; i < kAxes; ++i)
+        if (std::fabs(s.axes[i] - now.axes[i]) > kMostUnitsPerMm * travel) return fault(asked);
+    return s;
+}
+
+}  // namespace
+
+TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached,
+                         Pitch pitch) {
+    TipGoal way_to = to;
+    if (pitch == Pitch::free) way_to.pitch_deg = from.pitch_deg;  // the way keeps the present pitch while it can
+    const TipSolution last = solve_tip(from, table);
+    if (!last.ok()) {
+        reached = way_to;
+        return solve_tip_nearest_pitch(reached, table);
+    }
+    if (pitch == Pitch::held)
+        return walk(from, way_to, last,
+                    [&](double t, const TipGoal&, const TipSolution&, TipGoal& at) {
+                        return solve_tip(at = between(from, way_to, t), table);
+                    },
+                    reached);
+    return walk(from, way_to, last,
+                [&](double t, const TipGoal& present, const TipSolution& now, TipGoal& at) {
+                    at = between(from, way_to, t);
+                    return free_pitch_step(present, now, at, table);
+                },
+                reached);
 }
 
 }  // namespace armpanel

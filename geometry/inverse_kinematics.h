@@ -14,6 +14,8 @@ constexpr double kMinTipRadiusMm = 25.0;
 constexpr double kReachStepMm = 1.0;
 constexpr double kReachStepDeg = 1.0;
 constexpr int kReachBisections = 12;
+// Along a straight move no axis moves more than this per millimetre of the tip's travel.
+constexpr double kMostUnitsPerMm = 3.0;
 
 // Where the tip is and how the gripper points, with the two values that pass through.
 struct TipGoal {
@@ -49,14 +51,21 @@ TipGoal tip_goal(const double (&axes)[kAxes], const JointTable& table);
 // The six axis values for a goal, or why there are none.
 TipSolution solve_tip(const TipGoal& goal, const JointTable& table);
 
-// The goal at the pitch nearest its own (in whole degrees from it) at which it is within reach;
-// `goal.pitch_deg` becomes that pitch. The fault of the goal as asked when there is none.
-TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table);
+// The goal at the pitch nearest its own (in whole degrees from it, at most `most_off_deg` away) at
+// which it is within reach; `goal.pitch_deg` becomes that pitch. The fault of the goal as asked
+// when there is none.
+TipSolution solve_tip_nearest_pitch(TipGoal& goal, const JointTable& table, int most_off_deg = 180);
+
+// How a move treats the pitch: held at the goal's (the user gave one), or free where none was
+// given: the way keeps the present pitch, and where that cannot reach a point of the way it takes
+// the pitch nearest the one before that does.
+enum class Pitch { held, free };
 
 // A move from `from` toward `to` on the straight way between them (tip, pitch, turn and gripper
-// alike): `to` when the whole way is reachable, else the last reachable point on it. `reached`
-// is the goal that was solved. From an unreachable `from` (such as the arm straight up over its
-// base) it solves `to` alone, at the pitch nearest its own that reaches.
-TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached);
+// alike; the pitch as `pitch` says): `to` when the whole way is reachable, else the last reachable
+// point on it. `reached` is the goal that was solved. From an unreachable `from` (such as the arm
+// straight up over its base) it solves `to` alone, at the pitch nearest its own that reaches.
+TipSolution reach_toward(const TipGoal& from, const TipGoal& to, const JointTable& table, TipGoal& reached,
+                         Pitch pitch = Pitch::held);
 
 }  // namespace armpanel

@@ -142,14 +142,18 @@ void HeadlessHost::start(const ScriptStep& s) {
         break;
     case StepKind::tip: {
         if (!arm_view_) break;
-        TeachDevice& teach = arm_view_->teach();
-        TipGoal goal = teach.tip();
+        TipGoal goal = arm_view_->teach().tip();
         goal.tip = s.tip;
         if (s.pitch) goal.pitch_deg = *s.pitch;
-        const TipFault fault = teach.move_tip(goal, now_);
+        // a pitch given is held; left out, the one the gripper has goes where it must
+        const TipFault fault = arm_view_->teach_tip(goal, s.pitch ? Pitch::held : Pitch::free, now_);
+        const std::optional<double> taken = arm_view_->pitch_let_go(goal.pitch_deg);
         if (fault != TipFault::none)
             std::fprintf(stderr, "line %d: tip %g %g %g: out of reach (%s)\n", s.line, s.tip.x,
                          s.tip.y, s.tip.z, tip_fault_text(fault));
+        else if (taken)
+            std::fprintf(stderr, "line %d: tip %g %g %g: pitch %.1f cannot be kept there: %.1f taken\n", s.line,
+                         s.tip.x, s.tip.y, s.tip.z, goal.pitch_deg, *taken);
         break;
     }
     }

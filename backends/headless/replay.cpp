@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "backends/guard/guarded_card.h"
 #include "backends/headless/headless_host.h"
 #include "backends/simcard/card_log.h"
 #include "platform/card.h"
@@ -40,7 +41,11 @@ int run_replay(const char* script_path, const char* log_path, int (*program)(), 
         ::close(fd);
     }
     SimulatedCard card;
-    CardLog log(card, false);
+    const JointTable table = load_joint_table(kArmFileName, err);
+    CardLog log(card, false);  // what reaches the card
+    GuardedCard guard(log, table, &card, [err](const std::string& text) {
+        std::fprintf(err, "armpanel: %s\n", text.c_str());
+    });
     std::string why;
     if (log_path && !log.open(log_path, &why)) {
         std::fprintf(err, "armpanel-replay: cannot create %s: %s\n", escaped(log_path).c_str(), escaped(why).c_str());
@@ -48,11 +53,12 @@ int run_replay(const char* script_path, const char* log_path, int (*program)(), 
         return kReplayRefusedStatus;
     }
     HeadlessHost host(&card);
-    ArmViewModel arm_view(card, load_joint_table(kArmFileName, err), sequence);
+    ArmViewModel arm_view(card, table, sequence);
+    arm_view.watch_guard(&guard.held());
     host.attach_arm_view(&arm_view);
     host.load(std::move(parsed.steps));
     set_host(&host);
-    set_card(&log);
+    set_card(&guard);
 
     int status;
     try {

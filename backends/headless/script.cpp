@@ -324,8 +324,8 @@ constexpr ScriptCommand kScriptCommands[] = {
      "holds a gamepad stick, trigger or button at VALUE for SECONDS, then lets it go", parse_pad},
     {"armshot", "FILE.png", nullptr, "the arm window's picture at its first size and view", parse_picture},
     {"tip", "X Y Z [PITCH]", [] { return "mm, degrees " + range(-kScriptMaxPitchDeg, kScriptMaxPitchDeg); },
-     "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has), "
-     "as a drag of the tip would",
+     "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has, "
+     "let go where it cannot be kept), as a drag of the tip would",
      parse_tip},
 };
 

@@ -21,6 +21,8 @@ public:
     virtual long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) = 0;
     // Drops whatever has arrived and not been received.
     virtual void discard_input() = 0;
+    // Waits until every byte sent is on the line (before the link closes for good).
+    virtual void drain() {}
 };
 
 }  // namespace armpanel

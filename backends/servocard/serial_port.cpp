@@ -123,6 +123,10 @@ long SerialPort::receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) {
     return static_cast<long>(got);
 }
 
+void SerialPort::drain() {
+    if (fd_ >= 0) ::tcdrain(fd_);
+}
+
 void SerialPort::discard_input() {
     if (fd_ >= 0) ::tcflush(fd_, TCIFLUSH);
 }

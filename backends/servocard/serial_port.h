@@ -21,6 +21,7 @@ public:
     bool send(const std::uint8_t* data, std::size_t n) override;
     long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) override;
     void discard_input() override;
+    void drain() override;
 
     bool is_open() const { return fd_ >= 0; }
     // whether the driver took the low-latency flag at the last open

@@ -338,6 +338,39 @@ void ServoCard::tick(std::int64_t now_us) {
     watch_positions(now_us);
 }
 
+void ServoCard::hold_still(std::int64_t now_us) {
+    for (Servo& s : servos_) s.changed = false;
+    if (!answering_) return;
+    std::vector<int> axes;
+    std::vector<ServoQuestion> questions;
+    for (int a = 0; a < kAxes; ++a) {
+        if (releases_.released(a)) continue;
+        axes.push_back(a);
+        questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
+    }
+    const Exchange e = ask(std::move(questions), now_us);
+    if (!answering_) return;
+    std::vector<ServoTarget> holds;
+    std::vector<int> held;
+    for (std::size_t i = 0; i < axes.size(); ++i) {
+        const int a = axes[i];
+        const Servo& s = servos_[a];
+        int qus = 0;
+        if (!e.answered || !take_position(a, e.readings[i], now_us, &qus)) {
+            // no reading: where its paced move has taken it by now, if the card sent it one
+            if (!s.on_controller || !s.known) continue;
+            qus = static_cast<int>(std::lround(at_qus(a, now_us)));
+        }
+        holds.push_back({map_.axes[a].channel, qus, 0});
+        held.push_back(a);
+    }
+    if (holds.empty()) return;
+    send(dialect_.encode_targets(holds, 0), now_us);
+    link_.drain();
+    say("axis " + axis_list(held) + (held.size() > 1 ? " are" : " is") + " held where " +
+        (held.size() > 1 ? "they are" : "it is") + ", driven");
+}
+
 void ServoCard::say_released() {
     if (just_released_.empty()) return;
     std::sort(just_released_.begin(), just_released_.end());

@@ -54,6 +54,9 @@ public:
     void tick(std::int64_t now_us) override;
     // When a correction of a move under way is next due (kNoTickDue: none).
     std::int64_t tick_due_us() const override;
+    // The program ends: every servo that has a pulse gets where it is now as its target, so it
+    // stops there and stays driven; a pass's targets not yet sent are dropped.
+    void hold_still(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
     int baud() const { return baud_; }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "armview/arm_view_model.h"
@@ -130,6 +131,33 @@ TEST_F(TipDrag, PastTheReachTheTipStopsAtItsEdgeAndSaysWhy) {
     model.mouse_move(tip_x, tip_y, 0);
     model.mouse_up(0);
     EXPECT_EQ(model.view().tip_mark().note, "");
+}
+
+TEST_F(TipDrag, WhereThePitchCannotBeKeptTheDragLetsItGoAndSaysSo) {
+    const TipGoal start = model.teach().tip();
+    // held, the way up stops where the pitch no longer reaches
+    TipGoal up = start, held_stop;
+    up.tip = start.tip + projection.up() * 300.0;
+    ASSERT_TRUE(reach_toward(start, up, default_joint_table(), held_stop, Pitch::held).ok());
+    const int dy = 2 * static_cast<int>(std::ceil(length(held_stop.tip - start.tip) / mm_per_px / 2)) + 20;
+    model.mouse_down(tip_x, tip_y, 1, 0);
+    auto last = channels();
+    for (int y = 2; y <= dy; y += 2) {
+        model.mouse_move(tip_x, tip_y - y, 0);
+        const auto now = channels();
+        for (std::size_t i = 0; i < now.size(); ++i) ASSERT_LE(std::abs(now[i] - last[i]), 12) << "at " << y;
+        last = now;
+    }
+    const TipGoal now = model.teach().tip();
+    EXPECT_LT(length(now.tip - (start.tip + projection.up() * (dy * mm_per_px))), 0.01) << "the tip follows";
+    EXPECT_GT(now.tip.z, held_stop.tip.z + 10);
+    EXPECT_GT(std::fabs(now.pitch_deg - start.pitch_deg), 1);
+    char note[96];
+    std::snprintf(note, sizeof note, "pitch %.1f cannot be kept here: %.1f taken", start.pitch_deg, now.pitch_deg);
+    EXPECT_EQ(model.view().tip_mark().note, note);
+    model.mouse_up(0);
+    EXPECT_EQ(model.view().tip_mark().note, "");
+    EXPECT_EQ(model.teach().tip().pitch_deg, now.pitch_deg) << "released, the pitch taken stays";
 }
 
 TEST_F(TipDrag, TheWheelOverTheTipTiltsTheGripperAndElsewhereZooms) {

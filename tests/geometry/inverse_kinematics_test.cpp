@@ -119,6 +119,7 @@ TEST(InverseKinematics, ADragThroughAndPastTheEdgeNeverJumps) {
         {"diagonally out and down", {150, 60, 250}, {330, 300, -50}, 0},
     };
     constexpr double kStepMm = 0.25;
+    for (const Pitch pitch : {Pitch::held, Pitch::free})
     for (const Line& line : lines) {
         TipGoal at{line.from, line.pitch, 128, 128};
         TipSolution now = solve_tip(at, table);
@@ -128,12 +129,12 @@ TEST(InverseKinematics, ADragThroughAndPastTheEdgeNeverJumps) {
         for (int k = 1; k <= steps; ++k) {
             const TipGoal target{line.from + (line.to - line.from) * (static_cast<double>(k) / steps), line.pitch, 128, 128};
             TipGoal reached;
-            const TipSolution next = reach_toward(at, target, table, reached);
+            const TipSolution next = reach_toward(at, target, table, reached, pitch);
             ASSERT_TRUE(next.ok()) << line.what;
             const double travel = length(reached.tip - at.tip);
             for (int i = 0; i < kAxes; ++i)
-                ASSERT_LE(std::fabs(next.axes[i] - now.axes[i]), 3 * travel + 1e-9)
-                    << line.what << ", step " << k << ", axis " << i;
+                ASSERT_LE(std::fabs(next.axes[i] - now.axes[i]), kMostUnitsPerMm * travel + 1e-9)
+                    << line.what << ", step " << k << ", axis " << i << (pitch == Pitch::free ? ", pitch free" : "");
             expect_within_limits(next, line.what);
             stopped |= length(reached.tip - target.tip) > 1e-6;
             at = reached;
@@ -176,6 +177,56 @@ TEST(InverseKinematics, ReachTowardStopsAtTheFirstEdge) {
     TipGoal one_nearer = reached;
     one_nearer.pitch_deg += 1;
     EXPECT_FALSE(solve_tip(one_nearer, table).ok());
+}
+
+TEST(InverseKinematics, AFreePitchGoesWhereTheHeldOneCannot) {
+    const JointTable table = default_joint_table();
+    // a steep pitch, and points well inside the reach that it cannot reach
+    struct Case {
+        const char* what;
+        TipGoal from;
+        Vec3 to;
+    };
+    const Case cases[] = {
+        {"steep up near the top, then down and out", {{40, 0, 370}, 88}, {150, 0, 150}},
+        {"steep down near the floor, then out", {{120, 0, 30}, -88}, {260, 0, 100}},
+        {"tilted down, then up near the top", {{260, 0, 150}, -30}, {150, 0, 290}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(solve_tip(c.from, table).ok()) << c.what;
+        TipGoal to = c.from;
+        to.tip = c.to;
+        ASSERT_FALSE(solve_tip(to, table).ok()) << c.what << ": the pitch held reaches it";
+        TipGoal reached;
+        // held, the way stops short
+        ASSERT_TRUE(reach_toward(c.from, to, table, reached, Pitch::held).ok()) << c.what;
+        EXPECT_GT(length(reached.tip - c.to), 1) << c.what;
+        EXPECT_EQ(reached.pitch_deg, c.from.pitch_deg) << c.what;
+        // free, in one move and in drag-sized steps of 0.5 mm: there, at a pitch that reaches it
+        for (double step_mm : {0.0, 0.5}) {
+            TipGoal at = c.from;
+            TipSolution s = solve_tip(at, table);
+            const int steps = step_mm > 0 ? static_cast<int>(length(c.to - c.from.tip) / step_mm) : 1;
+            for (int k = 1; k <= steps; ++k) {
+                TipGoal target = at;
+                target.tip = c.from.tip + (c.to - c.from.tip) * (static_cast<double>(k) / steps);
+                const TipSolution next = reach_toward(at, target, table, reached, Pitch::free);
+                ASSERT_TRUE(next.ok()) << c.what;
+                for (int i = 0; i < kAxes; ++i)
+                    ASSERT_LE(std::fabs(next.axes[i] - s.axes[i]), kMostUnitsPerMm * length(reached.tip - at.tip) + 1e-9)
+                        << c.what << ", axis " << i << ", step " << k;
+                at = reached;
+                s = next;
+            }
+            EXPECT_LT(length(at.tip - c.to), 1e-6) << c.what << ", steps of " << step_mm;
+            EXPECT_NE(at.pitch_deg, c.from.pitch_deg) << c.what;
+            EXPECT_TRUE(solve_tip(at, table).ok()) << c.what;
+            // the pitch nearest the one before: a little nearer still does not reach
+            TipGoal nearer = at;
+            nearer.pitch_deg += (c.from.pitch_deg > at.pitch_deg ? 1 : -1) * 0.01;
+            EXPECT_FALSE(solve_tip(nearer, table).ok()) << c.what;
+        }
+    }
 }
 
 }  // namespace

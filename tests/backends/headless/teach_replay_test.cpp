@@ -103,7 +103,28 @@ TEST_F(TeachReplay, ATipLineOutOfReachStopsWhereADragWould) {
     EXPECT_NEAR(taught.tip.y, 30, 1e-6) << "on the way there";
     EXPECT_NEAR(taught.tip.z, 150, 1e-6);
     EXPECT_GT(taught.tip.x, 200);
-    EXPECT_NEAR(taught.pitch_deg, -30, 1e-6) << "left out, the pitch it had";
+}
+
+TEST_F(TeachReplay, ATipLineWithoutAPitchLetsTheHeldOneGoWhereItCannotBeKept) {
+    struct Case {
+        const char* line;
+        bool there;        // the tip reaches the point
+        const char* note;  // the caption's note
+    };
+    const Case cases[] = {
+        {"tip 150 0 150", true, "pitch 88.0 cannot be kept here: "},
+        {"tip 150 0 150 88", false, "out of reach: "},  // a pitch given is held
+    };
+    for (const Case& c : cases) {
+        // from the centre pose (straight up) a point at a steep pitch, then one it cannot reach
+        script(std::string("wait 1\nteach centre\nwait 0.1\ntip 40 0 370 88\n") + c.line + "\nwait 0.1\n");
+        EXPECT_TRUE(run_until_script_ends([] { main(); }));
+        const TipGoal taught = view_->teach().tip();
+        EXPECT_TRUE(solve_tip(taught, default_joint_table()).ok()) << c.line;
+        EXPECT_EQ(length(taught.tip - Vec3{150, 0, 150}) < 1e-6, c.there) << c.line;
+        EXPECT_EQ(std::fabs(taught.pitch_deg - 88) < 1e-6, !c.there) << c.line << ": pitch " << taught.pitch_deg;
+        EXPECT_EQ(view_->view().tip_mark().note.rfind(c.note, 0), 0u) << c.line << ": " << view_->view().tip_mark().note;
+    }
 }
 
 // On the edit screen the card is written once a line and not read between: the simulated arm

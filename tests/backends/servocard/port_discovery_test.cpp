@@ -16,6 +16,7 @@
 
 #include "backends/servocard/port_access.h"
 #include "backends/servocard/serial_port.h"
+#include "tests/support/scratch_folder.h"
 #include "tests/support/servo_emulators.h"
 
 namespace armpanel {
@@ -32,10 +33,7 @@ struct FakePort {
 // A sysfs tree and a /dev as udev makes them, with the ports given.
 class FakeDevices {
 public:
-    FakeDevices() {
-        root_ = fs::temp_directory_path() / ("armpanel-sysfs-" + std::to_string(::getpid()) + "-" +
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(root_);
+    FakeDevices() : scratch_("sysfs"), root_(scratch_.path()) {
         fs::create_directories(root_ / "sys" / "class" / "tty");
         fs::create_directories(root_ / "dev" / "serial" / "by-id");
         // a virtual terminal and a built-in UART: ttys that are not on USB
@@ -43,8 +41,6 @@ public:
         fs::create_directories(root_ / "sys" / "devices" / "platform" / "serial8250" / "tty" / "ttyS0");
         make_tty("ttyS0", root_ / "sys" / "devices" / "platform" / "serial8250");
     }
-    ~FakeDevices() { fs::remove_all(root_); }
-
     void add(const FakePort& p, int bus_port) {
         const fs::path usb = root_ / "sys" / "devices" / "pci0000:00" / "usb1" / ("1-" + std::to_string(bus_port));
         const fs::path interface = usb / ("1-" + std::to_string(bus_port) + ":1." + std::to_string(std::stoi(p.interface)));
@@ -76,6 +72,7 @@ private:
         fs::create_symlink(fs::relative(tty, root_ / "sys" / "class" / "tty"), root_ / "sys" / "class" / "tty" / name);
     }
     static void write(const fs::path& file, const std::string& text) { std::ofstream(file) << text << "\n"; }
+    ScratchFolder scratch_;
     fs::path root_;
 };
 
@@ -258,8 +255,7 @@ TEST(PortAccess, APermissionFailureNamesThePortItsGroupAndBothFixes) {
     FakeDevices d;
     d.add(kCommandPort, 1);
     d.add(kAdapter, 2);
-    const fs::path scratch = fs::temp_directory_path() / ("armpanel-access-" + std::to_string(::getpid()));
-    fs::create_directories(scratch);
+    const ScratchFolder scratch("access");
     const std::string locked = (scratch / "locked").string();
     std::ofstream(locked) << "";
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
@@ -300,7 +296,6 @@ TEST(PortAccess, APermissionFailureNamesThePortItsGroupAndBothFixes) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << said;
     for (const char* part : {"permission denied", "belongs to group", "adduser", "uaccess"})
         EXPECT_NE(said.find(part), std::string::npos) << part << ": " << said;
-    fs::remove_all(scratch);
 }
 
 // A pseudo-terminal has no low-latency flag to set: the port opens and works all the same.

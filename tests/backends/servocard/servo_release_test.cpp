@@ -167,5 +167,36 @@ TEST_F(ServoReleaseTest, EngagingAServoWithAPotentiometerMovesItFromWhereItIs) {
     for (const std::string& r : rig.reports) EXPECT_EQ(r.find("jump"), std::string::npos) << r;
 }
 
+// The program ends mid-move: each servo gets where it is now as its target and stays driven; a
+// released one gets nothing, and a pass's targets not yet sent go nowhere.
+TEST_F(ServoReleaseTest, QuittingHoldsEveryServoWhereItIs) {
+    for (ServoProtocol p : kAllServoProtocols) {
+        SCOPED_TRACE(servo_dialect(p).name);
+        Rig rig(p, default_servo_map(), host_, false);
+        for (int a = 0; a < kAxes - 1; ++a) rig.emulator->power_on(a, 1500);
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, host_.now));
+        ASSERT_TRUE(rig.card.released(5));
+        passes(rig, 100, pos{{128, 128, 128, 128, 128, 128}, 0});
+        passes(rig, 200, pos{{255, 0, 128, 128, 128, 128}, 0});  // part way into moves of 0.5 s
+        pokeb(Seg, W + 2, 0);  // a pass half written
+        rig.card.hold_still(host_.now);
+        for (int a = 0; a < kAxes - 1; ++a) {
+            const int at = rig.emulator->position_qus(a, rig.link.now_us());
+            EXPECT_NE(at, 0) << a;
+            // the servo moves on while the question and the target are on the line: at 9600 baud
+            // (the ASCII controller here) about 50 ms, at 115200 about 2
+            EXPECT_NEAR(rig.emulator->target_qus(a), at, p == ServoProtocol::ssc32 ? 60 * 4 : 4 * 4) << a;
+        }
+        EXPECT_LT(rig.emulator->target_qus(0), pulse_for(default_servo_map().axes[0], 255) - 200) << "stopped short";
+        EXPECT_EQ(rig.emulator->target_qus(5), 0);
+        host_.now += 1'000'000;
+        for (int a = 0; a < kAxes - 1; ++a)
+            EXPECT_EQ(rig.emulator->position_qus(a, rig.link.now_us()), rig.emulator->target_qus(a)) << "stays: " << a;
+        ASSERT_FALSE(rig.reports.empty());
+        EXPECT_EQ(rig.reports.back(), "axis 0, 1, 2, 3 and 4 are held where they are, driven");
+    }
+}
+
 }  // namespace
 }  // namespace armpanel

@@ -80,6 +80,41 @@ kill -HUP "$apid"
 await_end 2
 echo "end signals: the port freed each time"
 
+# 4. Quitting mid-move holds the arm where it is, driven: Esc and y, an end signal, the X server
+# gone. Axis 0 is jogged up ten steps (about 200 us, 2 s at its limit of 100 us/s) and the
+# program ended at once: the controller's target for channel 0 is then where the servo stood,
+# short of the jogs.
+for ch in 0 1 2 3 4 5; do echo "drive $ch 1502" >&5; done
+printf 'axis 0 speed 100\n' >"$work/servo.txt"
+report() { echo report >&5; read -r -t 5 rep <&"${SERVER[0]}" || fail "no report from the controller"; }
+[ -n "$xpid" ] && stop_x
+for how in esc term display; do
+  start_x
+  start_armpanel --card "maestro:$port"
+  win=$(timeout 15 xdotool search --sync --name '^armpanel$' 2>/dev/null | head -n1)
+  timeout 10 xdotool windowfocus --sync "$win" || fail "$how: the panel did not take the focus"
+  sleep 0.5
+  xdotool key --delay 60 0 0 0 0 0 0 0 0 0 0
+  case $how in
+    esc) xdotool key Escape; sleep 0.3; xdotool key y ;;
+    term) kill -TERM "$apid" ;;
+    display) stop_x ;;
+  esac
+  await_end 3
+  report
+  set -- $rep
+  target=$2 at=$3
+  [ "$target" -gt 1502 ] || fail "$how: channel 0 never moved ($rep)"
+  [ "$target" -lt 1650 ] || fail "$how: channel 0 ran on to its last target, $target us ($rep)"
+  [ $(( target - at )) -le 3 ] && [ $(( at - target )) -le 3 ] || fail "$how: channel 0 not held: target $target us, at $at us"
+  grep -q "held where they are, driven" "$work/err.txt" || fail "$how: nothing said of the arm held"
+  echo "quit mid-move ($how): channel 0 held at $target us, driven"
+  [ "$how" = display ] || stop_x
+  for ch in 0 1 2 3 4 5; do echo "drive $ch 1502" >&5; done
+done
+rm -f "$work/servo.txt"
+start_x
+
 # 3. A stderr nobody reads: a bad arm.txt line is said at start, into a closed pipe.
 printf 'wrist 1 2\n' >"$work/arm.txt"
 python3 - "$BIN" "$work" <<'PY' || fail "a closed stderr ended armpanel"
