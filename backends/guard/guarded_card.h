@@ -9,6 +9,7 @@
 #include <string>
 
 #include "armio/arm_readout.h"
+#include "armio/register_decoder.h"
 #include "geometry/arm_guard.h"
 #include "platform/card.h"
 
@@ -29,6 +30,7 @@ public:
     }
     bool needs_real_spacing() const override { return inner_.needs_real_spacing(); }
     void tick(std::int64_t now_us) override { inner_.tick(now_us); }
+    std::int64_t tick_due_us() const override { return inner_.tick_due_us(); }
     void hold_still(std::int64_t now_us) override { inner_.hold_still(now_us); }
 
     std::uint8_t sent_output(int axis) const override { return readout_ ? readout_->sent_output(axis) : sent_[axis]; }
@@ -55,6 +57,7 @@ private:
     std::function<void(const std::string&)> report_;
     std::uint8_t sent_[kAxes];
     HeldAxes held_;
+    RegisterDecoder decoder_;
 };
 
 }  // namespace armpanel

@@ -4,10 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "motion/move_planner.h"
+
 namespace armpanel {
 
+struct SimulatedCard::Plans {
+    ServoPlan axis[kCardAxes];
+};
+
 SimulatedCard::SimulatedCard(CardOptions options)
-    : fault_(options.fault), noise_(options.noise), noise_source_(options.seed) {
+    : plans_(std::make_unique<Plans>()), fault_(options.fault), noise_(options.noise), noise_source_(options.seed) {
     for (int i = 0; i < kCardAxes; ++i) {
         outputs_[i] = kAxisCentre;
         position_[i] = kAxisCentre;
@@ -15,6 +21,8 @@ SimulatedCard::SimulatedCard(CardOptions options)
         simulator_[i] = kAxisCentre;
     }
 }
+
+SimulatedCard::~SimulatedCard() = default;
 
 void SimulatedCard::advance(std::int64_t now_us) {
     if (now_us <= last_us_) return;
@@ -26,7 +34,8 @@ void SimulatedCard::advance(std::int64_t now_us) {
             position_[i] = move_from_[i] + (speed_ <= 0 ? 0 : gap);
             continue;
         }
-        const double done = travelled(std::fabs(gap), move_limits(i), static_cast<double>(now_us - move_since_us_[i]) / 1e6);
+        const double t = static_cast<double>(now_us - move_since_us_[i]) / 1e6;
+        const double done = paced_[i] ? planned_travel(plans_->axis[i], t) : travelled(std::fabs(gap), move_limits(i), t);
         position_[i] = move_from_[i] + (gap > 0 ? done : -done);
     }
 }
@@ -34,26 +43,29 @@ void SimulatedCard::advance(std::int64_t now_us) {
 MotionLimits SimulatedCard::move_limits(int axis) const {
     MotionLimits limits = limits_[axis];
     limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
-    if (paced_speed_[axis] > 0) limits.speed = std::min(limits.speed, paced_speed_[axis]);
     return limits;
 }
 
 void SimulatedCard::restart_move(int axis) {
     move_from_[axis] = position_[axis];
     move_since_us_[axis] = last_us_;
-    paced_speed_[axis] = 0;
+    paced_[axis] = false;
 }
 
 void SimulatedCard::pace_group() {
-    std::vector<AxisMove> moves;
+    std::vector<ServoMove> moves;
+    std::vector<int> axes;
     for (int i = 0; i < kCardAxes; ++i)
-        if (in_group_[i]) moves.push_back({std::fabs(outputs_[i] - move_from_[i]), move_limits(i)});
-    const double time_s = group_time_s(moves, 0);
-    for (int i = 0; i < kCardAxes; ++i) {
-        if (!in_group_[i]) continue;
-        in_group_[i] = false;
-        if (moves.size() > 1 && time_s > 0)
-            paced_speed_[i] = speed_for_time(std::fabs(outputs_[i] - move_from_[i]), time_s, limits_[i].accel);
+        if (in_group_[i]) {
+            moves.push_back({outputs_[i] - move_from_[i], move_limits(i)});
+            axes.push_back(i);
+            in_group_[i] = false;
+        }
+    // the plan the servo card makes of the same move, in axis units and at any speed
+    const GroupPlan plan = plan_group(moves, move_ms_, kAnyUnits);
+    for (std::size_t k = 0; k < axes.size(); ++k) {
+        plans_->axis[axes[k]] = plan.servos[k];
+        paced_[axes[k]] = plan.time_s > 0;
     }
 }
 
@@ -61,37 +73,15 @@ void SimulatedCard::restart_moves() {
     for (int i = 0; i < kCardAxes; ++i) restart_move(i);
 }
 
-void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
-    advance(now_us);
-    if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) {
-        int axis = static_cast<int>(offset - kCardOutputs);
-        if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
-        // the same output again goes on with the move under way (its ramp is not started again)
-        if (instant_ || value != outputs_[axis]) {
-            restart_move(axis);
-            in_group_[axis] = limited_;
-        }
-        outputs_[axis] = value;
-        if (limited_ && axis == kCardAxes - 1) pace_group();
-    } else if (offset == kCardSelect) {
-        select_ = value;
+void SimulatedCard::write_command(int axis, std::uint8_t value, std::int64_t) {
+    if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
+    // the same output again goes on with the move under way (its ramp is not started again)
+    if (instant_ || value != outputs_[axis]) {
+        restart_move(axis);
+        in_group_[axis] = limited_;
     }
-    // the trigger starts nothing the simulation needs to model
-}
-
-std::uint8_t SimulatedCard::read(unsigned segment, unsigned offset, std::int64_t now_us) {
-    advance(now_us);
-    if (segment != kCardSegment) return kCardNoChannel;
-    if (offset == kCardSimulatorValue) {
-        int channel = simulator_channel(select_);
-        return channel < kCardAxes ? simulator_[channel] : kCardNoChannel;
-    }
-    if (offset == kCardFeedbackValue) {
-        int channel = feedback_channel(select_);
-        return channel < kCardAxes ? feedback_read(channel) : kCardNoChannel;
-    }
-    return kCardNoChannel;
+    outputs_[axis] = value;
+    if (limited_ && axis == kCardAxes - 1) pace_group();
 }
 
 std::uint8_t SimulatedCard::feedback(int axis) const {
@@ -106,7 +96,7 @@ double SimulatedCard::true_position(int axis) const {
     return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset, double{kAxisMin}, double{kAxisMax});
 }
 
-std::uint8_t SimulatedCard::feedback_read(int axis) {
+std::uint8_t SimulatedCard::read_position(int axis, std::int64_t) {
     int value = feedback(axis);
     if (fault_ == CardFault::noise && noise_ > 0) {
         std::uint32_t span = 2u * static_cast<std::uint32_t>(noise_) + 1u;
@@ -142,6 +132,11 @@ void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {
     limits_[axis] = limit;
     limited_ = limited_ || limit.speed > 0 || limit.accel > 0;
     restart_move(axis);
+}
+
+void SimulatedCard::set_move_ms(int ms) {
+    move_ms_ = ms < 0 ? 0 : ms;
+    limited_ = limited_ || move_ms_ > 0;
 }
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {
