@@ -401,6 +401,11 @@ void Ssc32Emulator::line(std::int64_t now_us, std::vector<std::uint8_t>& out) {
         }
         return;
     }
+    // the manual gives position and input questions lines of their own: a line of both is refused
+    const bool positions = s.find("QP") != std::string::npos;
+    bool inputs = false;
+    for (std::size_t k = 0; k + 1 < s.size(); ++k) inputs |= s[k] == 'V' && s[k + 1] >= 'A' && s[k + 1] <= 'H';
+    if (positions && inputs) return;
     while (i < s.size()) {
         if (s.compare(i, 2, "QP") == 0) {
             i += 2;

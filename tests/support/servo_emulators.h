@@ -143,8 +143,9 @@ private:
 };
 
 // ASCII protocol: "#<ch>P<pw>[S<us/s>]...[T<ms>]" ended by CR; "QP<ch>" answers pulse / 10 us
-// (several on a line, one byte each); "VA".."VH" one byte per input; "VER" its version; "Q"
-// '.' or '+'; ESC drops the line being typed. It listens at 9600 baud unless told otherwise.
+// (several on a line, one byte each: 50 to 250, or 0 with no pulse); "VA".."VH" one byte per
+// input; a line of both kinds is refused, unanswered; "VER" its version; "Q" '.' or '+'; ESC
+// drops the line being typed. It listens at 9600 baud unless told otherwise.
 class Ssc32Emulator final : public ControllerEmulator {
 public:
     static constexpr char kVersion[] = "SSC32-V2.50USB\r";
