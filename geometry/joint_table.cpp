@@ -119,6 +119,9 @@ std::string apply_row(const Words& w, JointTable& table) {
         if (v < lo || v > hi)
             return std::string(kJointNames[joint]) + ": " + std::string(gripper ? "openings" : "angles") +
                    " must lie in " + range(lo, hi);
+    if (row.at_0 == row.at_255)  // the axis would move nothing: no value could be told from another
+        return std::string(kJointNames[joint]) + ": the " + (gripper ? "openings" : "angles") +
+               " at 0 and at 255 must differ";
     table.rows[joint] = row;
     return "";
 }
@@ -204,9 +207,18 @@ JointTable default_joint_table() {
 
 int apply_joint_lines(std::string_view text, const std::string& name, JointTable& table, std::FILE* err) {
     LineErrors errors(name);
+    GivenKeys given;
     for (const TextLine& line : text_lines(text)) {
         const std::string error = apply_line(line.words, table);
-        if (!error.empty()) errors.add(line.number, error + "; its default is kept");
+        if (!error.empty()) {
+            errors.add(line.number, error + "; its default is kept");
+            continue;
+        }
+        // link and limit name what they set in their second word; the rest in their first
+        const bool named_part = (line.words[0] == "link" || line.words[0] == "limit") && line.words.size() > 1;
+        const std::string key = std::string(line.words[0]) + (named_part ? " " + std::string(line.words[1]) : "");
+        if (const int first = given.first_line(key, line.number))
+            errors.add(line.number, key + " is given again (first on line " + std::to_string(first) + "); this line is taken");
     }
     errors.print(err);
     return errors.count();

@@ -34,9 +34,13 @@ std::vector<TextLine> text_lines(std::string_view text) {
     int number = 0;
     while (!text.empty()) {
         ++number;
-        const std::size_t end = text.find('\n');
+        // a line ends at LF, CR LF or a CR alone (files from old Macs)
+        const std::size_t end = text.find_first_of("\r\n");
         std::string_view row = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        const std::size_t next = end == std::string_view::npos ? text.size()
+                                 : text.compare(end, 2, "\r\n") == 0 ? end + 2
+                                                                       : end + 1;
+        text = text.substr(next);
         row = row.substr(0, row.find(kCommentMark));
         TextLine line;
         line.number = number;
@@ -61,7 +65,10 @@ LineFile read_line_file(const std::string& path) {
     std::string why;
     const int fd = open_ordinary(path.c_str(), &why);
     if (fd < 0) {
-        file.found = errno != ENOENT;
+        // a name that is not there is no error, also when the open failed for another reason
+        // (at the descriptor limit a missing arm.txt is still just missing)
+        struct stat st {};
+        file.found = errno != ENOENT && (::lstat(path.c_str(), &st) == 0 || errno != ENOENT);
         if (file.found) file.error = why + ": not read";
         return file;
     }
@@ -112,6 +119,13 @@ void LineErrors::print(std::FILE* err, std::string_view prefix) const {
     if (!err) return;
     for (const std::string& line : lines())
         std::fprintf(err, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(), line.c_str());
+}
+
+int GivenKeys::first_line(const std::string& key, int line) {
+    for (const auto& [k, at] : given_)
+        if (k == key) return at;
+    given_.emplace_back(key, line);
+    return 0;
 }
 
 }  // namespace armpanel

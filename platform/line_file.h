@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/escaped.h"
@@ -60,6 +61,16 @@ private:
     std::string name_;
     std::vector<std::string> listed_;
     int count_ = 0;
+};
+
+// The settings a file gives, so that one given twice is told: the line each was first given on.
+class GivenKeys {
+public:
+    // 0 the first time `key` is given (it is noted at `line`); else the line it was first given on.
+    int first_line(const std::string& key, int line);
+
+private:
+    std::vector<std::pair<std::string, int>> given_;
 };
 
 }  // namespace armpanel

@@ -1,14 +1,30 @@
 // The frame as a GIF file: 640 x 480, the sixteen display colours as its colour map.
 #include <gif_lib.h>
-#include <cstdio>
+
+#include <string_view>
+#include <vector>
+
+#include "platform/file_save.h"
 #include "platform/frame.h"
 #include "tools/art.h"
 
 namespace armpanel {
 
+namespace {
+
+// giflib's output gathered in memory, to go to disk through the one writer
+int gather(GifFileType* gif, const GifByteType* bytes, int length) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
+    out->insert(out->end(), bytes, bytes + length);
+    return length;
+}
+
+}  // namespace
+
 bool write_frame_gif(const char* path) {
     int error = 0;
-    GifFileType* gif = EGifOpenFileName(path, false, &error);
+    std::vector<std::uint8_t> bytes;
+    GifFileType* gif = EGifOpen(&bytes, gather, &error);
     if (!gif) return false;
     GifColorType colours[kColours];
     for (int i = 0; i < kColours; i++) {
@@ -25,14 +41,11 @@ bool write_frame_gif(const char* path) {
     }
     GifFreeMapObject(map);
     if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
-    return ok;
+    return ok && write_file(path, bytes);
 }
 
 bool write_file(const char* path, const std::vector<std::uint8_t>& bytes) {
-    std::FILE* f = std::fopen(path, "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    return replace_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace armpanel

@@ -79,10 +79,13 @@ std::string dangling_link_in(const std::string& path) {
     std::filesystem::path part;
     for (const auto& piece : std::filesystem::path(path)) {
         part /= piece;
-        std::error_code ec;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, ec)) &&
-            !std::filesystem::exists(std::filesystem::status(part, ec)))
-            return part.string();
+        std::error_code ec, target_ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(part, ec))) continue;
+        // dangling: its target is missing, and it can be read (a link the user may not follow,
+        // such as /proc/1/root, is no dangling link: the system's reason says what it is)
+        const bool missing = !std::filesystem::exists(std::filesystem::status(part, ec)) &&
+                             ec == std::errc::no_such_file_or_directory;
+        if (missing && !std::filesystem::read_symlink(part, target_ec).empty() && !target_ec) return part.string();
     }
     return "";
 }
@@ -92,9 +95,16 @@ std::string dangling_link_in(const std::string& path) {
 OptionsParse parse_options(int argc, const char* const* argv) {
     OptionsParse result;
     Options& o = result.options;
+    bool options_end = false;  // after "--", a word is the sequence file, one named "-x" too
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
+        if (!options_end && arg == "--") {
+            options_end = true;
+        } else if (options_end) {
+            if (!names_sequence_file(arg)) return {o, "'" + std::string(arg) + "' is not a sequence file (NAME.men)"};
+            if (!o.start_file.empty()) return {o, "one sequence file at most, not also '" + std::string(arg) + "'"};
+            o.start_file = std::string(arg);
+        } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--version") {
             o.version = true;

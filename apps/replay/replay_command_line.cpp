@@ -10,11 +10,14 @@ int replay_main(int argc, const char* const* argv, int (*program)(), SequenceSou
     const char* log_path = nullptr;
     const char* script_path = nullptr;
     bool understood = true;
+    bool options_end = false;  // after "--", the word is the script, one named "-x" too
     for (int i = 1; i < argc && understood; ++i) {
         std::string arg = argv[i];
-        if (arg == "--card-log" && i + 1 < argc && !log_path)
+        if (!options_end && arg == "--")
+            options_end = true;
+        else if (!options_end && arg == "--card-log" && i + 1 < argc && !log_path)
             log_path = argv[++i];
-        else if (!script_path && !arg.empty() && arg[0] != '-')
+        else if (!script_path && !arg.empty() && (options_end || arg[0] != '-'))
             script_path = argv[i];
         else
             understood = false;

@@ -108,6 +108,12 @@ void HeadlessHost::start(const ScriptStep& s) {
                 card_->set_speed(s.speed);
         }
         break;
+    case StepKind::mount:
+        if (card_) {
+            card_->advance(now_);
+            card_->set_true_mount(s.mount_axis, s.mount);
+        }
+        break;
     case StepKind::fault:
         if (card_) {
             card_->advance(now_);  // the arm has moved soundly up to now

@@ -284,6 +284,19 @@ std::string parse_tip(ScriptLine& l) {
     return "";
 }
 
+std::string parse_mount(ScriptLine& l) {
+    const auto& w = l.w();
+    std::optional<long long> axis;
+    std::optional<double> offset, scale;
+    if (w.size() != 4 || !(axis = integer(w[1], 0, kAxes - 1)) || !(offset = number(w[2], -kAxisMax, kAxisMax)) ||
+        !(scale = number(w[3], -kScriptMaxMountScale, kScriptMaxMountScale)) || *scale == 0)
+        return l.usage();
+    ScriptStep& s = l.add(StepKind::mount);
+    s.mount_axis = static_cast<int>(*axis);
+    s.mount = {*offset, *scale};
+    return "";
+}
+
 std::string range(int lo, int hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
 std::string axis_range() { return range(kAxisMin, kAxisMax); }
 
@@ -317,6 +330,10 @@ constexpr ScriptCommand kScriptCommands[] = {
     {"speed", "UNITS|instant", nullptr, "how fast the simulated arm moves, in axis units a second", parse_speed},
     {"fault", "frozen|noise N|off", nullptr, "the card's feedback stops, jitters by up to N units, or is sound again",
      parse_fault},
+    {"mount", "AXIS OFFSET SCALE", [] { return range(0, kAxes - 1) + ", axis units, not 0"; },
+     "the simulated arm's servo of that axis truly stands at 128 + SCALE * (p - 128) + OFFSET for a shaft at p "
+     "(a negative SCALE: mounted the other way round); its feedback reads there",
+     parse_mount},
     {"shot", "FILE.png", nullptr, "the panel's picture", parse_picture},
     {"teach", "SLIDER VALUE|centre", [] { return range(0, kTeachChannels - 1) + ", " + axis_range(); }, "sets a teaching-device slider as a drag would, or presses Centre",
      parse_teach},

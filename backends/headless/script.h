@@ -17,11 +17,12 @@ namespace armpanel {
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
+constexpr double kScriptMaxMountScale = 4.0;        // a mount's scale lies within -4..4
 constexpr int kScriptMaxNoise = 255;                 // widest jitter a fault line may ask
 constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
 constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip line may name, either way
 
-enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip };
+enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip, mount };
 
 struct ScriptStep {
     StepKind kind;
@@ -44,6 +45,8 @@ struct ScriptStep {
     std::optional<double> pitch;  //   ...and the pitch, if given
     CardFault fault = CardFault::none;  // fault, with the jitter of noise
     int noise = 0;
+    int mount_axis = 0;        // mount: the axis...
+    TrueMount mount;           //   ...and how its servo truly stands
 };
 
 struct ScriptParse {

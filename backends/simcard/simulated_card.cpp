@@ -95,7 +95,15 @@ std::uint8_t SimulatedCard::read(unsigned segment, unsigned offset, std::int64_t
 }
 
 std::uint8_t SimulatedCard::feedback(int axis) const {
-    return static_cast<std::uint8_t>(std::lround(position_[axis]));
+    return static_cast<std::uint8_t>(std::lround(true_position(axis)));
+}
+
+void SimulatedCard::set_true_mount(int axis, const TrueMount& mount) { mounts_[axis] = mount; }
+
+double SimulatedCard::true_position(int axis) const {
+    const TrueMount& m = mounts_[axis];
+    if (m == TrueMount{}) return position_[axis];
+    return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset, double{kAxisMin}, double{kAxisMax});
 }
 
 std::uint8_t SimulatedCard::feedback_read(int axis) {

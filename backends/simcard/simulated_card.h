@@ -25,6 +25,16 @@ enum class CardFault {
     noise,   // feedback jitters by up to `noise` units around the arm's position
 };
 
+// How a servo of the emulated arm is truly mounted, against what servo.txt and arm.txt take it
+// to be: for a position p of its shaft (axis units of servo.txt's pulse range) it stands where
+// the files would put 128 + scale * (p - 128) + offset. An offset, another scale, a negative
+// scale for a servo mounted the other way round. Its feedback reads where it truly stands.
+struct TrueMount {
+    double offset = 0;
+    double scale = 1;
+    bool operator==(const TrueMount&) const = default;
+};
+
 struct CardOptions {
     CardFault fault = CardFault::none;
     int noise = 0;
@@ -56,6 +66,10 @@ public:
     // the axes whose outputs change in one pass (up to the last axis's write) are paced to arrive
     // together, the slowest under its limit setting the time, as a servo controller paces them.
     void set_axis_limit(int axis, const MotionLimits& limit);
+    // The servo of one axis mounted otherwise than the files say (the default: as they say).
+    void set_true_mount(int axis, const TrueMount& mount);
+    // Where the axis's servo truly stands, in the files' axis units (0..255, fractions kept).
+    double true_position(int axis) const;
 
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
@@ -66,7 +80,7 @@ public:
 
     // The arm view sees the outputs and the arm itself, and teaches through its sliders.
     std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
-    double seen_feedback(int axis) const override { return position_[axis]; }
+    double seen_feedback(int axis) const override { return true_position(axis); }
     void follow(std::int64_t now_us) override { advance(now_us); }
     const char* teach_source() const override { return nullptr; }
 
@@ -84,6 +98,7 @@ private:
     double move_from_[kCardAxes];        // where the axis's current move began
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
     MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
+    TrueMount mounts_[kCardAxes];
     bool limited_ = false;               // some axis has a limit: passes are paced
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way
     double paced_speed_[kCardAxes] = {};  // the speed its move was paced to (0: its own)

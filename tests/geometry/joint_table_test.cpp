@@ -64,21 +64,31 @@ TEST(JointTable, LinesOverrideTheirRowsAndBadLinesAreNamedAndIgnored) {
         "turn 0 400\n"           // 8: beyond a turn
         "gripper -5 20\n"        // 9: a negative opening
         "gripper 0 nan\n"        // 10
-        "gripper 5 20\n";
+        "gripper 5 20\n"
+        "base 30 30\n"           // 12: an axis that would move nothing
+        "gripper 7 7\n"          // 13
+        "link fore 150\n"
+        "link fore 160\n"        // 15: given again, this line taken
+        "shoulder -50 50\n";     // 16: so is this
     int bad = 0;
     const std::string err = stderr_of([&](std::FILE* f) { bad = apply_joint_lines(text, "arm.txt", t, f); });
-    EXPECT_EQ(bad, 6);
+    EXPECT_EQ(bad, 10);
     for (const std::string& line : {"arm.txt:5: " + unknown_arm_setting("wrist"), "arm.txt:6: " + usage("base"),
                                     "arm.txt:7: " + usage("bend"), std::string("arm.txt:8: turn: angles must lie in -360..360"),
                                     std::string("arm.txt:9: gripper: openings must lie in 0..200"),
-                                    "arm.txt:10: " + usage("gripper")})
+                                    "arm.txt:10: " + usage("gripper"),
+                                    std::string("arm.txt:12: base: the angles at 0 and at 255 must differ; its default is kept"),
+                                    std::string("arm.txt:13: gripper: the openings at 0 and at 255 must differ; its default is kept"),
+                                    std::string("arm.txt:15: link fore is given again (first on line 14); this line is taken"),
+                                    std::string("arm.txt:16: shoulder is given again (first on line 2); this line is taken")})
         EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
     EXPECT_EQ(err.find("arm.txt:2:"), std::string::npos) << err;
     EXPECT_NE(err.find("default is kept"), std::string::npos);
 
     const JointTable d = default_joint_table();
-    EXPECT_EQ(t.row(Joint::shoulder).at_0, -45);
-    EXPECT_EQ(t.row(Joint::shoulder).at_255, 45);
+    EXPECT_EQ(t.row(Joint::shoulder).at_0, -50);
+    EXPECT_EQ(t.row(Joint::shoulder).at_255, 50);
+    EXPECT_EQ(t.links.fore_mm, 160);
     EXPECT_EQ(t.row(Joint::elbow).at_0, 10);
     EXPECT_EQ(t.row(Joint::elbow).at_255, -10);
     EXPECT_EQ(t.row(Joint::gripper).at_0, 5);

@@ -1,5 +1,7 @@
 #include "platform/line_file.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +40,8 @@ TEST(LineFile, SplitsWordsAtAnyWhiteSpaceAndCutsCommentsAnywhere) {
         {"wait 0.2  # settle\n# all comment\n   # indented\nx#y", {"1:wait|0.2", "4:x"}},
         {"", {}},
         {"\n\n\n", {}},
+        {"a 1\rb 2\r\rc", {"1:a|1", "2:b|2", "4:c"}},  // a CR alone ends a line too
+        {"a\r\n\rb\n", {"1:a", "3:b"}},
     };
     for (const Case& c : cases) EXPECT_EQ(described(c.text), c.lines) << escaped(c.text);
 }
@@ -98,6 +102,21 @@ TEST_F(LineFileRead, ReadsOnlyAnOrdinaryFileOfBoundedSize) {
         EXPECT_EQ(f.error, c.error) << c.name;
         EXPECT_EQ(f.text.size(), c.size) << c.name;
     }
+    // at the descriptor limit: a missing file is still only missing, one that is there says why
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit low = before;
+    low.rlim_cur = 256;  // reached at once
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> held;
+    for (int fd; (fd = ::open("plain.txt", O_RDONLY)) >= 0;) held.push_back(fd);
+    const LineFile missing = read_line_file("missing.txt"), there = read_line_file("plain.txt");
+    for (const int fd : held) ::close(fd);
+    ::setrlimit(RLIMIT_NOFILE, &before);
+    EXPECT_FALSE(missing.found);
+    EXPECT_EQ(missing.error, "");
+    EXPECT_TRUE(there.found);
+    EXPECT_EQ(there.error, "Too many open files: not read");
 }
 
 }  // namespace

@@ -110,5 +110,21 @@ TEST_F(PictureFolders, OneTheWorkingFolderCannotReadComesFromTheNextFolderSaidOn
     std::fclose(out);
 }
 
+TEST_F(PictureFolders, AWorkingFolderDeletedUnderTheProgramIsNamedAsSuch) {
+    namespace fs = std::filesystem;
+    fs::create_directories("installed");
+    write("installed/r1.bmp", "x");
+    set_picture_folders({(dir_ / "installed").string()});
+    fs::create_directory("gone");
+    fs::current_path("gone");
+    fs::remove(dir_ / "gone");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(picture_path("r1.bmp"), (dir_ / "installed/r1.bmp").string());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "armpanel: pictures and backgrounds missing from the working folder (No such file or directory) are taken from " +
+                  (dir_ / "installed").string() + "\n");
+    fs::current_path(dir_);
+}
+
 }  // namespace
 }  // namespace armpanel

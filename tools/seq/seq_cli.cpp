@@ -53,9 +53,14 @@ int cannot_write(std::string& err, const std::string& name, const std::string& w
 }
 
 // The file's problems, one a line, each with its line number.
-void list_problems(const std::string& path, const LoadedSequence& s, std::string& to) {
+// The problems as "NAME:LINE: what", every one (check lists them all), or up to `most` and then
+// "NAME: and N more" (what a command says on its way to its own output).
+void list_problems(const std::string& path, const LoadedSequence& s, std::string& to,
+                   std::size_t most = static_cast<std::size_t>(-1)) {
     const std::string name = escaped(path);
-    for (const Problem& p : s.problems) to += name + ":" + std::to_string(p.line) + ": " + p.text + "\n";
+    for (std::size_t i = 0; i < s.problems.size() && i < most; ++i)
+        to += name + ":" + std::to_string(s.problems[i].line) + ": " + s.problems[i].text + "\n";
+    if (s.problems.size() > most) to += name + ": and " + std::to_string(s.problems.size() - most) + " more\n";
 }
 
 bool load(const std::string& path, LoadedSequence& s, std::string& err) {
@@ -83,8 +88,17 @@ struct Parsed {
 
 bool parse(const std::vector<std::string>& args, const std::vector<std::string>& flags,
            const std::vector<std::string>& valued, Parsed& p, std::string& problem, std::size_t files = 1) {
+    bool options_end = false;  // after "--", every word is a file, one named "-x" too
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (!options_end && a == "--") {
+            options_end = true;
+            continue;
+        }
+        if (options_end) {
+            p.files.push_back(a);
+            continue;
+        }
         auto in = [&](const std::vector<std::string>& v) {
             for (const std::string& n : v)
                 if (n == a) return true;
@@ -250,7 +264,7 @@ int export_text(const std::vector<std::string>& args, std::string& out, std::str
         return usage_error(err, problem.empty() ? "--csv or --json, not both" : problem, self("export").usage);
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
-    list_problems(p.files[0], s, err);
+    list_problems(p.files[0], s, err, kLineFileMaxErrors);
     out += p.has("--json") ? json_text(s.poses) : csv_text(s.poses);
     return 0;
 }
@@ -278,10 +292,13 @@ int import_csv(const std::vector<std::string>& args, std::string& out, std::stri
         about_file(err, from, error);
         return 1;
     }
+    int out_of_reach = 0;  // named up to the settings files' cap, then counted
     for (std::size_t i = 0; i < poses.size(); ++i)
-        if (!within_reach(poses[i]))
+        if (!within_reach(poses[i]) && ++out_of_reach <= kLineFileMaxErrors)
             about_file(err, from, "pose " + std::to_string(i) + ": axes 3 and 4 (" + std::to_string(poses[i].a[3]) + ", " +
                                       std::to_string(poses[i].a[4]) + ") break the reach rule (kept)");
+    if (out_of_reach > kLineFileMaxErrors)
+        about_file(err, from, "and " + std::to_string(out_of_reach - kLineFileMaxErrors) + " more poses break the reach rule (kept)");
     const std::string to = p.get("-o");
     const std::string base = to.substr(to.find_last_of('/') + 1);
     const std::size_t dot = base.find('.');
@@ -332,7 +349,7 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     if (!arm_table(p, table, err)) return 1;
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
-    list_problems(p.files[0], s, err);
+    list_problems(p.files[0], s, err, kLineFileMaxErrors);
     std::vector<LineTip> tips = sequence_tips(s.poses, table);
     const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, table);
     for (std::size_t i = 0; i < tips.size(); ++i)
@@ -388,7 +405,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     if (p.has("--tip") && !arm_table(p, table, err)) return 1;
     LoadedSequence s;
     if (!load(p.files[0], s, err)) return 1;
-    list_problems(p.files[0], s, err);
+    list_problems(p.files[0], s, err, kLineFileMaxErrors);
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
     ArmPath arm;
@@ -431,7 +448,7 @@ int run_seq(const std::vector<std::string>& args, std::string& out, std::string&
         err += std::string(kTool) + ": unknown command " + escaped(first) + "\n" + general_help();
         return 2;
     }
-    for (std::size_t i = 1; i < args.size(); ++i)
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i)
         if (args[i] == "--help" || args[i] == "-h") {
             out += std::string("usage: ") + kTool + " " + c->usage + "\n\n" + c->help + "\n";
             return 0;

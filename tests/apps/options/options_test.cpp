@@ -1,6 +1,7 @@
 #include "apps/options/options.h"
 
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -70,6 +71,8 @@ TEST(Options, FaultsSayWhatWasWrong) {
         {{"sim"}, "unknown option 'sim' (--help lists them)"},
         {{"--card", "maestro2"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro2'"},
         {{"a.men", "b.men"}, "one sequence file at most, not also 'b.men'"},
+        {{"a.men", "--", "b.men"}, "one sequence file at most, not also 'b.men'"},
+        {{"--", "--help"}, "'--help' is not a sequence file (NAME.men)"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << *c.args.begin();
 }
@@ -121,6 +124,7 @@ TEST(Options, FolderAndVersion) {
     EXPECT_TRUE(parse({"--ports"}).options.list_ports);
     EXPECT_FALSE(parse({}).options.list_ports);
     EXPECT_EQ(parse({"--card", "mem", "work/PICK.men"}).options.start_file, "work/PICK.men");
+    EXPECT_EQ(parse({"--", "-PICK.men"}).options.start_file, "-PICK.men");  // after "--", a dash starts a name
     for (auto args : {std::initializer_list<const char*>{"--folder"}, {"--folder="}, {"--folder", ""}})
         EXPECT_EQ(parse(args).error, "--folder needs a folder");
     const std::string text = usage_text();
@@ -176,6 +180,19 @@ TEST(Options, EnterFolderExpandsAUsersHomeAndNamesADanglingLink) {
         EXPECT_EQ(error, "--folder " + folder + ": work is a dangling link (to gone)");
     }
     EXPECT_FALSE(fs::exists("gone"));
+
+    // a link the user may not follow is no dangling link: the system's reason is given
+    if (::geteuid() == 0) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            std::string why;
+            const bool dropped = ::setgid(65534) == 0 && ::setuid(65534) == 0;
+            ::_exit(dropped && !enter_folder("/proc/1/root", why) && why == "--folder /proc/1/root: Permission denied" ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "--folder /proc/1/root as another user";
+    }
 }
 
 }  // namespace

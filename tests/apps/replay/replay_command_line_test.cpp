@@ -43,13 +43,14 @@ Outcome run(const std::vector<std::string>& args) {
 TEST(ReplayCommandLine, TakesAScriptAndACardLogEitherWayRound) {
     const std::string script = temp_path("replay_cli.txt"), log = temp_path("replay_cli.log");
     std::ofstream(script) << "wait 1\n";
-    const std::vector<std::string> lines[] = {{script}, {"--card-log", log, script}, {script, "--card-log", log}};
+    const std::vector<std::string> lines[] = {
+        {script}, {"--card-log", log, script}, {script, "--card-log", log}, {"--card-log", log, "--", script}};
     for (const auto& args : lines) {
         std::remove(log.c_str());
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 3) << r.err;
         EXPECT_TRUE(started);
-        EXPECT_EQ(std::ifstream(log).good(), args.size() == 3) << "a card log only when asked for";
+        EXPECT_EQ(std::ifstream(log).good(), args.size() >= 3) << "a card log only when asked for";
     }
     std::remove(script.c_str());
     std::remove(log.c_str());
@@ -59,7 +60,8 @@ TEST(ReplayCommandLine, RefusesAnythingElseWithTheUsage) {
     const std::string good = temp_path("replay_cli_good.txt");
     std::ofstream(good) << "wait 1\n";
     const std::vector<std::string> lines[] = {
-        {}, {good, good}, {"--card-log"}, {"--card-log", "a.log", "--card-log", "b.log", good}, {"--verbose", good}, {"-"}};
+        {}, {good, good}, {"--card-log"}, {"--card-log", "a.log", "--card-log", "b.log", good}, {"--verbose", good}, {"-"},
+        {"--", good, "--card-log", "a.log"}, {"--"}};
     for (const auto& args : lines) {
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 2) << args.size();

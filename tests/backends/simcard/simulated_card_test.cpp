@@ -1,5 +1,6 @@
 #include "backends/simcard/simulated_card.h"
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -157,6 +158,38 @@ TEST(SimulatedCard, IgnoresOtherAddresses) {
     EXPECT_EQ(card.output(0), 128);
     EXPECT_EQ(card.read(0xC000, kCardFeedbackValue, 0), 0xFF);
     EXPECT_EQ(card.read(kCardSegment, kCardOutputs, 0), 0xFF);
+}
+
+// An arm mounted otherwise than its files say: the servo of an axis offset, turned the other way
+// round, or at another scale. The program's outputs move the shaft as before; the feedback and the
+// arm window's solid arm read where the servo truly stands.
+TEST(SimulatedCard, ATrueMountMovesTheFeedbackNotTheOutputs) {
+    struct Case {
+        const char* what;
+        TrueMount mount;
+        int output;
+        double truly;
+    };
+    const Case cases[] = {
+        {"as the files say", {}, 200, 200},
+        {"ten units on", {10, 1}, 200, 210},
+        {"the other way round", {0, -1}, 200, 56},
+        {"a fifth more travel, off by three", {-3, 1.2}, 28, 5},
+        {"held at the end of its travel", {40, 1}, 250, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedCard card;
+        card.set_instant();
+        card.set_true_mount(2, c.mount);
+        card.write(kCardSegment, kCardOutputs + 2, static_cast<std::uint8_t>(c.output), 0);
+        EXPECT_EQ(card.output(2), c.output);
+        EXPECT_DOUBLE_EQ(card.position(2), c.output) << "the shaft goes where it is sent";
+        EXPECT_DOUBLE_EQ(card.true_position(2), c.truly);
+        EXPECT_DOUBLE_EQ(card.seen_feedback(2), c.truly);
+        EXPECT_EQ(channel(card, feedback_code(2), kCardFeedbackValue), static_cast<int>(std::lround(c.truly)));
+        EXPECT_EQ(channel(card, feedback_code(1), kCardFeedbackValue), 128) << "the other axes as they were";
+    }
 }
 
 }  // namespace

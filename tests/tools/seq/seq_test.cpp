@@ -234,6 +234,21 @@ TEST_F(Seq, ImportTakesWhatSpreadsheetsWrite) {
     EXPECT_EQ(kept.status, 0);
     EXPECT_EQ(kept.err, "armpanel-seq: in.csv: pose 0: axes 3 and 4 (40, 40) break the reach rule (kept)\n");
     EXPECT_EQ(bytes_of("OUT.men"), men({1, 1, 2, 3, 40, 40, 0, 6, 7}));
+
+    // 500 poses out of reach: 20 named, the rest counted, on import and on export alike
+    std::string many = "ax0,ax1,ax2,ax3,ax4,ax5,time\n";
+    for (int i = 0; i < 500; ++i) many += "1,2,3,40,40,6,7\n";
+    write("in.csv", many);
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"import", "in.csv", "-o", "OUT.men"},
+                                                 std::vector<std::string>{"export", "OUT.men"}}) {
+        const Outcome r = seq(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 21) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find(args[0] == "import" ? "in.csv: and 480 more poses break the reach rule (kept)\n"
+                                                 : "OUT.men: and 480 more\n"),
+                  std::string::npos)
+            << r.err;
+    }
 }
 
 TEST_F(Seq, ImportRefusesWhatTheProgramCannotHoldAndKeepsTheOldFile) {
@@ -294,6 +309,10 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         {{"check", "."}, 1, "armpanel-seq: .: cannot be read as an ordinary file (a folder)"},
         {{"import", "MISSING.csv", "-o", "X.men"}, 1, "armpanel-seq: MISSING.csv: "},
         {{"plot", "A.men", "-o", "no/such/folder/p.png"}, 1, "armpanel-seq: cannot write no/such/folder/p.png"},
+        // after "--" every word is a file, an option's name too
+        {{"check", "--", "--csv"}, 1, "armpanel-seq: --csv: No such file or directory"},
+        {{"check", "--", "--help"}, 1, "armpanel-seq: --help: No such file or directory"},
+        {{"check", "--", "A.men", "-o"}, 2, "armpanel-seq: more than one file named"},
     };
     for (const Case& c : cases) {
         const Outcome r = seq(c.args);
@@ -301,6 +320,8 @@ TEST_F(Seq, CommandLineFaultsAreUsageErrors) {
         EXPECT_EQ(r.err.substr(0, std::string(c.err).size()), c.err);
         EXPECT_EQ(r.out, "") << c.err;
     }
+    write("-A.men", men(poses(1)));
+    EXPECT_EQ(seq({"check", "--", "-A.men"}).status, 0) << "a file whose name starts with a dash";
     for (const char* command : {"show", "check", "export", "import", "plot", "tip"}) {
         const Outcome r = seq({command, "--help"});
         EXPECT_EQ(r.status, 0);
