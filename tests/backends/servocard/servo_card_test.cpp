@@ -70,7 +70,7 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         {"playback line", cat({{0xA1}, speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
          text("#0P2000S1000#1P1251S1000#3P1784S1000T498\r")},
     };
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         SCOPED_TRACE(p == ServoProtocol::maestro ? "binary" : "ascii");
         const ServoMap map = default_servo_map();
         Rig rig(p, map, host_, /*start=*/false);
@@ -247,7 +247,7 @@ TEST_F(ServoCardTest, NoTargetOutsideTheMapWhateverIsAnswered) {
     map.axes[2].feedback_input = 9;
     map.baud_set = true;
     std::mt19937 random(7);
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         Bytes sent;
         AnsweringLink link([&](const Bytes& q) {
             sent.insert(sent.end(), q.begin(), q.end());
@@ -435,7 +435,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
          [](Rig& r) { r.emulator->set_answering(true); }, true},
         {"unplugged", [](Rig& r) { r.link.unplug(); }, [](Rig& r) { r.link.plug_in(); }, false},
     };
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32})
+    for (ServoProtocol p : kAllServoProtocols)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.how);
             Rig rig(p, instant_map(), host_);
@@ -506,7 +506,7 @@ TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
 }
 
 TEST_F(ServoCardTest, ALateAnswerIsNotTakenForTheNextOne) {
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         Rig rig(p, instant_map(), host_);
         pos{{100, 110, 120, 0, 255, 150}, 0}.Send();
         EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);
