@@ -116,7 +116,7 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         EXPECT_EQ(Bytes(pause.begin(), pause.begin() + static_cast<long>(questions.size())), questions);
         const Bytes moves(pause.begin() + static_cast<long>(questions.size()), pause.end());
         // (the ASCII protocol reads the middle of a 10 us step: within a unit)
-        for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
+        for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], reading_slack(p)) << a;
         for (int a : {0, 1, 3}) EXPECT_NE(ret.a[a], line.a[a]) << "still on the way: " << a;
         if (p == ServoProtocol::maestro) {
             // Set Speed and Set Target for the three moving channels only, the error register
@@ -443,7 +443,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
             pos ret{};
             ret.Feedback();
             const pos held = ret;
-            EXPECT_NEAR(ret.a[3], 130, p == ServoProtocol::ssc32 ? 1 : 0);
+            EXPECT_NEAR(ret.a[3], 130, reading_slack(p));
             EXPECT_EQ(rig.link.opens(), 1);
 
             c.lose(rig);
@@ -479,7 +479,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
             for (int a = 0; a < kAxes; ++a) {
                 EXPECT_EQ(rig.emulator->target_qus(a), held_target(p, pulse_for(instant_map().axes[a], sent.a[a])))
                     << "sent again: " << a;
-                EXPECT_NEAR(ret.a[a], sent.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
+                EXPECT_NEAR(ret.a[a], sent.a[a], reading_slack(p)) << a;
             }
         }
 }
@@ -509,13 +509,13 @@ TEST_F(ServoCardTest, ALateAnswerIsNotTakenForTheNextOne) {
     for (ServoProtocol p : kAllServoProtocols) {
         Rig rig(p, instant_map(), host_);
         pos{{100, 110, 120, 0, 255, 150}, 0}.Send();
-        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);
+        EXPECT_NEAR(ReadFeedback(3), 0, reading_slack(p));
         pos{{100, 110, 120, 50, 255, 150}, 0}.Send();
         rig.link.hold_answers(true);
-        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);  // no answer in time: the last value
+        EXPECT_NEAR(ReadFeedback(3), 0, reading_slack(p));  // no answer in time: the last value
         rig.link.hold_answers(false);   // axis 3's answer comes now, too late
         EXPECT_EQ(ReadFeedback(4), 255);
-        EXPECT_NEAR(ReadFeedback(3), 50, p == ServoProtocol::ssc32 ? 1 : 0);
+        EXPECT_NEAR(ReadFeedback(3), 50, reading_slack(p));
         EXPECT_TRUE(rig.reports.empty()) << rig.reports[0];
     }
 }
