@@ -28,7 +28,7 @@ double ServoCard::at_qus(int axis, std::int64_t now_us) const {
 }
 
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
-    : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
+    : dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
       report_(std::move(report)), baud_(map.baud), plans_(std::make_unique<Plans>()) {
     for (int a = 0; a < kAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
