@@ -11,15 +11,13 @@ AccessReadout::AccessReadout() {
 }
 
 void AccessReadout::wrote(unsigned segment, unsigned offset, std::uint8_t value) {
-    if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) outputs_[offset - kCardOutputs] = value;
-    if (offset == kCardSelect) select_ = value;
+    const DecodedAccess a = decoder_.write(segment, offset, value);
+    if (a.kind == DecodedAccess::Kind::output) outputs_[a.channel] = value;
 }
 
 void AccessReadout::read(unsigned segment, unsigned offset, std::uint8_t value) {
-    if (segment != kCardSegment || offset != kCardFeedbackValue) return;
-    const int channel = feedback_channel(select_);
-    if (channel < kCardAxes) feedback_[channel] = value;
+    const DecodedAccess a = decoder_.read(segment, offset);
+    if (a.kind == DecodedAccess::Kind::feedback && a.names_channel()) feedback_[a.channel] = value;
 }
 
 }  // namespace armpanel

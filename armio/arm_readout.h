@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "armio/register_decoder.h"
 #include "platform/card_registers.h"
 
 namespace armpanel {
@@ -39,7 +40,7 @@ public:
 private:
     std::uint8_t outputs_[kCardAxes];
     std::uint8_t feedback_[kCardAxes];
-    std::uint8_t select_ = 0;
+    RegisterDecoder decoder_;
 };
 
 }  // namespace armpanel

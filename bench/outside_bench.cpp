@@ -1,14 +1,17 @@
 // armpanel as a user runs it: started from its executable in a private Xvfb, pinned to the same
 // two cores as an anchor that runs beside it at the same moment, and measured from outside:
 // passes of its main loop timed by a uprobe on MainLoopPass, CPU and context switches (wake-ups)
-// from /proc, resident memory, and the first frame by an X client watching the window from the
-// exec on. Each figure is given beside its anchor's, and as a ratio.
+// from /proc, resident and proportional memory, the X server's CPU beside the program's, the
+// first frame by an X client watching the window from the exec on, and the latency of a key and
+// a click to the readout changing on screen. Each figure is given beside its anchors' (a sleep
+// loop, an idle SDL window and an idle native X client, run at the same moment), and as a ratio.
 //
 // ARMPANEL_BENCH_PROGRAM names another armpanel to measure (e.g. an older build);
 // ARMPANEL_BENCH_CPUS the cores ("2,3"; the default: the last two this process may use).
 #include <benchmark/benchmark.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -34,8 +37,12 @@
 #include "backends/window/real_clock.h"
 #include "bench/launched_program.h"
 #include "bench/proc_stats.h"
+#include "bench/x_anchor.h"
 #include "bench/x_watcher.h"
 #include "bench/xvfb_server.h"
+#include "backends/window/window_geometry.h"
+#include "platform/frame.h"
+#include "screens/layout.h"
 
 namespace armpanel {
 namespace {
@@ -53,6 +60,8 @@ constexpr int kFirstFrameRuns = 5;
 constexpr int kLoadSpinners = 2;          // a build on the two cores
 constexpr double kInputStepS = 0.005;     // the pointer or the drag moves 200 times a second
 constexpr int kAnchorPeriods = 4096;
+constexpr double kAnchorsUpS = 0.4;       // the window anchors are mapped before the program
+constexpr char kSdlAnchorTitle[] = "anchor";
 
 // What the 1 ms sleep loop anchor records: when each run of 54 sleeps ended.
 struct SleepLoopTimes {
@@ -154,6 +163,20 @@ public:
     void circle(double s) {
         move(static_cast<int>(kBenchScreenWidth / 3 + 300 * std::cos(s * 3)), static_cast<int>(kBenchScreenHeight / 2 + 300 * std::sin(s * 3)));
     }
+    // Round a small circle over the arm window's view of the arm, above its teaching device;
+    // false without the window.
+    bool circle_over_arm(double s) {
+        if (!arm_w_) {
+            const Window w = find_window(dpy_, kArmWindowTitle);
+            XWindowAttributes a{};
+            if (!w || !XGetWindowAttributes(dpy_, w, &a)) return false;
+            arm_x_ = a.x + a.width / 2;
+            arm_y_ = a.y + (a.height - kTeachPanelHeight) / 2;
+            arm_w_ = w;
+        }
+        move(arm_x_ + static_cast<int>(60 * std::cos(s * 3)), arm_y_ + static_cast<int>(60 * std::sin(s * 3)));
+        return true;
+    }
     // Over the teaching device's first slider in the arm window; false without one.
     bool grab_slider() {
         const Window w = find_window(dpy_, kArmWindowTitle);
@@ -181,15 +204,41 @@ private:
     }
     Display* dpy_;
     int slider_x_ = 0, slider_y_ = 0, slider_w_ = 0;
+    Window arm_w_ = 0;
+    int arm_x_ = 0, arm_y_ = 0;
 };
 
-enum class Drive { still, pointer, slider };
+enum class Drive { still, pointer, slider, pointer_over_arm };
+
+// The idle window anchors, mapped before the program (so that its windows lie above them):
+// an SDL window with the program's own SDL settings, and a native X client.
+class WindowAnchors {
+public:
+    WindowAnchors(const std::string& folder, const std::string& cpus)
+        : sdl_({bench_folder() + "/armpanel-bench-sdl-anchor"}, folder, cpus), x_(fork_pinned(cpus, idle_x_client)) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(kAnchorsUpS));
+    }
+    ~WindowAnchors() { kill_and_reap(x_); }
+    WindowAnchors(const WindowAnchors&) = delete;
+    WindowAnchors& operator=(const WindowAnchors&) = delete;
+    pid_t sdl() const { return sdl_.pid(); }
+    pid_t x() const { return x_; }
+
+private:
+    LaunchedProgram sdl_;
+    pid_t x_;
+};
+
+// CPU in % of a core and wake-ups a second between two readings over wall_s.
+double cpu_pct(const ProcStats& a, const ProcStats& b, double wall_s) { return static_cast<double>(b.cpu_ns - a.cpu_ns) / (wall_s * 1e7); }
+double wakeups(const ProcStats& a, const ProcStats& b, double wall_s) { return static_cast<double>(b.switches - a.switches) / wall_s; }
+double mb(long kb) { return static_cast<double>(kb) / 1024.0; }
 
 struct Scenario {
     std::vector<std::string> args;  // after the program's name
-    KeySym key;                     // pressed once before measuring (0: none)
+    std::vector<KeySym> keys;       // pressed in turn before measuring
     Drive drive;
-    bool passes;                    // its passes are paced by the card: 54 ms each
+    bool passes;                    // its passes are paced by the card: 54 ms each (else by the clock's ticks)
     void (*anchor)();
     int load;                       // spinning processes on the same cores
     const char* arm_txt = nullptr;  // the working folder's arm.txt (null: none)
@@ -216,14 +265,19 @@ void run(benchmark::State& state, const Scenario& sc) {
         if (sc.arm_txt) std::ofstream(work.path() + "/arm.txt") << sc.arm_txt;
         std::vector<pid_t> load;
         for (int i = 0; i < sc.load; ++i) load.push_back(fork_pinned(cpus, spin));
+        const WindowAnchors windows(work.path(), cpus);
         std::vector<std::string> argv{program_path()};
         argv.insert(argv.end(), sc.args.begin(), sc.args.end());
         const bool arm_view = std::find(sc.args.begin(), sc.args.end(), "--no-arm-view") == sc.args.end();
-        LaunchedProgram program(argv, work.path(), cpus, sc.passes ? kPassSymbol : "", arm_view ? kArmRedrawSymbol : "");
+        LaunchedProgram program(argv, work.path(), cpus, kPassSymbol, arm_view ? kArmRedrawSymbol : "");
         const pid_t anchor = fork_pinned(cpus, sc.anchor);
+        const pid_t server = bench_server_pid();
         using namespace std::chrono;
         std::this_thread::sleep_for(duration<double>(kSettleS - 0.5));
-        if (sc.key) hand.key("armpanel", sc.key);
+        for (KeySym key : sc.keys) {
+            hand.key("armpanel", key);
+            std::this_thread::sleep_for(milliseconds(150));
+        }
         if (sc.drive == Drive::slider && !hand.grab_slider()) {
             state.SkipWithError("no arm window to drag a slider in");
             break;
@@ -231,15 +285,19 @@ void run(benchmark::State& state, const Scenario& sc) {
         std::this_thread::sleep_for(milliseconds(500));
         if (program.entries()) program.entries()->take();
         if (program.counted()) program.counted()->take();
-        const ProcStats p0 = proc_stats(program.pid()), a0 = proc_stats(anchor);
+        const ProcStats p0 = proc_stats(program.pid()), a0 = proc_stats(anchor), x0 = proc_stats(server);
+        const ProcStats sdl0 = proc_stats(windows.sdl()), xa0 = proc_stats(windows.x());
         const int periods0 = sleep_times->count;
         const auto t0 = steady_clock::now();
+        bool over_arm = true;
         for (double s = 0; s < kMeasureS; s = duration<double>(steady_clock::now() - t0).count()) {
             if (sc.drive == Drive::pointer) hand.circle(s);
             if (sc.drive == Drive::slider) hand.drag(s);
+            if (sc.drive == Drive::pointer_over_arm) over_arm &= hand.circle_over_arm(s);
             std::this_thread::sleep_for(duration<double>(kInputStepS));
         }
-        const ProcStats p1 = proc_stats(program.pid()), a1 = proc_stats(anchor);
+        const ProcStats p1 = proc_stats(program.pid()), a1 = proc_stats(anchor), x1 = proc_stats(server);
+        const ProcStats sdl1 = proc_stats(windows.sdl()), xa1 = proc_stats(windows.x());
         const int periods1 = std::min<int>(sleep_times->count, kAnchorPeriods);
         const double wall_s = duration<double>(steady_clock::now() - t0).count();
         const std::size_t redraws = program.counted() ? program.counted()->take().size() : 0;
@@ -250,22 +308,47 @@ void run(benchmark::State& state, const Scenario& sc) {
             state.SkipWithError("the program ended while it was measured");
             break;
         }
-        state.counters["cpu_pct"] = static_cast<double>(p1.cpu_ns - p0.cpu_ns) / (wall_s * 1e7);
-        state.counters["anchor_cpu_pct"] = static_cast<double>(a1.cpu_ns - a0.cpu_ns) / (wall_s * 1e7);
-        state.counters["wakeups_per_s"] = static_cast<double>(p1.switches - p0.switches) / wall_s;
-        state.counters["anchor_wakeups_per_s"] = static_cast<double>(a1.switches - a0.switches) / wall_s;
-        state.counters["rss_mb"] = static_cast<double>(p1.resident_kb) / 1024.0;
+        if (!over_arm) {
+            state.SkipWithError("no arm window to move the pointer over");
+            break;
+        }
+        const double cpu = cpu_pct(p0, p1, wall_s), anchor_cpu = cpu_pct(a0, a1, wall_s);
+        state.counters["cpu_pct"] = cpu;
+        state.counters["anchor_cpu_pct"] = anchor_cpu;
+        state.counters["cpu_to_anchor_ratio"] = anchor_cpu > 0 ? cpu / anchor_cpu : 0;
+        state.counters["wakeups_per_s"] = wakeups(p0, p1, wall_s);
+        state.counters["anchor_wakeups_per_s"] = wakeups(a0, a1, wall_s);
+        state.counters["sdl_anchor_cpu_pct"] = cpu_pct(sdl0, sdl1, wall_s);
+        state.counters["sdl_anchor_wakeups_per_s"] = wakeups(sdl0, sdl1, wall_s);
+        state.counters["x_anchor_cpu_pct"] = cpu_pct(xa0, xa1, wall_s);
+        state.counters["x_anchor_wakeups_per_s"] = wakeups(xa0, xa1, wall_s);
+        if (x1.cpu_ns >= 0 && x0.cpu_ns >= 0) {
+            const double server_cpu = cpu_pct(x0, x1, wall_s);
+            state.counters["xserver_cpu_pct"] = server_cpu;
+            state.counters["with_xserver_cpu_pct"] = cpu + server_cpu;
+        }
+        state.counters["rss_mb"] = mb(p1.resident_kb);
+        state.counters["pss_mb"] = mb(p1.proportional_kb);
+        state.counters["sdl_anchor_rss_mb"] = mb(sdl1.resident_kb);
+        state.counters["sdl_anchor_pss_mb"] = mb(sdl1.proportional_kb);
+        state.counters["x_anchor_rss_mb"] = mb(xa1.resident_kb);
+        state.counters["x_anchor_pss_mb"] = mb(xa1.proportional_kb);
         state.counters["threads"] = static_cast<double>(p1.threads);
         if (program.counted() && program.counted()->error().empty())
             state.counters["arm_redraws_per_s"] = static_cast<double>(redraws) / wall_s;
-        if (sc.passes && program.entries()) {
-            if (!program.entries()->error().empty()) {
-                state.SetLabel(program.entries()->error());
-            } else {
-                const std::vector<std::int64_t> t = program.entries()->take();
-                std::vector<double> pass;
-                for (std::size_t i = 1; i < t.size(); ++i) pass.push_back(static_cast<double>(t[i] - t[i - 1]) / 1e6 / kPassMs);
-                state.counters["passes"] = static_cast<double>(pass.size());
+        if (program.entries() && !program.entries()->error().empty()) {
+            state.SetLabel(program.entries()->error());
+        } else if (program.entries()) {
+            const std::vector<std::int64_t> t = program.entries()->take();
+            std::vector<double> pass;
+            int short_gaps = 0;
+            for (std::size_t i = 1; i < t.size(); ++i) {
+                pass.push_back(static_cast<double>(t[i] - t[i - 1]) / 1e6 / kPassMs);
+                short_gaps += t[i] - t[i - 1] < 1'000'000;
+            }
+            state.counters["passes_per_s"] = static_cast<double>(pass.size()) / wall_s;
+            state.counters["pass_gaps_under_1ms"] = short_gaps;
+            if (sc.passes) {
                 state.counters["pass_ms"] = median_of(pass) * kPassMs;
                 state.counters["pass_ratio"] = median_of(pass);
                 state.counters["pass_p10_ratio"] = median_of(pass, 0.1);
@@ -281,30 +364,36 @@ void run(benchmark::State& state, const Scenario& sc) {
     }
 }
 
-void BM_ControlStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, 0, Drive::still, true, sleep_loop, 0}); }
-void BM_ControlPointerMoving(benchmark::State& s) { run(s, {{"--no-arm-view"}, 0, Drive::pointer, true, sleep_loop, 0}); }
-void BM_ControlStillLoaded(benchmark::State& s) { run(s, {{"--no-arm-view"}, 0, Drive::still, true, sleep_loop, kLoadSpinners}); }
+void BM_ControlStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, {}, Drive::still, true, sleep_loop, 0}); }
+void BM_ControlPointerMoving(benchmark::State& s) { run(s, {{"--no-arm-view"}, {}, Drive::pointer, true, sleep_loop, 0}); }
+void BM_ControlStillLoaded(benchmark::State& s) { run(s, {{"--no-arm-view"}, {}, Drive::still, true, sleep_loop, kLoadSpinners}); }
 void BM_ControlPointerMovingLoaded(benchmark::State& s) {
-    run(s, {{"--no-arm-view"}, 0, Drive::pointer, true, sleep_loop, kLoadSpinners});
+    run(s, {{"--no-arm-view"}, {}, Drive::pointer, true, sleep_loop, kLoadSpinners});
 }
-void BM_EditStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, XK_F8, Drive::still, false, poll_loop, 0}); }
-void BM_ControlArmViewStill(benchmark::State& s) { run(s, {{}, 0, Drive::still, true, sleep_loop, 0}); }
+void BM_EditStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, {XK_F8}, Drive::still, false, poll_loop, 0}); }
+// Three lines recorded (Enter), the edit screen (F8), played in a loop (F2): a line every 0.5 s.
+const std::vector<KeySym> kPlayThreeLines{XK_Return, XK_Return, XK_Return, XK_F8, XK_F2};
+void BM_EditPlayback(benchmark::State& s) { run(s, {{"--no-arm-view"}, kPlayThreeLines, Drive::still, false, poll_loop, 0}); }
+void BM_EditPlaybackArmView(benchmark::State& s) { run(s, {{}, kPlayThreeLines, Drive::still, false, poll_loop, 0}); }
+void BM_ControlArmViewStill(benchmark::State& s) { run(s, {{}, {}, Drive::still, true, sleep_loop, 0}); }
 // the pointer over the panel with the arm window open beside it, as the program starts
-void BM_ControlArmViewPointerMoving(benchmark::State& s) { run(s, {{}, 0, Drive::pointer, true, sleep_loop, 0}); }
+void BM_ControlArmViewPointerMoving(benchmark::State& s) { run(s, {{}, {}, Drive::pointer, true, sleep_loop, 0}); }
+// the pointer round the arm view, the arm still: no hover mark changes
+void BM_ControlPointerOverArmView(benchmark::State& s) { run(s, {{}, {}, Drive::pointer_over_arm, true, sleep_loop, 0}); }
 // F3: the simulator drives the arm; a slider of the teaching device dragged to and fro
-void BM_ArmMovingSliderDrag(benchmark::State& s) { run(s, {{}, XK_F3, Drive::slider, true, sleep_loop, 0}); }
+void BM_ArmMovingSliderDrag(benchmark::State& s) { run(s, {{}, {XK_F3}, Drive::slider, true, sleep_loop, 0}); }
 // The same with walls and limits in arm.txt: the guard checks each output that changes.
 void BM_ArmMovingSliderDragGuarded(benchmark::State& s) {
-    run(s, {{}, XK_F3, Drive::slider, true, sleep_loop, 0, kGuardedArm});
+    run(s, {{}, {XK_F3}, Drive::slider, true, sleep_loop, 0, kGuardedArm});
 }
 
-// From the exec to the finished control screen, beside a trivial SDL window-surface program
-// started the same way, in turns.
-void BM_FirstFrame(benchmark::State& state) {
+// From the exec to the window's finished picture (the panel's, or the arm window's), beside a
+// trivial SDL window-surface program started the same way, in turns; memory once it is up.
+void first_frame(benchmark::State& state, const std::string& title) {
     const std::string* display = start_display(state);
     if (!display) return;
     const std::string cpus = bench_cpus();
-    std::vector<double> frame, mapped, anchor_frame, anchor_mapped, rss, anchor_rss;
+    std::vector<double> frame, mapped, anchor_frame, anchor_mapped, rss, anchor_rss, pss, anchor_pss;
     int black = 0, pictures = 0;
     for (auto _ : state) {
         for (int run = 0; run < kFirstFrameRuns; ++run) {
@@ -312,15 +401,16 @@ void BM_FirstFrame(benchmark::State& state) {
                 WorkFolder work;
                 const std::string path = is_anchor ? bench_folder() + "/armpanel-bench-sdl-anchor" : program_path();
                 LaunchedProgram p({path}, work.path(), cpus);
-                const FirstFrame f = watch_first_frame(*display, is_anchor ? "anchor" : "armpanel", p.exec_ns(), kFirstFrameWatchS);
+                const FirstFrame f = watch_first_frame(*display, is_anchor ? kSdlAnchorTitle : title, p.exec_ns(), kFirstFrameWatchS);
                 if (!f.error.empty()) {
                     state.SkipWithError(f.error.c_str());
                     return;
                 }
-                const double kb = static_cast<double>(proc_stats(p.pid()).resident_kb);
+                const ProcStats up = proc_stats(p.pid());
                 (is_anchor ? anchor_frame : frame).push_back(f.finished_ms);
                 (is_anchor ? anchor_mapped : mapped).push_back(f.mapped_ms);
-                (is_anchor ? anchor_rss : rss).push_back(kb / 1024.0);
+                (is_anchor ? anchor_rss : rss).push_back(mb(up.resident_kb));
+                (is_anchor ? anchor_pss : pss).push_back(mb(up.proportional_kb));
                 if (!is_anchor) {
                     black += f.black_seen;
                     pictures = std::max(pictures, f.pictures_before);
@@ -337,17 +427,129 @@ void BM_FirstFrame(benchmark::State& state) {
     state.counters["pictures_before_most"] = pictures;
     state.counters["rss_mb"] = median_of(rss);
     state.counters["anchor_rss_mb"] = median_of(anchor_rss);
+    state.counters["pss_mb"] = median_of(pss);
+    state.counters["anchor_pss_mb"] = median_of(anchor_pss);
 }
+void BM_FirstFrame(benchmark::State& s) { first_frame(s, "armpanel"); }
+void BM_ArmWindowFirstFrame(benchmark::State& s) { first_frame(s, kArmWindowTitle); }
+
+// The X event of a key or a quick click (press and release at once) to the panel's readout of
+// the first axis changing on screen, seen by an X client sampling that readout; the events
+// alternate up and down, at times that fall anywhere in a pass. Beside 54 sleeps of 1 ms run at
+// the same moment, the pass's own measure.
+constexpr int kLatencyTrials = 24;
+constexpr double kLatencyWatchS = 0.5;
+
+std::uint64_t readout_hash(Display* dpy, Window w, const WindowRect& r) {
+    XImage* image = XGetImage(dpy, w, r.x, r.y, static_cast<unsigned>(r.w), static_cast<unsigned>(r.h), AllPlanes, ZPixmap);
+    if (!image) return 0;
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) h = (h ^ (XGetPixel(image, x, y) & 0xFFFFFF)) * 1099511628211ull;
+    XDestroyImage(image);
+    return h;
+}
+
+// A frame rectangle in the window's coordinates, with the picture where the window shows it.
+WindowRect on_window(const WindowRect& picture, const ScreenRect& r) {
+    const auto at = [&](int v, int size, int full, int origin) { return origin + v * size / full; };
+    const int x1 = at(r.x1, picture.w, kScreenWidth, picture.x), y1 = at(r.y1, picture.h, kScreenHeight, picture.y);
+    return {x1, y1, at(r.x2, picture.w, kScreenWidth, picture.x) - x1, at(r.y2, picture.h, kScreenHeight, picture.y) - y1};
+}
+
+void latency(benchmark::State& state, bool click) {
+    const std::string* display = start_display(state);
+    if (!display) return;
+    static void* mem = ::mmap(nullptr, sizeof(SleepLoopTimes), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    sleep_times = new (mem) SleepLoopTimes{};
+    const std::string cpus = bench_cpus();
+    Display* dpy = XOpenDisplay(display->c_str());
+    if (!dpy) {
+        state.SkipWithError("cannot open the display");
+        return;
+    }
+    std::vector<double> late;
+    int unseen = 0;
+    double anchor_pass = 0;
+    for (auto _ : state) {
+        WorkFolder work;
+        LaunchedProgram program({program_path(), "--no-arm-view"}, work.path(), cpus);
+        const pid_t anchor = fork_pinned(cpus, sleep_loop);
+        std::this_thread::sleep_for(std::chrono::duration<double>(kSettleS));
+        const Window w = find_window(dpy, "armpanel");
+        XWindowAttributes a{};
+        if (!w || !XGetWindowAttributes(dpy, w, &a)) {
+            kill_and_reap(anchor);
+            state.SkipWithError("no armpanel window");
+            break;
+        }
+        const WindowRect picture = letterbox_picture(a.width, a.height, kScreenWidth, kScreenHeight);
+        const WindowRect readout = on_window(picture, axis_readout(0, 0));
+        XSetInputFocus(dpy, w, RevertToParent, CurrentTime);
+        const int periods0 = sleep_times->count;
+        for (int trial = 0; trial < kLatencyTrials; ++trial) {
+            const bool up = trial % 2 == 0;
+            const std::uint64_t before = readout_hash(dpy, w, readout);
+            const std::int64_t sent = RealClock::monotonic_ns();
+            if (click) {
+                const WindowRect b = on_window(picture, control_arrow(up ? 0 : 1));
+                int rx = 0, ry = 0;
+                Window child = 0;
+                XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), b.x + b.w / 2, b.y + b.h / 2, &rx, &ry, &child);
+                XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+                XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+                XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+            } else {
+                const KeyCode code = XKeysymToKeycode(dpy, up ? XK_0 : XK_p);
+                XTestFakeKeyEvent(dpy, code, True, CurrentTime);
+                XTestFakeKeyEvent(dpy, code, False, CurrentTime);
+            }
+            XSync(dpy, False);
+            bool seen = false;
+            for (std::int64_t now = sent; now - sent < static_cast<std::int64_t>(kLatencyWatchS * 1e9); now = RealClock::monotonic_ns()) {
+                if (readout_hash(dpy, w, readout) != before) {
+                    late.push_back(static_cast<double>(RealClock::monotonic_ns() - sent) / 1e6);
+                    seen = true;
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(kWatchPeriodUs));
+            }
+            unseen += !seen;
+            // the next event some way into another pass
+            std::this_thread::sleep_for(std::chrono::milliseconds(150 + 17 * (trial % 5)));
+        }
+        const int periods1 = std::min<int>(sleep_times->count, kAnchorPeriods);
+        kill_and_reap(anchor);
+        std::vector<double> period;
+        for (int k = periods0 + 1; k < periods1; ++k) period.push_back(static_cast<double>(sleep_times->end_ns[k] - sleep_times->end_ns[k - 1]) / 1e6);
+        anchor_pass = median_of(period);
+    }
+    XCloseDisplay(dpy);
+    state.counters["latency_ms"] = median_of(late);
+    state.counters["latency_p10_ms"] = median_of(late, 0.1);
+    state.counters["latency_p90_ms"] = median_of(late, 0.9);
+    state.counters["anchor_54_sleeps_ms"] = anchor_pass;
+    state.counters["latency_to_anchor_ratio"] = anchor_pass > 0 ? median_of(late) / anchor_pass : 0;
+    state.counters["unseen"] = unseen;
+}
+void BM_KeyLatency(benchmark::State& s) { latency(s, false); }
+void BM_ClickLatency(benchmark::State& s) { latency(s, true); }
 
 #define OUTSIDE(name) BENCHMARK(name)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime()
 OUTSIDE(BM_FirstFrame);
+OUTSIDE(BM_ArmWindowFirstFrame);
+OUTSIDE(BM_KeyLatency);
+OUTSIDE(BM_ClickLatency);
 OUTSIDE(BM_ControlStill);
 OUTSIDE(BM_ControlPointerMoving);
 OUTSIDE(BM_ControlStillLoaded);
 OUTSIDE(BM_ControlPointerMovingLoaded);
 OUTSIDE(BM_EditStill);
+OUTSIDE(BM_EditPlayback);
+OUTSIDE(BM_EditPlaybackArmView);
 OUTSIDE(BM_ControlArmViewStill);
 OUTSIDE(BM_ControlArmViewPointerMoving);
+OUTSIDE(BM_ControlPointerOverArmView);
 OUTSIDE(BM_ArmMovingSliderDrag);
 OUTSIDE(BM_ArmMovingSliderDragGuarded);
 

@@ -45,6 +45,7 @@ ProcStats proc_stats(pid_t pid) {
     if (!any) return s;
     s.cpu_ns = cpu;
     s.resident_kb = status_field(pid, "VmRSS");
+    s.proportional_kb = field_in("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss");
     s.threads = status_field(pid, "Threads");
     return s;
 }

@@ -1,5 +1,5 @@
 // What the kernel counts for a process, read from /proc: CPU time, context switches (each a
-// sleep and a wake-up, or a preemption), resident memory and threads.
+// sleep and a wake-up, or a preemption), resident and proportional memory and threads.
 #pragma once
 #include <string>
 
@@ -11,6 +11,7 @@ struct ProcStats {
     long long cpu_ns = -1;        // on the CPU, every thread; -1 when the process is gone
     long long switches = 0;       // voluntary and involuntary context switches, every thread
     long resident_kb = -1;
+    long proportional_kb = -1;    // PSS: pages shared with other processes counted in shares
     long threads = -1;
 };
 

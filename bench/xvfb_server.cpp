@@ -54,8 +54,17 @@ bool XvfbServer::start() {
     return true;
 }
 
-const std::string& bench_display() {
+namespace {
+XvfbServer& bench_server() {
     static XvfbServer server;
+    return server;
+}
+}  // namespace
+
+pid_t bench_server_pid() { return bench_server().display().empty() ? -1 : bench_server().pid(); }
+
+const std::string& bench_display() {
+    XvfbServer& server = bench_server();
     if (!server.display().empty()) {
         ::setenv("DISPLAY", server.display().c_str(), 1);
         ::unsetenv("SDL_VIDEODRIVER");

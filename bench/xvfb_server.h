@@ -17,6 +17,7 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     const std::string& display() const { return display_; }
+    pid_t pid() const { return pid_; }
 
 private:
     bool start();  // one try
@@ -29,5 +30,7 @@ private:
 // The one private server of the benchmarks, started at the first call, as DISPLAY for the
 // processes started after (with SDL's own video driver); empty when it could not be started.
 const std::string& bench_display();
+// That server's process (its CPU is the desktop's share of the programs' work), or -1.
+pid_t bench_server_pid();
 
 }  // namespace armpanel

@@ -14,13 +14,14 @@ GuardedCard::GuardedCard(CardWindow& inner, const JointTable& table, ArmReadout*
 }
 
 void GuardedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
-    const bool output = segment == kCardSegment && offset >= kCardOutputs && offset < kCardOutputs + kAxes;
+    const DecodedAccess access = decoder_.write(segment, offset, value);
+    const bool output = access.kind == DecodedAccess::Kind::output;
+    const int axis = access.channel;
     if (!output || !guards_) {
-        if (output) sent_[offset - kCardOutputs] = value;
+        if (output) sent_[axis] = value;
         inner_.write(segment, offset, value, now_us);
         return;
     }
-    const int axis = static_cast<int>(offset - kCardOutputs);
     double safe[kAxes], wanted[kAxes];
     for (int a = 0; a < kAxes; ++a) safe[a] = wanted[a] = sent_[a];
     wanted[axis] = value;

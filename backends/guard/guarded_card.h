@@ -9,6 +9,7 @@
 #include <string>
 
 #include "armio/arm_readout.h"
+#include "armio/register_decoder.h"
 #include "geometry/arm_guard.h"
 #include "platform/card.h"
 
@@ -55,6 +56,7 @@ private:
     std::function<void(const std::string&)> report_;
     std::uint8_t sent_[kAxes];
     HeldAxes held_;
+    RegisterDecoder decoder_;
 };
 
 }  // namespace armpanel

@@ -80,44 +80,26 @@ bool ServoCard::find_rate() {
     return false;
 }
 
-void ServoCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
-    retry(now_us);
-    if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kAxes) {
-        const int axis = static_cast<int>(offset - kCardOutputs);
-        Servo& s = servos_[axis];
-        if (s.changed) flush(now_us);  // written twice: the first write's pass is over
-        if (!s.written || s.output != value || !s.on_controller) s.changed = true;
-        s.output = value;
-        s.written = true;
-        if (axis == kAxes - 1) flush(now_us);
-        return;
-    }
-    flush(now_us);
-    if (offset == kCardSelect) {
-        select_ = value;
-    } else if (offset == kCardTrigger) {
-        stale_[kTeach] = stale_[kFeedback] = true;
-    }
+void ServoCard::write_command(int axis, std::uint8_t value, std::int64_t now_us) {
+    Servo& s = servos_[axis];
+    if (s.changed) flush(now_us);  // written twice: the first write's pass is over
+    if (!s.written || s.output != value || !s.on_controller) s.changed = true;
+    s.output = value;
+    s.written = true;
+    if (axis == kAxes - 1) flush(now_us);
 }
 
-std::uint8_t ServoCard::read(unsigned segment, unsigned offset, std::int64_t now_us) {
-    retry(now_us);
-    if (segment != kCardSegment) return kCardNoChannel;
+void ServoCard::other_write(DecodedAccess::Kind kind, std::int64_t now_us) {
+    flush(now_us);
+    if (kind == DecodedAccess::Kind::trigger) stale_[kTeach] = stale_[kFeedback] = true;
+}
+
+void ServoCard::before_read(std::int64_t now_us) {
     flush(now_us);
     check_errors(now_us);
-    Register r;
-    int channel;
-    if (offset == kCardSimulatorValue) {
-        r = kTeach;
-        channel = simulator_channel(select_);
-    } else if (offset == kCardFeedbackValue) {
-        r = kFeedback;
-        channel = feedback_channel(select_);
-    } else {
-        return kCardNoChannel;
-    }
-    if (channel >= kAxes) return kCardNoChannel;
+}
+
+std::uint8_t ServoCard::read_register(Register r, int channel, std::int64_t now_us) {
     Value& v = values_[r][channel];
     if (stale_[r] && answering_ && !v.fresh) ask_register(r, now_us);
     stale_[r] = false;

@@ -22,6 +22,7 @@
 #include "backends/servocard/servo_release.h"
 #include "backends/servocard/servo_watch.h"
 #include "platform/motion_profile.h"
+#include "armio/arm_card.h"
 #include "armio/arm_readout.h"
 #include "platform/card.h"
 
@@ -33,7 +34,7 @@ constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 2
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 
-class ServoCard final : public CardWindow, public ArmReadout {
+class ServoCard final : public ArmCard, public ArmReadout {
 public:
     using Report = std::function<void(const std::string&)>;
 
@@ -44,8 +45,6 @@ public:
     // none, and sets the controller up; false with the reason in error when the link cannot open.
     bool start(std::string& error, std::int64_t now_us = 0);
 
-    void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
-    std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
     // The reconnect tries, the error register and the watch of the positions, on screens where
     // the program asks nothing too; never in the middle of a pass's group of targets.
@@ -69,6 +68,16 @@ public:
 
 private:
     enum Register { kTeach, kFeedback, kRegisters };
+
+    // The program's accesses at the arm's level: every access first tries a lost link again;
+    // any access but a target sends the group gathered so far.
+    void reached(std::int64_t now_us) override { retry(now_us); }
+    void write_command(int axis, std::uint8_t value, std::int64_t now_us) override;
+    void other_write(DecodedAccess::Kind kind, std::int64_t now_us) override;
+    void before_read(std::int64_t now_us) override;
+    std::uint8_t read_position(int axis, std::int64_t now_us) override { return read_register(kFeedback, axis, now_us); }
+    std::uint8_t read_teach(int channel, std::int64_t now_us) override { return read_register(kTeach, channel, now_us); }
+    std::uint8_t read_register(Register r, int channel, std::int64_t now_us);
     struct Servo {
         std::uint8_t output = kAxisCentre;
         bool written = false;
@@ -153,7 +162,6 @@ private:
     Servo servos_[kAxes];
     Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
-    std::uint8_t select_ = 0;
     bool answering_ = true;
     int misses_ = 0;  // exchanges in a row left unanswered
     std::int64_t retry_at_us_ = 0;

@@ -61,37 +61,15 @@ void SimulatedCard::restart_moves() {
     for (int i = 0; i < kCardAxes; ++i) restart_move(i);
 }
 
-void SimulatedCard::write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) {
-    advance(now_us);
-    if (segment != kCardSegment) return;
-    if (offset >= kCardOutputs && offset < kCardOutputs + kCardAxes) {
-        int axis = static_cast<int>(offset - kCardOutputs);
-        if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
-        // the same output again goes on with the move under way (its ramp is not started again)
-        if (instant_ || value != outputs_[axis]) {
-            restart_move(axis);
-            in_group_[axis] = limited_;
-        }
-        outputs_[axis] = value;
-        if (limited_ && axis == kCardAxes - 1) pace_group();
-    } else if (offset == kCardSelect) {
-        select_ = value;
+void SimulatedCard::write_command(int axis, std::uint8_t value, std::int64_t) {
+    if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
+    // the same output again goes on with the move under way (its ramp is not started again)
+    if (instant_ || value != outputs_[axis]) {
+        restart_move(axis);
+        in_group_[axis] = limited_;
     }
-    // the trigger starts nothing the simulation needs to model
-}
-
-std::uint8_t SimulatedCard::read(unsigned segment, unsigned offset, std::int64_t now_us) {
-    advance(now_us);
-    if (segment != kCardSegment) return kCardNoChannel;
-    if (offset == kCardSimulatorValue) {
-        int channel = simulator_channel(select_);
-        return channel < kCardAxes ? simulator_[channel] : kCardNoChannel;
-    }
-    if (offset == kCardFeedbackValue) {
-        int channel = feedback_channel(select_);
-        return channel < kCardAxes ? feedback_read(channel) : kCardNoChannel;
-    }
-    return kCardNoChannel;
+    outputs_[axis] = value;
+    if (limited_ && axis == kCardAxes - 1) pace_group();
 }
 
 std::uint8_t SimulatedCard::feedback(int axis) const {
@@ -106,7 +84,7 @@ double SimulatedCard::true_position(int axis) const {
     return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset, double{kAxisMin}, double{kAxisMax});
 }
 
-std::uint8_t SimulatedCard::feedback_read(int axis) {
+std::uint8_t SimulatedCard::read_position(int axis, std::int64_t) {
     int value = feedback(axis);
     if (fault_ == CardFault::noise && noise_ > 0) {
         std::uint32_t span = 2u * static_cast<std::uint32_t>(noise_) + 1u;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 
+#include "armio/arm_card.h"
 #include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
@@ -41,12 +42,10 @@ struct CardOptions {
     std::uint32_t seed = kCardNoiseSeed;
 };
 
-class SimulatedCard final : public CardWindow, public ArmReadout {
+class SimulatedCard final : public ArmCard, public ArmReadout {
 public:
     explicit SimulatedCard(CardOptions options = {});
 
-    void write(unsigned segment, unsigned offset, std::uint8_t value, std::int64_t now_us) override;
-    std::uint8_t read(unsigned segment, unsigned offset, std::int64_t now_us) override;
     bool needs_real_spacing() const override { return false; }  // it moves by the times it is given
 
     // Moves the arm on to time now_us at the speed in force (earlier times are ignored).
@@ -74,7 +73,6 @@ public:
     std::uint8_t output(int axis) const { return outputs_[axis]; }
     double position(int axis) const { return position_[axis]; }
     std::uint8_t simulator(int axis) const { return simulator_[axis]; }
-    std::uint8_t select() const { return select_; }
     // The arm's position as a byte, without noise.
     std::uint8_t feedback(int axis) const;
 
@@ -85,7 +83,10 @@ public:
     const char* teach_source() const override { return nullptr; }
 
 private:
-    std::uint8_t feedback_read(int axis);
+    void write_command(int axis, std::uint8_t value, std::int64_t now_us) override;
+    std::uint8_t read_position(int axis, std::int64_t now_us) override;
+    std::uint8_t read_teach(int channel, std::int64_t) override { return simulator_[channel]; }
+    void reached(std::int64_t now_us) override { advance(now_us); }
     // Each axis's move starts again from where it is at the last time reached.
     void restart_moves();
     void restart_move(int axis);
@@ -103,7 +104,6 @@ private:
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way
     double paced_speed_[kCardAxes] = {};  // the speed its move was paced to (0: its own)
     std::uint8_t simulator_[kCardAxes];
-    std::uint8_t select_ = 0;
     double speed_ = kCardDefaultSpeed;
     bool instant_ = false;
     CardFault fault_;

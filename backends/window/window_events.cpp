@@ -57,8 +57,11 @@ void WindowHost::poll(Poll what) {
     }
     const std::int64_t now = clock_.now_us();
     // A loop paced by the card was served during its waits: it takes what they fetched, and what
-    // came since then at its keyboard poll, so that a click is not held back a pass.
-    const bool paced = now - last_delay_end_us_ < kPacedLoopGraceUs;
+    // came since then at its keyboard poll, so that a click is not held back a pass. Only a pass
+    // that waited on the card is paced: the passes after a playback line's accesses are not.
+    const bool keyboard = what != Poll::mouse_read;
+    const bool paced = waited_since_keyboard_poll_ && now - last_delay_end_us_ < kPacedLoopGraceUs;
+    if (keyboard) waited_since_keyboard_poll_ = false;
     // Events are fetched when input waits on the connection (at a keyboard poll at most every
     // kFreshPumpUs); where input cannot be seen coming, or a companion reads a device through
     // SDL, every kPumpPeriodUs as well.
@@ -66,7 +69,6 @@ void WindowHost::poll(Poll what) {
     const bool fresh = what == Poll::keyboard_empty && now - last_pump_us_ >= kFreshPumpUs && input_waiting(x11_);
     const bool pump_due = fresh || (!paced && now - last_pump_us_ >= kPumpPeriodUs && (blind || input_waiting(x11_)));
     bool found = pump_due && pump_events();
-    const bool keyboard = what != Poll::mouse_read;
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
     if (!paced && !found && idle && !held_button_pass_due()) {

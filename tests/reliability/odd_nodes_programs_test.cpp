@@ -14,6 +14,12 @@
 
 #include "tests/platform/temp_dir.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ARMPANEL_UNDER_ASAN 1
+#endif
+#endif
+
 namespace armpanel {
 namespace {
 
@@ -97,6 +103,17 @@ TEST_F(OddNodes, NoProgramWaitsOnOneAndEachSaysWhatItIs) {
             if (!keep.empty()) std::ofstream(c.node, std::ios::binary) << keep;
         }
     }
+}
+
+// Memory the system will not give: the program's own message and status 1, never an abort.
+TEST_F(OddNodes, OutOfMemoryEndsWithTheProgramsOwnMessage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(ARMPANEL_UNDER_ASAN)
+    GTEST_SKIP() << "the address sanitizer reserves more address space than the limit leaves";
+#endif
+    const Ran r = run("sh -c 'ulimit -v 100000; exec " + kBin + "/armpanel-seq plot ok.men -o p.png --size 4096x4096'");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "armpanel-seq: out of memory\n");
+    EXPECT_FALSE(fs::exists("p.png"));
 }
 
 }  // namespace

@@ -84,7 +84,10 @@ TEST_F(FileSave, AReadOnlyFileIsNotReplaced) {
     const Frame write_failed = message_box(kMsgWriteFailed);
     set_sequence({kB});
     EXPECT_EQ(box_shown([] { Scrivi("SEQ.men"); }), write_failed);
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(completes("key Enter\n", [] { EXPECT_FALSE(Scrivi("SEQ.men")); }));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "armpanel: cannot write SEQ.men: read-only, not replaced\n")
+        << "the box has no room for why: stderr says it";
     EXPECT_EQ(file_bytes("SEQ.men"), file_of({kA}));
     EXPECT_EQ(mode_of("SEQ.men"), 0444u);
     EXPECT_EQ(folder(), std::vector<std::string>{"SEQ.men"});

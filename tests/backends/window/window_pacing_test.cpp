@@ -152,5 +152,33 @@ TEST_F(WindowPacing, SimulatedCardIsStampedAndThePollSleepsOnce) {
     EXPECT_GE(RealClock::monotonic_ns() - start_ns, kPassWaits * kMsNs);
 }
 
+// The edit screen playing a sequence: a pass sends a line (its card waits), the passes after it
+// only poll. Each of those sleeps at its poll, however soon after the line's waits it comes;
+// none runs at once after the other while the program's clock stands still.
+TEST_F(WindowPacing, PassesWithoutCardWaitsSleepEachAfterALine) {
+    SimulatedCard sim;
+    set_card(&sim);
+    host_->graphics_mode(true);
+    const auto pass = [&] {
+        rusage before{}, after{};
+        ::getrusage(RUSAGE_THREAD, &before);
+        const std::int64_t start = RealClock::monotonic_ns();
+        host_->poll(Poll::main_loop_pass);
+        host_->poll(Poll::keyboard_empty);
+        host_->poll(Poll::mouse_read);
+        ::getrusage(RUSAGE_THREAD, &after);
+        return Exchange{RealClock::monotonic_ns() - start, after.ru_nvcsw - before.ru_nvcsw};
+    };
+    for (int k = 0; k < 3; ++k) pass();  // the window's first picture and events taken
+    for (int line = 0; line < 3; ++line) {
+        (void)exchange();
+        (void)pass();  // paced by the line's waits: it sleeps to their end
+        for (int k = 0; k < 5; ++k) {
+            const Exchange p = pass();
+            EXPECT_GT(p.sleeps, 0) << "line " << line << ", pass " << k << " did not sleep";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace armpanel
