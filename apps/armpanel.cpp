@@ -80,13 +80,15 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
     case CardKind::simulated: {
         static armpanel::SimulatedCard card;  // at its own speed, kCardDefaultSpeed
         // a servo.txt in the working folder: the simulated arm moves as that servo arm will
-        armpanel::MotionLimits limits[armpanel::kAxes];
+        armpanel::ServoPreview preview;
         bool found = false;
         std::string error;
-        if (!armpanel::preview_limits(armpanel::kServoMapFile, limits, found, error))
+        if (!armpanel::preview_settings(armpanel::kServoMapFile, preview, found, error)) {
             say(error + " (the simulated arm moves without its limits)");
-        else if (found)
-            for (int a = 0; a < armpanel::kAxes; ++a) card.set_axis_limit(a, limits[a]);
+        } else if (found) {
+            for (int a = 0; a < armpanel::kAxes; ++a) card.set_axis_limit(a, preview.limits[a]);
+            card.set_move_ms(preview.move_ms);
+        }
         return &card;
     }
     }

@@ -19,6 +19,7 @@
 #include "bench/bench_program.h"
 #include "core/core.h"
 #include "platform/card.h"
+#include "platform/clock.h"
 #include "platform/host.h"
 #include "state/state.h"
 #include "tests/support/servo_emulators.h"
@@ -33,6 +34,7 @@ class RealTimeHost final : public Host {
 public:
     std::int64_t now_us() override { return clock_.now_us(); }
     void delay_ms(unsigned ms) override { clock_.delay_ms(ms); }
+    void sleep_until_us(std::int64_t us) { RealClock::sleep_until_ns(clock_.to_ns(us)); }
     void poll(Poll) override {}
     [[noreturn]] void end_program(int) override { std::abort(); }
 
@@ -104,9 +106,9 @@ ServoMap bench_map() {
 // An emulated controller of the benchmark's protocol on a pseudo-terminal, every servo driven at
 // 1500 us from power-on, and the card over it, started at the host's time.
 struct BenchController {
-    BenchController(const benchmark::State& state, Host& host)
+    BenchController(const benchmark::State& state, Host& host, const ServoMap& map = bench_map())
         : emulator(make_emulator(protocol_of(state))), pty(prepared(*emulator)), port(pty.device(), kDefaultBaud),
-          card(protocol_of(state), bench_map(), port, pty.device(), [](const std::string&) {}) {
+          card(protocol_of(state), map, port, pty.device(), [](const std::string&) {}) {
         started = pty.ok() && card.start(error, host.now_us());
     }
     // False, with the benchmark skipped, when the controller could not be reached.
@@ -171,16 +173,23 @@ void BM_ControlPassOnServoCard(benchmark::State& state) {
 }
 BENCHMARK(BM_ControlPassOnServoCard)->Arg(0)->Arg(1)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A playback line moving three axes by different distances under the default 1000 us/s: how far
-// apart the servos arrive (the emulator's own record), beside the move's length.
+// A playback line moving three axes by different distances at 200 us/s: how far apart the
+// servos arrive (the emulator's own record), beside the move's length, and the bytes that went to
+// the controller after the line's own group until they had. Arguments: the protocol (0 binary, 1
+// ASCII, the anchor); the screen: 0 the control screen (the program reads the card all along), 1
+// the edit screen (nothing from the program after the line: the card's tick alone, where an idle
+// window host gives it, at the clock's next tick or sooner when the card asks).
 void BM_ThreeAxisLineArrival(benchmark::State& state) {
     RealTimeHost host;
     set_host(&host);
-    BenchController c(state, host);
+    ServoMap map = bench_map();
+    for (AxisMap& a : map.axes) a.speed_us_per_s = 200;
+    BenchController c(state, host, map);
     if (!c.ready(state)) return set_host(nullptr);
     ControllerEmulator& emulator = *c.emulator;
     set_card(&c.card);
-    double spread_ms = 0, worst_ms = 0, move_ms = 0;
+    const bool edit_screen = state.range(1) == 1;
+    double spread_ms = 0, worst_ms = 0, move_ms = 0, bytes_after = 0;
     bool low = false;
     for (auto _ : state) {
         low = !low;
@@ -189,13 +198,23 @@ void BM_ThreeAxisLineArrival(benchmark::State& state) {
                  0};
         const std::int64_t start_us = PtyController::now_us();
         line.Send();
+        const std::size_t sent = emulator.received().size();
         pos ret{};
         for (;;) {
-            ret.Feedback();  // a control pass's reads, as the program makes them
+            if (edit_screen) {
+                host.sleep_until_us(std::min(next_tick_us(host.now_us()), card_tick_due_us()));
+                card_tick(host.now_us());
+            } else {
+                ret.Feedback();  // a control pass's reads, as the program makes them
+            }
             bool all = true;
-            for (int a : {0, 1, 3}) all = all && emulator.reached_us(a) >= start_us;
-            if (all || PtyController::now_us() - start_us > 5'000'000) break;
+            for (int a : {0, 1, 3}) {
+                emulator.position_qus(a, PtyController::now_us());  // its motion stepped up to now, from outside
+                all = all && emulator.reached_us(a) >= start_us;
+            }
+            if (all || PtyController::now_us() - start_us > 8'000'000) break;
         }
+        bytes_after += static_cast<double>(emulator.received().size() - sent);
         std::int64_t first = INT64_MAX, last = 0;
         for (int a : {0, 1, 3}) {
             first = std::min(first, emulator.reached_us(a));
@@ -210,10 +229,15 @@ void BM_ThreeAxisLineArrival(benchmark::State& state) {
     state.counters["spread_ms"] = spread_ms / n;
     state.counters["worst_spread_ms"] = worst_ms;
     state.counters["move_ms"] = move_ms / n;
+    state.counters["bytes_after_line"] = bytes_after / n;
     set_card(nullptr);
     set_host(nullptr);
 }
-BENCHMARK(BM_ThreeAxisLineArrival)->Arg(0)->Arg(1)->Iterations(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ThreeAxisLineArrival)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A jog of axis 0 in a pass's writes (1 ms apart, as the program makes them): the time from the
 // pass's last output write, and from the jogged axis's own write, to its target leaving for the line.

@@ -15,6 +15,8 @@ void card_tick(std::int64_t now_us) {
     if (current_card) current_card->tick(now_us);
 }
 
+std::int64_t card_tick_due_us() { return current_card ? current_card->tick_due_us() : kNoTickDue; }
+
 void pokeb(unsigned segment, unsigned offset, char value) {
     if (current_card)
         current_card->write(segment & 0xFFFF, offset & 0xFFFF, static_cast<std::uint8_t>(value), host().now_us());

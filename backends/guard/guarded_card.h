@@ -30,6 +30,7 @@ public:
     }
     bool needs_real_spacing() const override { return inner_.needs_real_spacing(); }
     void tick(std::int64_t now_us) override { inner_.tick(now_us); }
+    std::int64_t tick_due_us() const override { return inner_.tick_due_us(); }
     void hold_still(std::int64_t now_us) override { inner_.hold_still(now_us); }
 
     std::uint8_t sent_output(int axis) const override { return readout_ ? readout_->sent_output(axis) : sent_[axis]; }

@@ -5,38 +5,37 @@
 #include <cstdio>
 
 #include "backends/servocard/version_probe.h"
+#include "motion/move_planner.h"
 #include "platform/card_registers.h"
 
 namespace armpanel {
 namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
+constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
 
 }  // namespace
 
-MotionLimits ServoCard::held_limits(const AxisMap& axis) const {
-    MotionLimits l = limits_of(axis);
-    // the acceleration the controller holds, in whole units
-    if (dialect_.has_accel && l.accel > 0) l.accel = dialect_.accel_units(axis.accel_us_per_s2) * dialect_.accel_unit_us_per_s2;
-    return l;
-}
+struct ServoCard::Plans {
+    ServoPlan servo[kAxes];
+};
 
-double ServoCard::Servo::at_qus(std::int64_t now_us) const {
-    const double t = static_cast<double>(now_us - start_us) / 1e6;
-    if (time_s <= 0 || t >= time_s) return to_qus;
-    if (t <= 0) return from_qus;
-    const double d_us = std::fabs(to_qus - from_qus) / kQuartersPerUs;
-    const double done_us = travelled(d_us, move_limits, t);
-    return from_qus + (to_qus > from_qus ? 1 : -1) * done_us * kQuartersPerUs;
+double ServoCard::at_qus(int axis, std::int64_t now_us) const {
+    const Servo& s = servos_[axis];
+    if (!s.moving) return s.to_qus;
+    const double done_us = planned_travel(plans_->servo[axis], static_cast<double>(now_us - s.start_us) / 1e6);
+    return s.from_qus + (s.to_qus > s.from_qus ? 1 : -1) * done_us * kQuartersPerUs;
 }
 
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
     : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
-      report_(std::move(report)), baud_(map.baud) {
+      report_(std::move(report)), baud_(map.baud), plans_(std::make_unique<Plans>()) {
     for (int a = 0; a < kAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
     work_out_answer_ms();
 }
+
+ServoCard::~ServoCard() = default;
 
 void ServoCard::work_out_answer_ms() {
     if (map_.answer_ms != kAnswerAuto) {
@@ -78,6 +77,11 @@ bool ServoCard::find_rate() {
     say_once("no rate", "the servo controller on " + name_ + " answers at none of " + tried +
                             " baud; a baud line in servo.txt sets another");
     return false;
+}
+
+void ServoCard::reached(std::int64_t now_us) {
+    retry(now_us);
+    pace(now_us);
 }
 
 void ServoCard::write_command(int axis, std::uint8_t value, std::int64_t now_us) {
@@ -160,7 +164,6 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
         }
     }
     settle_suspects(now_us);
-    if (r == kFeedback) retune(now_us);
     flush(now_us);
 }
 
@@ -206,25 +209,48 @@ void ServoCard::count_answer(const ServoQuestion& q, bool good) {
                                               : "it keeps its last good value"));
 }
 
-void ServoCard::retune(std::int64_t now_us) {
-    if (!dialect_.has_speed_commands) return;
+std::int64_t ServoCard::due_us(int axis) const {
+    const Servo& s = servos_[axis];
+    if (!s.moving) return kNoTickDue;
+    const ServoPlan& plan = plans_->servo[axis];
+    const double at_s = s.target_due ? plan.start_s : s.next_step < plan.speeds.size() ? plan.speeds[s.next_step].at_s : -1;
+    return at_s < 0 ? kNoTickDue : s.start_us + static_cast<std::int64_t>(std::ceil(at_s * 1e6));
+}
+
+std::int64_t ServoCard::tick_due_us() const {
+    std::int64_t due = kNoTickDue;
+    for (int a = 0; a < kAxes; ++a) due = std::min(due, due_us(a));
+    return answering_ ? due : kNoTickDue;
+}
+
+void ServoCard::pace(std::int64_t now_us) {
+    if (!answering_) return;
     std::vector<std::uint8_t> bytes;
-    for (int a = 0; a < kAxes; ++a) {
+    std::vector<ServoTarget> late;
+    // within a pass's budget: what does not fit goes at the next access or tick
+    for (int a = 0; a < kAxes && bytes.size() < kMostPaceBytes; ++a) {
         Servo& s = servos_[a];
-        const double left_s = s.time_s - static_cast<double>(now_us - s.start_us) / 1e6;
-        if (!s.paced || s.read_us != now_us || left_s * 1e6 < 2 * kPulseFrameUs) continue;
-        const double d = std::fabs(s.to_qus - s.read_qus) / kQuartersPerUs;
-        if (d < 1) continue;
-        // the rest of the way at one speed, slowing down at the end
-        const double accel = s.move_limits.accel;
-        const double disc = left_s * left_s - 2 * d / std::max(accel, 1e-9);
-        if (accel > 0 && disc <= 0) continue;  // slowing down already: the controller's ramp ends it
-        const double v = accel > 0 ? accel * (left_s - std::sqrt(disc)) : d / left_s;
-        const int units = dialect_.speed_units(static_cast<int>(std::lround(v)));
-        if (units == s.speed_units) continue;
-        const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
-        bytes.insert(bytes.end(), c.begin(), c.end());
-        s.speed_units = units;
+        if (due_us(a) > now_us) continue;
+        const ServoPlan& plan = plans_->servo[a];
+        const double t = static_cast<double>(now_us - s.start_us) / 1e6;
+        auto tell_speed = [&](int units) {
+            if (!dialect_.has_speed_commands || units == s.speed_units) return;
+            const auto c = dialect_.encode_speed(map_.axes[a].channel, units);
+            bytes.insert(bytes.end(), c.begin(), c.end());
+            s.speed_units = units;
+        };
+        if (s.target_due) {
+            tell_speed(plan.speeds.front().told);
+            late.push_back({map_.axes[a].channel, static_cast<int>(s.to_qus), 0});
+            s.target_due = false;
+            s.sent_us = now_us;
+        }
+        for (; s.next_step < plan.speeds.size() && plan.speeds[s.next_step].at_s <= t; ++s.next_step)
+            tell_speed(plan.speeds[s.next_step].told);
+    }
+    if (!late.empty()) {
+        const auto t = dialect_.encode_targets(late, 0);
+        bytes.insert(bytes.end(), t.begin(), t.end());
     }
     send(bytes, now_us);
 }
@@ -263,8 +289,6 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         }
         count_answer(question, true);
         s.check.good(at, now_us);
-        s.read_qus = at;
-        s.read_us = now_us;
         if (qus) *qus = at;
         return true;
     }
@@ -290,8 +314,10 @@ bool ServoCard::group_pending() const {
 }
 
 void ServoCard::tick(std::int64_t now_us) {
+    ticked_ = true;
     retry(now_us);
     if (!answering_ || group_pending()) return;
+    pace(now_us);
     check_errors(now_us);
     if (engage_asked_) engage_released(now_us);
     watch_positions(now_us);
@@ -318,7 +344,7 @@ void ServoCard::hold_still(std::int64_t now_us) {
         if (!e.answered || !take_position(a, e.readings[i], now_us, &qus)) {
             // no reading: where its paced move has taken it by now, if the card sent it one
             if (!s.on_controller || !s.known) continue;
-            qus = static_cast<int>(std::lround(s.at_qus(now_us)));
+            qus = static_cast<int>(std::lround(at_qus(a, now_us)));
         }
         holds.push_back({map_.axes[a].channel, qus, 0});
         held.push_back(a);
@@ -354,7 +380,8 @@ void ServoCard::engage_released(std::int64_t now_us) {
         Servo& s = servos_[a];
         const AxisMap& m = map_.axes[a];
         const Value& input = values_[kFeedback][a];
-        s.time_s = 0;
+        s.moving = false;
+        s.target_due = false;
         int qus = 0;
         if (take_position(a, e.readings[i], now_us, &qus)) {
             s.known = true;  // driven after all: the controller moves it from there
@@ -388,7 +415,8 @@ void ServoCard::watch_positions(std::int64_t now_us) {
     bool moving[kAxes];
     for (int a = 0; a < kAxes; ++a) {
         const Servo& s = servos_[a];
-        moving[a] = s.on_controller && s.time_s > 0 && now_us - s.start_us < static_cast<std::int64_t>(s.time_s * 1e6);
+        moving[a] = s.on_controller && s.moving &&
+                    now_us - s.start_us < static_cast<std::int64_t>(plans_->servo[a].arrive_s * 1e6);
     }
     const std::vector<int> axes = watch_.due(now_us, moving);
     if (axes.empty() || !answering_) return;
@@ -404,7 +432,6 @@ void ServoCard::watch_positions(std::int64_t now_us) {
             take_position(a, e.readings[i], now_us);
     }
     settle_suspects(now_us);
-    retune(now_us);
     flush(now_us);
 }
 
@@ -484,49 +511,51 @@ void ServoCard::flush(std::int64_t now_us) {
         group.push_back(a);
     }
     if (group.empty()) return;
-    std::vector<AxisMove> moves;
+    std::vector<ServoMove> moves;
     for (int a : group) {
         const Servo& s = servos_[a];
         if (!s.known) continue;  // driven, not yet read: the controller limits it from where it is
         const double to = pulse_for(map_.axes[a], s.output);
-        moves.push_back({std::fabs(to - s.at_qus(now_us)) / kQuartersPerUs, held_limits(map_.axes[a])});
+        moves.push_back({(to - at_qus(a, now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
     }
-    const double time_s = group_time_s(moves, map_.move_ms / 1000.0);
+    // speeds change on the way at the card's next access or tick; a late target only where the
+    // back end's tick is sure to send it
+    const GroupPlan plan = plan_group(moves, map_.move_ms, dialect_.units, ticked_ ? OnTheWay::starts : OnTheWay::speeds);
     std::vector<std::uint8_t> bytes;
     std::vector<ServoTarget> targets;
+    std::size_t k = 0;
     for (int a : group) {
         Servo& s = servos_[a];
         const AxisMap& m = map_.axes[a];
         const int to = pulse_for(m, s.output);
-        const double from = s.at_qus(now_us);
-        const double distance_us = std::fabs(to - from) / kQuartersPerUs;
-        // each servo's speed for this move, so that all arrive together
-        MotionLimits paced = held_limits(m);
-        if (s.known && time_s > 0) paced.speed = speed_for_time(distance_us, time_s, paced.accel);
-        if (dialect_.has_speed_commands && distance_us > 0) {
-            const int units = dialect_.speed_units(static_cast<int>(std::lround(paced.speed)));
-            if (units != s.speed_units) {
-                const auto c = dialect_.encode_speed(m.channel, units);
-                bytes.insert(bytes.end(), c.begin(), c.end());
-                s.speed_units = units;
-            }
+        const double from = at_qus(a, now_us);
+        ServoPlan& p = plans_->servo[a];
+        if (s.known) {
+            p = plan.servos[k++];
+        } else {
+            p = plan_group({{0, limits_of(m)}}, 0, dialect_.units).servos[0];  // a jump: at its own limit after
         }
-        targets.push_back({m.channel, to, dialect_.has_speed_commands ? 0 : m.speed_us_per_s});
+        const int told = p.speeds.front().told;
+        if (dialect_.has_speed_commands && (p.distance > 0 || !s.known) && told != s.speed_units && p.start_s <= 0) {
+            const auto c = dialect_.encode_speed(m.channel, told);
+            bytes.insert(bytes.end(), c.begin(), c.end());
+            s.speed_units = told;
+        }
         s.from_qus = s.known ? from : to;
         s.to_qus = to;
         s.check.target(to);
         s.start_us = now_us;
-        s.time_s = s.known ? time_s : 0;
-        s.move_limits = paced;
-        s.paced = s.known && group.size() > 1 && time_s > 0;
+        s.moving = s.known && p.distance > 0;
+        s.next_step = 1;
+        s.target_due = s.moving && p.start_s > 0;
+        if (!s.target_due) targets.push_back({m.channel, to, dialect_.has_speed_commands ? 0 : told});
         s.known = true;
         s.changed = false;
         s.on_controller = true;
         s.sent_us = now_us;
     }
-    const int move_ms = moves.empty() ? 0 : static_cast<int>(std::ceil(time_s * 1000 - 1e-6));
-    const auto t = dialect_.encode_targets(targets, move_ms);
-    bytes.insert(bytes.end(), t.begin(), t.end());
+    const auto t = dialect_.encode_targets(targets, moves.empty() ? 0 : plan.group_ms);
+    if (!targets.empty()) bytes.insert(bytes.end(), t.begin(), t.end());
     send(bytes, now_us);
 }
 
@@ -604,12 +633,12 @@ void ServoCard::send_limits(std::int64_t now_us) {
     std::vector<std::uint8_t> bytes;
     for (int a = 0; a < kAxes; ++a) {
         const AxisMap& m = map_.axes[a];
-        const int speed = dialect_.speed_units(m.speed_us_per_s);
+        const int speed = speed_units_of(m.speed_us_per_s, dialect_.units);
         auto c = dialect_.encode_speed(m.channel, speed);
         bytes.insert(bytes.end(), c.begin(), c.end());
         servos_[a].speed_units = speed;
         if (dialect_.has_accel) {
-            c = dialect_.encode_accel(m.channel, dialect_.accel_units(m.accel_us_per_s2));
+            c = dialect_.encode_accel(m.channel, accel_units_of(m.accel_us_per_s2, dialect_.units));
             bytes.insert(bytes.end(), c.begin(), c.end());
         }
     }
@@ -626,7 +655,8 @@ void ServoCard::read_positions(std::int64_t now_us) {
         s.known = e.answered && take_position(a, e.readings[static_cast<std::size_t>(a)], now_us, &qus);
         if (!s.known) continue;
         s.from_qus = s.to_qus = qus;
-        s.time_s = 0;
+        s.moving = false;
+        s.target_due = false;
     }
     settle_suspects(now_us);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "backends/servocard/servo_map.h"
 #include "backends/servocard/servo_release.h"
 #include "backends/servocard/servo_watch.h"
-#include "platform/motion_profile.h"
 #include "armio/arm_card.h"
 #include "armio/arm_readout.h"
 #include "platform/card.h"
@@ -40,15 +40,19 @@ public:
 
     // `name` (the port) appears in the reports, which go to `report` (stderr when empty).
     ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report = {});
+    ~ServoCard() override;
 
     // Opens the link, finds the controller's rate where it offers several and servo.txt names
     // none, and sets the controller up; false with the reason in error when the link cannot open.
     bool start(std::string& error, std::int64_t now_us = 0);
 
     bool needs_real_spacing() const override { return false; }  // the serial line paces the controller
-    // The reconnect tries, the error register and the watch of the positions, on screens where
-    // the program asks nothing too; never in the middle of a pass's group of targets.
+    // The reconnect tries, the error register, the watch of the positions and the corrections due
+    // of the moves under way, on screens where the program asks nothing too; never in the middle
+    // of a pass's group of targets.
     void tick(std::int64_t now_us) override;
+    // When a correction of a move under way is next due (kNoTickDue: none).
+    std::int64_t tick_due_us() const override;
     // The program ends: every servo that has a pulse gets where it is now as its target, so it
     // stops there and stays driven; a pass's targets not yet sent are dropped.
     void hold_still(std::int64_t now_us) override;
@@ -71,7 +75,8 @@ private:
 
     // The program's accesses at the arm's level: every access first tries a lost link again;
     // any access but a target sends the group gathered so far.
-    void reached(std::int64_t now_us) override { retry(now_us); }
+    // every access: a lost controller tried again, the corrections due sent
+    void reached(std::int64_t now_us) override;
     void write_command(int axis, std::uint8_t value, std::int64_t now_us) override;
     void other_write(DecodedAccess::Kind kind, std::int64_t now_us) override;
     void before_read(std::int64_t now_us) override;
@@ -87,14 +92,11 @@ private:
         bool known = false;          // where the servo is (it takes pulses)
         double from_qus = 0, to_qus = 0;
         std::int64_t start_us = 0;
-        double time_s = 0;           // the move under way
-        MotionLimits move_limits;    // the limits it was paced with, in us
+        bool moving = false;         // a planned move under way (its plan in plans_)
+        std::size_t next_step = 1;   // its next speed change on the way
+        bool target_due = false;     // its target goes out at the plan's start
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
-        bool paced = false;          // its speed is set for a group to arrive together
-        double read_qus = 0;         // the last position read, and when
-        std::int64_t read_us = -1;
         PositionCheck check;         // whether an answer of its position can be true
-        double at_qus(std::int64_t now_us) const;
     };
     struct Value {
         std::uint8_t value = kAxisCentre;
@@ -126,9 +128,12 @@ private:
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
-    // Corrects the speeds of a group under way from the positions just read, so that the
-    // controller's whole speed units do not make them arrive apart.
-    void retune(std::int64_t now_us);
+    // Sends what the moves under way have due by now: their speed changes and late targets.
+    void pace(std::int64_t now_us);
+    // When a servo's move next has something due (kNoTickDue: nothing).
+    std::int64_t due_us(int axis) const;
+    // Where a servo is on its way, as planned.
+    double at_qus(int axis, std::int64_t now_us) const;
     // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
     // True when the register had errors.
     bool check_errors(std::int64_t now_us);
@@ -148,7 +153,6 @@ private:
     // Says text the first time `kind` comes up.
     void say_once(const std::string& kind, const std::string& text);
     void work_out_answer_ms();
-    MotionLimits held_limits(const AxisMap& axis) const;
 
     ServoProtocol protocol_;
     const ServoDialect& dialect_;
@@ -160,6 +164,8 @@ private:
     int answer_ms_ = kAnswerSlackMs;
 
     Servo servos_[kAxes];
+    struct Plans;  // each servo's move under way, as planned
+    std::unique_ptr<Plans> plans_;
     Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
     bool answering_ = true;
@@ -168,6 +174,7 @@ private:
     std::int64_t errors_at_us_ = 0;
     std::int64_t errors_read_us_ = std::numeric_limits<std::int64_t>::min() / 2;  // the error register's last answer
     std::int64_t line_free_us_ = 0;  // when the bytes sent so far are all on the line
+    bool ticked_ = false;            // the back end's tick comes between the program's accesses
     std::set<std::string> said_;
     ServoWatch watch_;
     ServoReleases releases_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <iterator>
 
 #include "platform/line_file.h"
@@ -37,6 +38,19 @@ struct ServoMapReader {
 
 namespace {
 
+// A limit the controller cannot hold: below its least step, which would have to be rounded up.
+std::string below_one_unit(const AxisMap& m, ServoProtocol protocol) {
+    const ServoDialect& dialect = servo_dialect(protocol);
+    const ControllerUnits& units = dialect.units;
+    auto refuse = [&](const char* what, int value, double unit, const char* per) {
+        return std::string(what) + " " + std::to_string(value) + " is below the least the " + std::string(dialect.description) +
+               " controller takes: " + std::to_string(static_cast<int>(std::ceil(unit))) + " " + per + " (0 for no limit)";
+    };
+    if (m.speed_us_per_s > 0 && m.speed_us_per_s < units.speed_unit) return refuse("speed", m.speed_us_per_s, units.speed_unit, "us/s");
+    if (m.accel_us_per_s2 > 0 && m.accel_us_per_s2 < units.accel_unit) return refuse("accel", m.accel_us_per_s2, units.accel_unit, "us/s2");
+    return {};
+}
+
 std::string read_axis(ServoMapReader& r, const Words& w, int line) {
     int a = 0;
     if (w.size() < 4 || !number(w[1], 0, kAxes - 1, a)) return r.usage();
@@ -60,6 +74,7 @@ std::string read_axis(ServoMapReader& r, const Words& w, int line) {
             return r.usage();
         }
     }
+    if (std::string below = below_one_unit(m, r.protocol); !below.empty()) return below;
     r.map.axes[a] = m;
     if (channel_set) r.channel_line[a] = line;
     return {};
@@ -207,7 +222,7 @@ ServoMap default_servo_map() {
 }
 
 ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, const std::string& name) {
-    ServoMapRead result{default_servo_map(), {}};
+    ServoMapRead result{default_servo_map(), protocol, {}};
     ServoMapReader reader{result.map, protocol};
     LineErrors errors(name);
     for (const TextLine& line : text_lines(text)) {
@@ -221,11 +236,11 @@ ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, cons
 
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
     const LineFile file = read_line_file(path);
-    if (!file.found) return {default_servo_map(), {}};
+    if (!file.found) return {default_servo_map(), protocol, {}};
     if (!file.ok()) {
         LineErrors errors(path);
         errors.add_file(file.error);
-        return {default_servo_map(), errors.lines()};
+        return {default_servo_map(), protocol, errors.lines()};
     }
     return parse_servo_map(file.text, protocol, path);
 }

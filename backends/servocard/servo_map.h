@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 #include "backends/servocard/servo_protocol.h"
 #include "platform/card_registers.h"
 
@@ -64,6 +64,7 @@ ServoMap default_servo_map();
 
 struct ServoMapRead {
     ServoMap map;
+    ServoProtocol protocol = ServoProtocol::maestro;  // the protocol it was read for
     std::vector<std::string> errors;  // "NAME:N: what is wrong", one per line it could not use (the
                                       // first 20, then "NAME: and K more")
     bool ok() const { return errors.empty(); }

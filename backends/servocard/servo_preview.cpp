@@ -3,14 +3,17 @@
 #include <cmath>
 #include <filesystem>
 
+#include "motion/move_planner.h"
+
 namespace armpanel {
 
-MotionLimits preview_limit(const AxisMap& axis) {
+MotionLimits preview_limit(const AxisMap& axis, ServoProtocol protocol) {
+    const MotionLimits held = held_limits(limits_of(axis), servo_dialect(protocol).units);
     const double units_per_us = kByteMax / std::fabs(static_cast<double>(axis.high_us - axis.low_us));
-    return {axis.speed_us_per_s * units_per_us, axis.accel_us_per_s2 * units_per_us};
+    return {held.speed * units_per_us, held.accel * units_per_us};
 }
 
-bool preview_limits(const std::string& path, MotionLimits (&limits)[kAxes], bool& found, std::string& error) {
+bool preview_settings(const std::string& path, ServoPreview& preview, bool& found, std::string& error) {
     std::error_code ec;
     found = std::filesystem::exists(path, ec);
     if (!found) return true;
@@ -18,7 +21,8 @@ bool preview_limits(const std::string& path, MotionLimits (&limits)[kAxes], bool
     error.clear();
     for (const std::string& e : r.errors) error += (error.empty() ? "" : "; ") + e;
     if (!r.ok()) return false;
-    for (int a = 0; a < kAxes; ++a) limits[a] = preview_limit(r.map.axes[a]);
+    for (int a = 0; a < kAxes; ++a) preview.limits[a] = preview_limit(r.map.axes[a], r.protocol);
+    preview.move_ms = r.map.move_ms;
     return true;
 }
 

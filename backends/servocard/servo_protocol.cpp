@@ -12,12 +12,6 @@ constexpr std::uint8_t kSeven = 0x7F;
 
 std::vector<std::uint8_t> ascii(const std::string& text) { return {text.begin(), text.end()}; }
 
-// A limit in a controller's units: 0 stays "no limit", anything else at least one unit.
-int units_of(int value, double unit, int most) {
-    if (value <= 0) return 0;
-    return std::clamp(static_cast<int>(std::lround(value / unit)), 1, most);
-}
-
 bool plausible_pulse(int qus) {
     return qus >= kPlausiblePulseMinUs * kQuartersPerUs && qus <= kPlausiblePulseMaxUs * kQuartersPerUs;
 }
@@ -51,8 +45,6 @@ std::vector<std::uint8_t> encode_speed(int channel, int units) { return seven_bi
 std::vector<std::uint8_t> encode_accel(int channel, int units) {
     return seven_bit_command(kSetAcceleration, channel, units);
 }
-int speed_units(int us_per_s) { return units_of(us_per_s, kMaestroSpeedUnitUsPerS, kMaestroSpeedMax); }
-int accel_units(int us_per_s2) { return units_of(us_per_s2, kMaestroAccelUnitUsPerS2, kMaestroAccelMax); }
 
 ServoQuery encode_questions(const std::vector<ServoQuestion>& questions) {
     ServoQuery q;
@@ -143,14 +135,16 @@ ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
 const ServoDialect kDialects[kServoProtocols] = {
     {"maestro", "compact binary protocol", kMaestroChannels, kMaestroChannels, kMaestroAnalogInputs,
      "a channel 0 to 23", true, true, {}, compact::input_number, compact::encode_targets, compact::encode_speed,
-     compact::encode_accel, compact::speed_units, compact::accel_units, kMaestroAccelUnitUsPerS2, compact::encode_questions,
+     compact::encode_accel, {kMaestroSpeedUnitUsPerS, kMaestroAccelUnitUsPerS2, kMaestroSpeedMax, kMaestroAccelMax, false},
+     compact::encode_questions,
      compact::answer_bytes, compact::decode, "",
      {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
       "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
       "script program counter error"},
      0},
     {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
-     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr, nullptr, nullptr, 0,
+     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr,
+     {1, 0, kSsc32SpeedMax, 0, true},  // S in whole us/s, T for the group
      text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs},
 };
 

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "motion/controller_units.h"
+
 namespace armpanel {
 
 enum class ServoProtocol {
@@ -85,9 +87,8 @@ struct ServoDialect {
     // Speed and acceleration limits in the controller's own units (only with has_speed_commands).
     std::vector<std::uint8_t> (*encode_speed)(int channel, int units);
     std::vector<std::uint8_t> (*encode_accel)(int channel, int units);
-    int (*speed_units)(int us_per_s);
-    int (*accel_units)(int us_per_s2);
-    double accel_unit_us_per_s2;  // what one unit of acceleration is (0: none)
+    // What it can be told of a move: whole units of speed and acceleration, or a group's time.
+    ControllerUnits units;
     // Questions sent at once; the answers come back in the same order.
     ServoQuery (*encode_questions)(const std::vector<ServoQuestion>& questions);
     std::size_t (*answer_bytes)(ServoQuestion::Kind kind);

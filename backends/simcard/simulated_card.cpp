@@ -4,10 +4,16 @@
 #include <cmath>
 #include <vector>
 
+#include "motion/move_planner.h"
+
 namespace armpanel {
 
+struct SimulatedCard::Plans {
+    ServoPlan axis[kCardAxes];
+};
+
 SimulatedCard::SimulatedCard(CardOptions options)
-    : fault_(options.fault), noise_(options.noise), noise_source_(options.seed) {
+    : plans_(std::make_unique<Plans>()), fault_(options.fault), noise_(options.noise), noise_source_(options.seed) {
     for (int i = 0; i < kCardAxes; ++i) {
         outputs_[i] = kAxisCentre;
         position_[i] = kAxisCentre;
@@ -15,6 +21,8 @@ SimulatedCard::SimulatedCard(CardOptions options)
         simulator_[i] = kAxisCentre;
     }
 }
+
+SimulatedCard::~SimulatedCard() = default;
 
 void SimulatedCard::advance(std::int64_t now_us) {
     if (now_us <= last_us_) return;
@@ -26,7 +34,8 @@ void SimulatedCard::advance(std::int64_t now_us) {
             position_[i] = move_from_[i] + (speed_ <= 0 ? 0 : gap);
             continue;
         }
-        const double done = travelled(std::fabs(gap), move_limits(i), static_cast<double>(now_us - move_since_us_[i]) / 1e6);
+        const double t = static_cast<double>(now_us - move_since_us_[i]) / 1e6;
+        const double done = paced_[i] ? planned_travel(plans_->axis[i], t) : travelled(std::fabs(gap), move_limits(i), t);
         position_[i] = move_from_[i] + (gap > 0 ? done : -done);
     }
 }
@@ -34,26 +43,29 @@ void SimulatedCard::advance(std::int64_t now_us) {
 MotionLimits SimulatedCard::move_limits(int axis) const {
     MotionLimits limits = limits_[axis];
     limits.speed = limits.speed > 0 ? std::min(limits.speed, speed_) : speed_;
-    if (paced_speed_[axis] > 0) limits.speed = std::min(limits.speed, paced_speed_[axis]);
     return limits;
 }
 
 void SimulatedCard::restart_move(int axis) {
     move_from_[axis] = position_[axis];
     move_since_us_[axis] = last_us_;
-    paced_speed_[axis] = 0;
+    paced_[axis] = false;
 }
 
 void SimulatedCard::pace_group() {
-    std::vector<AxisMove> moves;
+    std::vector<ServoMove> moves;
+    std::vector<int> axes;
     for (int i = 0; i < kCardAxes; ++i)
-        if (in_group_[i]) moves.push_back({std::fabs(outputs_[i] - move_from_[i]), move_limits(i)});
-    const double time_s = group_time_s(moves, 0);
-    for (int i = 0; i < kCardAxes; ++i) {
-        if (!in_group_[i]) continue;
-        in_group_[i] = false;
-        if (moves.size() > 1 && time_s > 0)
-            paced_speed_[i] = speed_for_time(std::fabs(outputs_[i] - move_from_[i]), time_s, limits_[i].accel);
+        if (in_group_[i]) {
+            moves.push_back({outputs_[i] - move_from_[i], move_limits(i)});
+            axes.push_back(i);
+            in_group_[i] = false;
+        }
+    // the plan the servo card makes of the same move, in axis units and at any speed
+    const GroupPlan plan = plan_group(moves, move_ms_, kAnyUnits);
+    for (std::size_t k = 0; k < axes.size(); ++k) {
+        plans_->axis[axes[k]] = plan.servos[k];
+        paced_[axes[k]] = plan.time_s > 0;
     }
 }
 
@@ -120,6 +132,11 @@ void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {
     limits_[axis] = limit;
     limited_ = limited_ || limit.speed > 0 || limit.accel > 0;
     restart_move(axis);
+}
+
+void SimulatedCard::set_move_ms(int ms) {
+    move_ms_ = ms < 0 ? 0 : ms;
+    limited_ = limited_ || move_ms_ > 0;
 }
 
 void SimulatedCard::set_fault(CardFault fault, int noise) {

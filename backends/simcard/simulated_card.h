@@ -6,13 +6,14 @@
 // often the card was asked on the way.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <random>
 
 #include "armio/arm_card.h"
 #include "armio/arm_readout.h"
 #include "platform/card.h"
 #include "platform/card_registers.h"
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 
 namespace armpanel {
 
@@ -45,6 +46,7 @@ struct CardOptions {
 class SimulatedCard final : public ArmCard, public ArmReadout {
 public:
     explicit SimulatedCard(CardOptions options = {});
+    ~SimulatedCard() override;
 
     bool needs_real_spacing() const override { return false; }  // it moves by the times it is given
 
@@ -65,6 +67,8 @@ public:
     // the axes whose outputs change in one pass (up to the last axis's write) are paced to arrive
     // together, the slowest under its limit setting the time, as a servo controller paces them.
     void set_axis_limit(int axis, const MotionLimits& limit);
+    // The least time of a pass's move (servo.txt's move_ms); the moves are then paced as above.
+    void set_move_ms(int ms);
     // The servo of one axis mounted otherwise than the files say (the default: as they say).
     void set_true_mount(int axis, const TrueMount& mount);
     // Where the axis's servo truly stands, in the files' axis units (0..255, fractions kept).
@@ -90,7 +94,7 @@ private:
     // Each axis's move starts again from where it is at the last time reached.
     void restart_moves();
     void restart_move(int axis);
-    // An axis's limits for the move under way: its own under the card's speed, or as paced.
+    // An axis's limits: its own under the card's speed.
     MotionLimits move_limits(int axis) const;
     void pace_group();
 
@@ -100,9 +104,12 @@ private:
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
     MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
     TrueMount mounts_[kCardAxes];
-    bool limited_ = false;               // some axis has a limit: passes are paced
+    bool limited_ = false;               // some axis has a limit, or moves a least time: passes are paced
+    int move_ms_ = 0;
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way
-    double paced_speed_[kCardAxes] = {};  // the speed its move was paced to (0: its own)
+    bool paced_[kCardAxes] = {};         // its move goes as planned with its pass (else at its own limits)
+    struct Plans;                        // the paced moves' plans
+    std::unique_ptr<Plans> plans_;
     std::uint8_t simulator_[kCardAxes];
     double speed_ = kCardDefaultSpeed;
     bool instant_ = false;

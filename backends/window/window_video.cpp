@@ -9,6 +9,7 @@
 #include "backends/window/cursor_compose.h"
 #include "backends/window/window_host.h"
 #include "backends/window/x11_connection.h"
+#include "platform/card.h"
 #include "platform/clock.h"
 
 namespace armpanel {
@@ -112,6 +113,8 @@ std::int64_t WindowHost::next_present_ns() const {
 std::int64_t WindowHost::idle_deadline_ns() const {
     std::int64_t at = std::min(clock_.to_ns(next_tick_us(clock_.now_us())), next_present_ns());
     if (companion_) at = std::min(at, to_ns_or_never(companion_->next_tick_us()));
+    // a move's correction due on the card is not slept past
+    if (const std::int64_t due = card_tick_due_us(); due != kNoTickDue) at = std::min(at, clock_.to_ns(due));
     if (fetches_blind()) at = std::min(at, clock_.to_ns(last_pump_us_ + kPumpPeriodUs));
     return at;
 }

@@ -206,7 +206,8 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     if (!parse(args, {}, table ? std::vector<std::string>{} : std::vector<std::string>{"--servo", "--arm"}, p, problem))
         return usage_error(err, problem, find(args[0])->usage);
     ServoMap map = default_servo_map();
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
@@ -223,7 +224,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     list_problems(p.files[0], s, out);
     bool crosses = false;
     if (!table) {
-        const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, arm);
+        const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, protocol, arm);
         for (std::size_t i = 0; i < found.size(); ++i) {
             if (!found[i]) continue;
             crosses = true;
@@ -234,7 +235,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
     bool late = false;
     if (p.has("--servo")) {
         const std::string name = escaped(p.files[0]);
-        const ServoRun run = servo_run(s.poses, map);
+        const ServoRun run = servo_run(s.poses, map, protocol);
         for (std::size_t i = 1; i < run.lines.size(); ++i) {
             const LineMove& l = run.lines[i];
             if (l.move_s <= l.dwell_s + 1e-9) continue;
@@ -341,7 +342,8 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     std::string problem;
     if (!parse(args, {"--csv"}, {"--arm", "--servo"}, p, problem)) return usage_error(err, problem, self("tip").usage);
     ServoMap map = default_servo_map();
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
@@ -351,7 +353,7 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     if (!load(p.files[0], s, err)) return 1;
     list_problems(p.files[0], s, err, kLineFileMaxErrors);
     std::vector<LineTip> tips = sequence_tips(s.poses, table);
-    const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, table);
+    const std::vector<std::optional<MoveCrossing>> found = sequence_crossings(s.poses, map, protocol, table);
     for (std::size_t i = 0; i < tips.size(); ++i)
         if (found[i]) tips[i].crossing = crossing_text(found[i]->limit);
     out += p.has("--csv") ? tip_csv(tips) : tip_table(tips);
@@ -397,7 +399,8 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                                std::to_string(kPlotMaxSide),
                            self("plot").usage);
     ServoMap map = default_servo_map();
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, problem)) {
+    ServoProtocol protocol = kAllServoProtocols[0];
+    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
         err += std::string(kTool) + ": " + problem + "\n";
         return 1;
     }
@@ -409,7 +412,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
     std::string title = p.files[0];
     title = title.substr(title.find_last_of('/') + 1);
     ArmPath arm;
-    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map) : ServoRun{};
+    const ServoRun run = p.has("--servo") ? servo_run(s.poses, map, protocol) : ServoRun{};
     if (p.has("--servo")) arm = [&](int axis, double t) { return arm_value_at(run, map, axis, t); };
     RgbImage image = plot_sequence(s.poses, w, h, title, arm, run.settled_s);
     if (p.has("--tip")) image = stacked(image, plot_tip(s.poses, table, w, std::max(kPlotMinHeight, h * 5 / 9)));

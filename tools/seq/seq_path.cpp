@@ -33,8 +33,8 @@ std::string where(const MoveCrossing& c, const JointTable& table) {
 
 }  // namespace
 
-std::vector<ArmMove> sequence_moves(const std::vector<pos>& poses, const ServoMap& map) {
-    const ServoRun run = servo_run(poses, map);
+std::vector<ArmMove> sequence_moves(const std::vector<pos>& poses, const ServoMap& map, ServoProtocol protocol) {
+    const ServoRun run = servo_run(poses, map, protocol);
     const auto arm = std::make_shared<const ServoMap>(map);
     std::vector<ArmMove> moves;
     for (std::size_t i = 0; i < run.lines.size(); ++i) {
@@ -51,13 +51,13 @@ std::vector<ArmMove> sequence_moves(const std::vector<pos>& poses, const ServoMa
 }
 
 std::vector<std::optional<MoveCrossing>> sequence_crossings(const std::vector<pos>& poses, const ServoMap& map,
-                                                           const JointTable& table) {
+                                                           ServoProtocol protocol, const JointTable& table) {
     std::vector<std::optional<MoveCrossing>> found(poses.size());
     if (poses.empty() || !limits_anything(table)) return found;
     MoveCrossing first{};
     for (int k = 0; k < kAxes; ++k) first.axes[k] = poses[0].a[k];
     if (first_crossing(first.axes, table, first.limit)) found[0] = first;
-    const std::vector<ArmMove> moves = sequence_moves(poses, map);
+    const std::vector<ArmMove> moves = sequence_moves(poses, map, protocol);
     for (std::size_t i = 1; i < moves.size(); ++i) found[i] = move_crossing(moves[i], table);
     return found;
 }

@@ -7,6 +7,7 @@
 
 #include "state/state.h"
 #include "picture/canvas.h"
+#include "platform/clock.h"
 #include "platform/font.h"
 
 namespace armpanel {
@@ -47,11 +48,20 @@ void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour) {
     fill_rect(c, std::min(x0, x1), std::min(y0, y1), std::abs(x1 - x0) + 1, std::abs(y1 - y0) + 1, colour);
 }
 
-double dwell_s(const pos& p) { return p.t ? p.t : kDefaultDwellS; }
+double dwell_s(const pos& p) {
+    // playback leaves a line at the first clock tick past its time, compared as the program does
+    const double time = p.t ? p.t : kDefaultDwellS;
+    long ticks = static_cast<long>(time * kTicksPerSecond);
+    while (!(static_cast<double>(ticks) / kTicksPerSecond > time)) ++ticks;
+    return static_cast<double>(ticks) / kTicksPerSecond;
+}
 
 std::vector<double> line_starts(const std::vector<pos>& poses) {
+    // playback starts at a moment within a tick, half way on average, and counts its first line's
+    // ticks from the tick it starts in: the first line goes out that much sooner
     std::vector<double> start{0};
-    for (const pos& p : poses) start.push_back(start.back() + dwell_s(p));
+    for (const pos& p : poses)
+        start.push_back(start.back() + dwell_s(p) - (start.size() == 1 ? 0.5 / kTicksPerSecond : 0));
     return start;
 }
 

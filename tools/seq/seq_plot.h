@@ -16,9 +16,11 @@ constexpr int kPlotMinHeight = 160;
 constexpr int kPlotMaxSide = 4096;
 constexpr int kPlotLeft = 56, kPlotRight = 16;  // margins beside the plot area, in pixels
 
-// Seconds playback holds a line: its time byte, 0 giving the half-second default.
+// Seconds playback holds a line: until the first clock tick (1/18.2 s) past its time byte, 0
+// giving the half-second default.
 double dwell_s(const pos& p);
-// When each line starts as playback runs the sequence, and when the last one ends.
+// When each line starts as playback runs the sequence (from its start, the first line standing),
+// and when the last one ends.
 std::vector<double> line_starts(const std::vector<pos>& poses);
 // A rectangle given by two corners, both included, in any order: the plots' lines and ticks.
 void box(Canvas& c, int x0, int y0, int x1, int y1, std::uint32_t colour);

@@ -9,8 +9,20 @@
 #include "tools/seq/seq_plot.h"
 
 namespace armpanel {
+namespace {
 
-bool read_servo_file(const std::string& path, ServoMap& map, std::string& error) {
+// A line's pose leaves with the last axis's write, a card wait after each.
+constexpr double kSendS = kAxes * kCardWaitMs / 1000.0;
+
+// Where axis k is t_s into a line's move, in quarter-microseconds.
+double at_qus(const LineMove& line, int k, double t_s) {
+    const double done_us = planned_travel(line.plan.servos[static_cast<std::size_t>(k)], t_s);
+    return line.from_qus[k] + (line.to_qus[k] > line.from_qus[k] ? 1 : -1) * done_us * kQuartersPerUs;
+}
+
+}  // namespace
+
+bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error) {
     // through the settings files' reader: a FIFO or device under the name never holds the tool
     const LineFile file = read_line_file(path);
     if (!file.found || !file.ok()) {
@@ -21,37 +33,35 @@ bool read_servo_file(const std::string& path, ServoMap& map, std::string& error)
     error.clear();
     for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + e;
     map = r.map;
+    protocol = r.protocol;
     return r.ok();
 }
 
-ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map) {
+ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProtocol protocol) {
     ServoRun run;
+    const std::vector<double> starts = line_starts(poses);
     double at[kAxes] = {};  // where the arm is when the next line is sent
     for (std::size_t i = 0; i < poses.size(); ++i) {
         LineMove line{};
-        line.start_s = run.dwells_s;
+        line.start_s = i == 0 ? 0 : starts[i] + kSendS;
         line.dwell_s = dwell_s(poses[i]);
-        std::vector<AxisMove> moves;
+        std::vector<ServoMove> moves;
         for (int k = 0; k < kAxes; ++k) {
             const AxisMap& axis = map.axes[k];
             line.to_qus[k] = pulse_for(axis, poses[i].a[k]);
             line.from_qus[k] = i == 0 ? line.to_qus[k] : at[k];
-            moves.push_back({std::fabs(line.to_qus[k] - line.from_qus[k]) / kQuartersPerUs, limits_of(axis)});
+            moves.push_back({(line.to_qus[k] - line.from_qus[k]) / kQuartersPerUs, limits_of(axis)});
         }
-        line.move_s = i == 0 ? 0 : group_time_s(moves, map.move_ms / 1000.0);
-        for (int k = 0; k < kAxes; ++k) {
-            line.paced[k] = limits_of(map.axes[k]);
-            if (line.move_s > 0) line.paced[k].speed = speed_for_time(moves[static_cast<std::size_t>(k)].distance_us, line.move_s, line.paced[k].accel);
-        }
-        run.lines.push_back(line);
-        run.dwells_s += line.dwell_s;
+        // the card corrects its moves on the way: by the back end's tick on every screen
+        line.plan = plan_group(moves, i == 0 ? 0 : map.move_ms, servo_dialect(protocol).units, OnTheWay::starts);
+        line.move_s = 0;
+        for (const ServoPlan& s : line.plan.servos) line.move_s = std::max(line.move_s, s.distance > 0 ? s.arrive_s : 0);
         run.settled_s = line.start_s + line.move_s;
-        for (int k = 0; k < kAxes; ++k) {
-            const double d_us = std::fabs(line.to_qus[k] - line.from_qus[k]) / kQuartersPerUs;
-            const double done = travelled(d_us, line.paced[k], line.dwell_s);
-            at[k] = line.from_qus[k] + (line.to_qus[k] > line.from_qus[k] ? 1 : -1) * done * kQuartersPerUs;
-        }
+        const double next_s = i + 1 < poses.size() ? starts[i + 1] + kSendS : starts[i + 1];
+        for (int k = 0; k < kAxes; ++k) at[k] = at_qus(line, k, next_s - line.start_s);
+        run.lines.push_back(line);
     }
+    run.dwells_s = starts.back();
     return run;
 }
 
@@ -63,9 +73,7 @@ double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t
 }
 
 double line_value_at(const LineMove& line, const ServoMap& map, int axis, double s) {
-    const double d_us = std::fabs(line.to_qus[axis] - line.from_qus[axis]) / kQuartersPerUs;
-    const double done = travelled(d_us, line.paced[axis], s);
-    const double qus = line.from_qus[axis] + (line.to_qus[axis] > line.from_qus[axis] ? 1 : -1) * done * kQuartersPerUs;
+    const double qus = at_qus(line, axis, s);
     const AxisMap& m = map.axes[axis];
     const double span = (m.high_us - m.low_us) * kQuartersPerUs;
     return (qus - m.low_us * kQuartersPerUs) * kByteMax / span;

@@ -1,26 +1,27 @@
-// A sequence played on the servo arm that a servo.txt describes: each line's move paced as the
-// servo card paces it (all axes arriving together under their speed and acceleration limits),
-// started from where the arm is when the line is sent, which is short of the last line when a
-// dwell ends before its move does.
+// A sequence played on the servo arm that a servo.txt describes: each line's move planned as the
+// servo card plans it (all axes arriving together under their limits as the controller holds
+// them), sent when playback sends it by the program's clock, and started from where the arm is
+// then, which is short of the last line when a hold ends before its move does.
 #pragma once
 #include <string>
 #include <vector>
 
 #include "arm/pos.h"
 #include "backends/servocard/servo_map.h"
+#include "motion/move_planner.h"
 
 namespace armpanel {
 
-// servo.txt read for whichever protocol takes it; false with the reasons in error.
-bool read_servo_file(const std::string& path, ServoMap& map, std::string& error);
+// servo.txt read for whichever protocol takes it, and that protocol; false with the reasons in error.
+bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error);
 
 struct LineMove {
-    double start_s;  // when playback sends the line
-    double dwell_s;
+    double start_s;  // when the line's move leaves for the controller
+    double dwell_s;  // how long playback holds it
     double move_s;   // how long the arm takes to reach it
     double from_qus[kAxes];
     double to_qus[kAxes];
-    MotionLimits paced[kAxes];
+    GroupPlan plan;  // one servo per axis
 };
 
 struct ServoRun {
@@ -29,8 +30,8 @@ struct ServoRun {
     double settled_s = 0;  // when the arm has reached the last line
 };
 
-// From the first line, which the arm is taken to stand at.
-ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map);
+// From the start of playback on the first line, which the arm is taken to stand at.
+ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProtocol protocol);
 // Axis k's value along the run at time t (0..255, fractional).
 double arm_value_at(const ServoRun& run, const ServoMap& map, int axis, double t_s);
 // The same `s` seconds after one line is sent.

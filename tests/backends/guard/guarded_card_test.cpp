@@ -28,6 +28,9 @@ public:
         writes.push_back({segment, offset, value});
     }
     std::uint8_t read(unsigned, unsigned, std::int64_t) override { return 0x5A; }
+    void tick(std::int64_t now_us) override { ticked_at = now_us; }
+    std::int64_t tick_due_us() const override { return due_us; }
+    std::int64_t ticked_at = -1, due_us = kNoTickDue;
     struct Write {
         unsigned segment, offset;
         std::uint8_t value;
@@ -39,6 +42,18 @@ JointTable arm(const char* lines) {
     JointTable t = default_joint_table();
     EXPECT_EQ(apply_joint_lines(lines, "arm.txt", t, nullptr), 0);
     return t;
+}
+
+// The card's own upkeep goes through the guard: its tick, and when it asks for the next one (a
+// servo move's correction on the way).
+TEST(GuardedCard, TheCardsTickAndWhenItIsDuePassThrough) {
+    Recorder card;
+    GuardedCard guard(card, default_joint_table());
+    EXPECT_EQ(guard.tick_due_us(), kNoTickDue);
+    card.due_us = 1'234'567;
+    EXPECT_EQ(guard.tick_due_us(), 1'234'567);
+    guard.tick(1'234'567);
+    EXPECT_EQ(card.ticked_at, 1'234'567);
 }
 
 TEST(GuardedCard, AnOutputThatWouldCrossReachesTheCardAsItsLastSafeValueAndIsNamedOnce) {

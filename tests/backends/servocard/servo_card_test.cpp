@@ -14,6 +14,7 @@
 
 #include "arm/pos.h"
 #include "backends/headless/headless_host.h"
+#include "platform/clock.h"
 #include "state/state.h"
 #include "tests/core/core_fixture.h"
 #include "tests/support/manual_host.h"
@@ -292,7 +293,10 @@ TEST_F(ServoCardTest, NoTargetOutsideTheMapWhateverIsAnswered) {
     }
 }
 
-// Three axes of one playback line arrive within a pulse frame of each other.
+// Three axes of one playback line arrive within a pulse frame of each other (the emulator's
+// record of when each pulse reached its target), whether the program reads the card all along
+// (the control screen) or leaves it alone after the line (the edit screen, dialogs, pause: the
+// back end's tick alone, at the clock's ticks and when the card asks for it), on both controllers.
 TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     struct Case {
         ServoProtocol p;
@@ -300,35 +304,46 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
-        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 500\naxis 3 accel 4000\n"},
+        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 1000\naxis 3 accel 4000\n"},
+        {ServoProtocol::maestro, "axis 0 speed 200\naxis 1 speed 200\naxis 3 speed 200\n"},
+        {ServoProtocol::maestro, "axis 0 speed 74\naxis 1 speed 74\naxis 3 speed 74\n"},  // held at 50
+        {ServoProtocol::maestro, "move_ms 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const ServoMapRead map = parse_servo_map(c.file, c.p);
-        ASSERT_TRUE(map.ok()) << map.errors[0];
-        Rig rig(c.p, map.map, host_, false);
-        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
-        std::string error;
-        ASSERT_TRUE(rig.card.start(error, now_us()));
-        pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
-        advance_ms(100);
-        pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
-        const std::int64_t start = now_us();
-        for (int i = 0; i < 400; ++i) {
-            advance_ms(10);
-            ReadFeedback(0);
+        for (bool reading : {true, false}) {
+            SCOPED_TRACE(std::string(c.file) + (reading ? " read every 10 ms" : " left alone"));
+            const ServoMapRead map = parse_servo_map(c.file, c.p);
+            ASSERT_TRUE(map.ok()) << map.errors[0];
+            Rig rig(c.p, map.map, host_, false);
+            for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+            std::string error;
+            ASSERT_TRUE(rig.card.start(error, now_us()));
+            pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
+            advance_ms(1000);  // at rest there
+            pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
+            const std::int64_t start = now_us();
+            while (now_us() < start + 12'000'000) {
+                if (reading) {
+                    advance_ms(10);
+                    ReadFeedback(0);
+                } else {
+                    // an idle host wakes at the clock's next tick, or sooner where the card asks
+                    host_.now = std::min(next_tick_us(now_us()), rig.card.tick_due_us());
+                    rig.card.tick(now_us());
+                }
+            }
+            std::vector<std::int64_t> at;
+            for (int a : {0, 1, 3}) {
+                rig.emulator->position_qus(a, now_us());  // its motion stepped up to now
+                at.push_back(rig.emulator->reached_us(a));
+            }
+            ASSERT_GT(*std::min_element(at.begin(), at.end()), start);
+            const std::int64_t first = *std::min_element(at.begin(), at.end()), last = *std::max_element(at.begin(), at.end());
+            EXPECT_LE(last - first, kPulseFrameUs) << "spread " << (last - first) << " us over " << (last - start) << " us";
+            EXPECT_GT(last - start, 900'000);  // paced by the slowest, not at full speed
         }
-        std::int64_t first = INT64_MAX, last = 0;
-        for (int a : {0, 1, 3}) {
-            const std::int64_t t = rig.emulator->reached_us(a);
-            ASSERT_GT(t, start) << a;
-            first = std::min(first, t);
-            last = std::max(last, t);
-        }
-        EXPECT_LE(last - first, kPulseFrameUs) << "spread " << (last - first) << " us over " << (last - start) << " us";
-        EXPECT_GT(last - start, 900'000);  // paced by the slowest, not at full speed
     }
 }
 

@@ -132,6 +132,11 @@ TEST(ServoMap, EveryFaultNamesItsLine) {
         {m, "axis 1 speed 100001\n", usage_of("axis", m)},
         {m, "axis 1 accel -1\n", usage_of("axis", m)},
         {s, "\naxis 1 speed 500 accel 1000\n", "the ASCII protocol controller has no acceleration limit", 2},
+        // a limit below one step of the controller's would be rounded up past the setting
+        {m, "axis 0 speed 25\n\naxis 2 speed 10\n",
+         "speed 10 is below the least the compact binary protocol controller takes: 25 us/s (0 for no limit)", 3},
+        {m, "axis 4 speed 300 accel 312\n",
+         "accel 312 is below the least the compact binary protocol controller takes: 313 us/s2 (0 for no limit)"},
         // a potentiometer on one of the compact controller's digital channels reads only its ends
         {m, "feedback 0 input 16\n", "input 16 is digital, reading only its two ends; a potentiometer needs an analog input, 0 to 11"},
         {m, "feedback 0 pot\n", usage_of("feedback", m)},

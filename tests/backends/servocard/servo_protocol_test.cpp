@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "backends/servocard/servo_map.h"
+#include "motion/move_planner.h"
 
 namespace armpanel {
 namespace {
@@ -38,15 +39,16 @@ TEST(ServoProtocol, TargetGroupsAndLimits) {
     for (const Case& c : cases) EXPECT_EQ(c.d.encode_targets(c.targets, c.move_ms), c.bytes) << c.d.name;
     EXPECT_EQ(m.encode_speed(3, 40), (Bytes{0x87, 3, 40, 0}));
     EXPECT_EQ(m.encode_accel(3, 200), (Bytes{0x89, 3, 0x48, 1}));
+    // limits in the controller's units, rounded down: never above the setting
     struct Units {
-        int (*convert)(int);
+        int (*convert)(double, const ControllerUnits&);
         int value, units;
     };
-    for (Units u : {Units{m.speed_units, 0, 0}, Units{m.speed_units, 1000, 40}, Units{m.speed_units, 5, 1},
-                    Units{m.speed_units, 10'000'000, kMaestroSpeedMax}, Units{m.accel_units, 0, 0},
-                    Units{m.accel_units, 1000, 3}, Units{m.accel_units, 100, 1}, Units{m.accel_units, 80000, 255},
-                    Units{m.accel_units, 1'000'000, 255}})
-        EXPECT_EQ(u.convert(u.value), u.units) << u.value;
+    for (Units u : {Units{speed_units_of, 0, 0}, Units{speed_units_of, 1000, 40}, Units{speed_units_of, 38, 1},
+                    Units{speed_units_of, 74, 2}, Units{speed_units_of, 10'000'000, kMaestroSpeedMax},
+                    Units{accel_units_of, 0, 0}, Units{accel_units_of, 1000, 3}, Units{accel_units_of, 624, 1},
+                    Units{accel_units_of, 80000, 255}, Units{accel_units_of, 1'000'000, 255}})
+        EXPECT_EQ(u.convert(u.value, m.units), u.units) << u.value;
 }
 
 TEST(ServoProtocol, QuestionsGoTogetherAndAnswersThatCannotBeAreSaidSo) {

@@ -13,6 +13,7 @@
 #include "backends/servocard/servo_map.h"
 #include "geometry/joint_table.h"
 #include "picture/png_image.h"
+#include "platform/clock.h"
 #include "state/state.h"
 #include "dialogs/dialogs.h"
 #include "tests/platform/temp_dir.h"
@@ -118,16 +119,17 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
         std::string out, err;
     };
     const Case cases[] = {
+        // each line held to the first clock tick past its time: 1 s for 1.04 s, 2 s for 2.03 s
         {"axis 0 speed 500\n", 1,
-         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.0 s\n"
-         // line 3 starts half way down: the rest, 500 us, in 1 s
-         "F.men: the run takes 5.0 s; the arm reaches the last line at 4.0 s\n", ""},
-        {"axis 0 speed 0\n", 0, "F.men: the run takes 5.0 s; the arm reaches the last line at 3.0 s\n", ""},
-        // an acceleration: 1000 us takes 2 s from rest to rest at 1000 us/s2
+         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.1 s\n"
+         // line 3 starts a little past half way down: the rest, 478 us, in 0.96 s
+         "F.men: the run takes 5.2 s; the arm reaches the last line at 4.1 s\n", ""},
+        {"axis 0 speed 0\n", 0, "F.men: the run takes 5.2 s; the arm reaches the last line at 3.2 s\n", ""},
+        // an acceleration: 1000 is held at 937.5 us/s2, the compact controller's three units under it
         {"axis 0 speed 0 accel 1000\n", 1,
-         "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.0 s\n"
-         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.0 s\n"
-         "F.men: the run takes 5.0 s; the arm reaches the last line at 4.3 s\n", ""},
+         "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.1 s\n"
+         "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.1 s\n"
+         "F.men: the run takes 5.2 s; the arm reaches the last line at 4.5 s\n", ""},
         {"axis 9 speed 500\n", 1, "",
          "armpanel-seq: servo.txt:1: " + servo_setting_usage(*find_servo_setting("axis"), ServoProtocol::maestro) + "\n"},
     };
@@ -422,7 +424,8 @@ TEST(SeqPlot, TheDocumentedPlotIsWhatTheToolDraws) {
 }
 
 TEST(SeqPlot, EachLineIsHeldForItsDwell) {
-    // axis 0 high for line 0 (2 s), low for line 1 (time 0: half a second): the step falls at 4/5
+    // axis 0 high for line 0 (2 s), low for line 1 (time 0: half a second): the step falls at
+    // about 4/5, where the clock ticks say
     std::vector<pos> p(2, pos{{0, 128, 128, 128, 128, 128}, 0});
     p[0].a[0] = kAxisMax;
     p[0].t = 2;
@@ -432,11 +435,23 @@ TEST(SeqPlot, EachLineIsHeldForItsDwell) {
             if (image.pixels[static_cast<std::size_t>(y * image.width + x)] == Rgb{0, 0, 170}) return y;
         return -1;
     };
-    // the plot area runs from x = 56 to 624: 568 pixels for 2.5 s
-    const int step_x = 56 + 568 * 4 / 5;
-    EXPECT_LT(blue_at(step_x - 10), blue_at(step_x + 10));  // high before the step, low after
-    EXPECT_EQ(dwell_s(p[0]), 2.0);
-    EXPECT_EQ(dwell_s(p[1]), 0.5);
+    // the plot area runs from x = 56 to 624: 568 pixels for the run
+    const std::vector<double> starts = line_starts(p);
+    const int step_x = 56 + static_cast<int>(568 * starts[1] / starts[2]);
+    EXPECT_LT(blue_at(step_x - 5), blue_at(step_x + 5));  // high before the step, low after
+    // a line is left at the first tick of 1/18.2 s past its time: 37 ticks for 2 s, 10 for the
+    // default half second; a time a tick count reaches exactly is not passed
+    struct Hold {
+        unsigned char t;
+        int ticks;
+    };
+    for (Hold h : {Hold{2, 37}, Hold{0, 10}, Hold{1, 19}, Hold{10, 183}, Hold{255, 4642}}) {
+        pos line{{}, h.t};
+        EXPECT_NEAR(dwell_s(line) * kTicksPerSecond, h.ticks, 1e-9) << int{h.t};
+    }
+    // playback starts part way into a tick, half a tick on average: its first line goes that much sooner
+    EXPECT_NEAR(starts[1], 36.5 / kTicksPerSecond, 1e-9);
+    EXPECT_NEAR(starts[2] - starts[1], 10 / kTicksPerSecond, 1e-9);
     EXPECT_EQ(image.width, 640);
     EXPECT_EQ(image.height, 200);
 }

@@ -1,4 +1,4 @@
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 
 #include <algorithm>
 #include <cmath>

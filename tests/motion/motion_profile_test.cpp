@@ -1,5 +1,5 @@
 // Moves from rest to rest under a speed and an acceleration limit.
-#include "platform/motion_profile.h"
+#include "motion/motion_profile.h"
 
 #include <algorithm>
 #include <cmath>
