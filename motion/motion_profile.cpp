@@ -5,8 +5,8 @@
 
 namespace armpanel {
 
-double move_time_s(double distance_us, const MotionLimits& limits) {
-    const double d = std::fabs(distance_us);
+double move_time_s(double distance, const MotionLimits& limits) {
+    const double d = std::fabs(distance);
     const double v = limits.speed, a = limits.accel;
     if (d <= 0 || (v <= 0 && a <= 0)) return 0;
     if (a <= 0) return d / v;
@@ -15,8 +15,8 @@ double move_time_s(double distance_us, const MotionLimits& limits) {
     return d / v + v / a;
 }
 
-double speed_for_time(double distance_us, double time_s, double accel) {
-    const double d = std::fabs(distance_us);
+double speed_for_time(double distance, double time_s, double accel) {
+    const double d = std::fabs(distance);
     if (time_s <= 0 || d <= 0) return 0;
     if (accel <= 0) return d / time_s;
     // d = v (T - v/a): the smaller root; a time too short for the acceleration peaks half way
@@ -25,8 +25,8 @@ double speed_for_time(double distance_us, double time_s, double accel) {
     return (accel * time_s - std::sqrt(disc)) / 2;
 }
 
-double travelled(double distance_us, const MotionLimits& limits, double t_s) {
-    const double d = std::fabs(distance_us);
+double travelled(double distance, const MotionLimits& limits, double t_s) {
+    const double d = std::fabs(distance);
     const double total = move_time_s(d, limits);
     if (t_s <= 0) return 0;
     if (t_s >= total) return d;
@@ -42,7 +42,7 @@ double travelled(double distance_us, const MotionLimits& limits, double t_s) {
 
 double group_time_s(const std::vector<AxisMove>& moves, double least_s) {
     double t = least_s;
-    for (const AxisMove& m : moves) t = std::max(t, move_time_s(m.distance_us, m.limits));
+    for (const AxisMove& m : moves) t = std::max(t, move_time_s(m.distance, m.limits));
     return t;
 }
 

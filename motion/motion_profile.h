@@ -12,16 +12,16 @@ struct MotionLimits {
     double accel = 0;
 };
 
-// Seconds a move of distance_us takes (0 with no limit at all).
-double move_time_s(double distance_us, const MotionLimits& limits);
+// Seconds a move of `distance` takes (0 with no limit at all).
+double move_time_s(double distance, const MotionLimits& limits);
 // The speed limit under which the move takes time_s at the given acceleration (0: no limit, for a
 // move that takes no time).
-double speed_for_time(double distance_us, double time_s, double accel);
-// How far along a move of distance_us the servo is after t_s seconds.
-double travelled(double distance_us, const MotionLimits& limits, double t_s);
+double speed_for_time(double distance, double time_s, double accel);
+// How far along a move of `distance` the servo is after t_s seconds.
+double travelled(double distance, const MotionLimits& limits, double t_s);
 
 struct AxisMove {
-    double distance_us;
+    double distance;  // in the limits' unit
     MotionLimits limits;
 };
 // The time a group of moves takes when all arrive together: the slowest under its own limits,

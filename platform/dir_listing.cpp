@@ -7,6 +7,7 @@
 #include <cctype>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace armpanel {
@@ -18,6 +19,9 @@ struct Listing {
     long long mtime_ns = -1;
     bool settled = false;  // listed long enough after the folder's last change to trust its time
     FolderNames names;
+    // the answers so far (the listing does not change while it is kept): a name asked for on
+    // every screen costs one look-up, not a pass over the folder
+    std::unordered_map<std::string, std::vector<std::string>> like;
 };
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {
@@ -39,7 +43,7 @@ long long now_ns() {
 std::map<std::pair<dev_t, ino_t>, Listing> listings;
 Listing empty;
 
-const Listing& current() {
+Listing& current() {
     struct stat st {};
     if (::stat(".", &st) != 0) return empty = Listing{};
     Listing& l = listings[{st.st_dev, st.st_ino}];
@@ -63,12 +67,15 @@ const Listing& current() {
 const FolderNames& current_folder_names() { return current().names; }
 
 std::vector<std::string> current_folder_names_like(const std::string& name) {
-    const FolderNames& names = current().names;
+    Listing& l = current();
+    std::string key = name;
+    for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (const auto found = l.like.find(key); found != l.like.end()) return found->second;
     std::vector<std::string> like;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        if (same_ignoring_case(names[i], name)) like.emplace_back(names[i]);
+    for (std::size_t i = 0; i < l.names.size(); ++i)
+        if (same_ignoring_case(l.names[i], name)) like.emplace_back(l.names[i]);
     std::sort(like.begin(), like.end());
-    return like;
+    return l.like[key] = like;
 }
 
 }  // namespace armpanel

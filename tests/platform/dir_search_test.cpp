@@ -1,4 +1,7 @@
-#include <sys/stat.h>  // mkfifo
+#include <fcntl.h>
+#include <sys/stat.h>  // mkfifo, utimensat
+
+#include <ctime>
 
 #include <cstdlib>
 #include <filesystem>
@@ -174,6 +177,29 @@ TEST_F(PathSearch, LooksInTheCurrentDirectoryThenAlongThePath) {
         const char* found = searchpath(c.file);
         EXPECT_EQ(found ? std::string(found) : std::string(), c.found) << c.file;
     }
+}
+
+// The folder's listing is kept while the folder is unchanged, and read again once it changes:
+// a file made, renamed or removed in a folder last changed long ago is seen at once.
+TEST_F(DirSearch, AKeptListingFollowsEveryChangeOfTheFolder) {
+    const auto settle = [] {  // the folder as a user's is: its last change a minute ago
+        timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, ".", times, 0), 0);
+    };
+    settle();
+    EXPECT_STREQ(find_in_current_dir("alpha.MEN"), "Alpha.men");
+    EXPECT_EQ(find_in_current_dir("delta.men"), nullptr);
+    write("Delta.MEN", "new");
+    EXPECT_STREQ(find_in_current_dir("delta.men"), "Delta.MEN");
+    settle();
+    fs::rename("Delta.MEN", "Epsilon.men");
+    EXPECT_EQ(find_in_current_dir("delta.men"), nullptr);
+    EXPECT_STREQ(find_in_current_dir("EPSILON.MEN"), "Epsilon.men");
+    EXPECT_EQ(names("EPSILON.*"), std::vector<std::string>{"EPSILON.MEN"});
+    settle();
+    fs::remove("Epsilon.men");
+    EXPECT_EQ(find_in_current_dir("epsilon.men"), nullptr);
+    EXPECT_EQ(names("EPSILON.*"), std::vector<std::string>{});
 }
 
 }  // namespace

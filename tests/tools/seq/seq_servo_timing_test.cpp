@@ -51,7 +51,7 @@ struct Arm {
 class ServoTiming : public CoreTest {};
 
 // check --servo against the program playing the same lines on the edit screen: when the arm
-// reaches the last line, from the start of playback.
+// reaches the last line, from the start of playback; its servos arriving together there.
 TEST_F(ServoTiming, TheCheckPredictsWhenTheEmulatedArmReachesTheLastLine) {
     struct Case {
         ServoProtocol p;
@@ -92,6 +92,9 @@ TEST_F(ServoTiming, TheCheckPredictsWhenTheEmulatedArmReachesTheLastLine) {
         EXPECT_EQ(PLA, 2);  // played to its end
         const double reached_s = static_cast<double>(arm.last_arrival(map.map, {0, 1}, now_us()) - start) / 1e6;
         EXPECT_NEAR(reached_s, run.settled_s, c.within * run.settled_s);
+        // and the last line's two servos got there together, the program never calling the card after it
+        const std::int64_t first = std::min(arm.last_arrival(map.map, {0}, now_us()), arm.last_arrival(map.map, {1}, now_us()));
+        EXPECT_LE(arm.last_arrival(map.map, {0, 1}, now_us()) - first, kPulseFrameUs);
         set_card(&card());
     }
 }
