@@ -89,10 +89,12 @@ void ArmView::update(const ArmState& arm, std::int64_t now_us) {
         for (int i = 0; i < kAxes; ++i) ghost_shown_ |= std::fabs(arm_.outputs[i] - arm_.feedback[i]) >= kGhostMinGap;
         changed_ = true;
     }
+    // an old sample goes; the picture changes only if it ended a drawn stretch of the trail
     while (trail_count_ > 0 && now_us - trail_[trail_first_].at_us > kTrailUs) {
+        const Vec3 newer = trail_count_ > 1 ? trail_[(trail_first_ + 1) % kTrailPoints].tip : frame_.tip;
+        changed_ |= length(newer - trail_[trail_first_].tip) > 0;
         trail_first_ = (trail_first_ + 1) % kTrailPoints;
         --trail_count_;
-        changed_ = true;
     }
     const TrailPoint* last = trail_count_ ? &trail_[(trail_first_ + trail_count_ - 1) % kTrailPoints] : nullptr;
     if (last && (now_us - last->at_us < kTrailStepUs || length(frame_.tip - last->tip) < kTrailMinStepMm)) return;
@@ -100,9 +102,9 @@ void ArmView::update(const ArmState& arm, std::int64_t now_us) {
         trail_first_ = (trail_first_ + 1) % kTrailPoints;
         --trail_count_;
     }
+    // a sample where the tip is draws nothing until the tip moves on (a change of its own)
     trail_[(trail_first_ + trail_count_) % kTrailPoints] = {frame_.tip, now_us};
     ++trail_count_;
-    changed_ = true;
 }
 
 void ArmView::set_path(const SequencePath& path) {

@@ -56,7 +56,7 @@ void ArmWindow::close() {
 void ArmWindow::show_again() {
     if (!window_) return;
     if (!shown_) {
-        SDL_ShowWindow(window_);
+        if (mapped_) SDL_ShowWindow(window_);  // else it comes up with its first picture
         shown_ = true;
         stale_ = true;  // drawn whole: what it showed is gone
     }
@@ -68,8 +68,9 @@ bool ArmWindow::open(const WindowRect& place, int scale) {
     const bool placed = place.w > 0 && place.h > 0;
     const int w = placed ? place.w : kArmWindowWidth * scale_, h = placed ? place.h : kArmWindowHeight * scale_;
     const int anywhere = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+    // mapped with its first whole picture, as the panel is: never black or half drawn
     window_ = SDL_CreateWindow(kArmWindowTitle, placed ? place.x : anywhere, placed ? place.y : anywhere, w, h,
-                               SDL_WINDOW_RESIZABLE);
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) {
         error_ = std::string("cannot open the arm window: ") + SDL_GetError();
         return false;
@@ -85,6 +86,7 @@ bool ArmWindow::open(const WindowRect& place, int scale) {
     }
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
+    keep_contents_when_mapped(window_);
     model_.resize(std::max(1, w / scale_), std::max(1, h / scale_));
     shown_ = true;
     if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
@@ -358,6 +360,12 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     }
     redrawing_ = false;
     ++redraws_;
+    if (!mapped_) {
+        // the first picture is whole in the surface: the window comes up with it, sent again once mapped
+        SDL_ShowWindow(window_);
+        SDL_UpdateWindowSurface(window_);
+        mapped_ = true;
+    }
 }
 
 // The model paints straight into the surface where it has the canvas's layout and room for the

@@ -52,6 +52,7 @@ public:
     void tick(std::int64_t now_us, std::int64_t draw_budget_ns) override;
     std::int64_t next_tick_us() const override;
     bool reads_devices() const override { return pad_ != nullptr; }
+    bool dragging() const override { return dragging_; }
     void show_again() override;
     void close() override;
 
@@ -97,6 +98,7 @@ private:
     X11Connection x11_;  // the window's X connection, if it is on X
     int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
+    bool mapped_ = false;     // made visible, at its first whole picture
     bool stale_ = true;       // exposed or resized: present even if nothing changed
     bool dragging_ = false;   // the left button went down here: the pointer is ours until it comes up
     bool drag_moved_ = false; // the drag's pointer moved since the last tick; its last motion:

@@ -25,6 +25,8 @@ public:
     virtual std::int64_t next_tick_us() const = 0;
     // True while it reads a device whose input comes only through SDL's fetching (a gamepad).
     virtual bool reads_devices() const = 0;
+    // True while a drag begun in it follows the pointer, wherever the pointer goes.
+    virtual bool dragging() const = 0;
     // Its window shown again and brought to the front, after the user closed it.
     virtual void show_again() = 0;
     // SDL is about to shut down: let go of every window and device.

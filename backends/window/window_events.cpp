@@ -59,9 +59,13 @@ void WindowHost::poll(Poll what) {
     // A loop paced by the card was served during its waits: it takes what they fetched, and what
     // came since then at its keyboard poll, so that a click is not held back a pass. Only a pass
     // that waited on the card is paced: the passes after a playback line's accesses are not.
+    // The button rows' mouse reads follow their pass's keyboard poll.
     const bool keyboard = what != Poll::mouse_read;
-    const bool paced = waited_since_keyboard_poll_ && now - last_delay_end_us_ < kPacedLoopGraceUs;
-    if (keyboard) waited_since_keyboard_poll_ = false;
+    if (keyboard) {
+        pass_paced_ = waited_since_keyboard_poll_;
+        waited_since_keyboard_poll_ = false;
+    }
+    const bool paced = pass_paced_ && now - last_delay_end_us_ < kPacedLoopGraceUs;
     // Events are fetched when input waits on the connection (at a keyboard poll at most every
     // kFreshPumpUs); where input cannot be seen coming, or a companion reads a device through
     // SDL, every kPumpPeriodUs as well.

@@ -94,13 +94,13 @@ void WindowHost::delay_ms(unsigned ms) {
     if (end_ns - RealClock::monotonic_ns() > kMostAheadNs) sleep_to_schedule();
 }
 
-bool WindowHost::companion_follows_pointer() const { return companion_ && SDL_GetMouseFocus() != window_; }
+bool WindowHost::companion_follows_pointer() const { return companion_ && companion_->dragging(); }
 
 // Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
-// sooner: a cursor composed over the frame, or the companion while the pointer is not over the
-// panel (it follows its own pointer, and a drag begun in it). The sleep wakes for that input,
-// except the companion's when its next tick comes within an input wake's period: the input is
-// then fetched on the way to the tick (a drag is followed once a tick, however many motions came).
+// sooner: a cursor composed over the frame, or the companion while a drag begun in it goes on.
+// The sleep wakes for that input, except the companion's when its next tick comes within an
+// input wake's period: the input is then fetched on the way to the tick (a drag is followed once
+// a tick, however many motions came).
 bool WindowHost::input_wakes_sleep() const {
     if (!pointer_shows(mouse_cursor())) return true;
     if (!companion_follows_pointer()) return false;

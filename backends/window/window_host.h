@@ -105,7 +105,8 @@ private:
     // pacing
     std::int64_t drawing_time_ns(std::int64_t end_ns) const;
     void draw_in_wait(std::int64_t end_ns);
-    // The companion follows the pointer while it is not over the panel (hover, a drag begun in it).
+    // The companion follows the pointer at once while a drag begun in it goes on; the pointer
+    // merely over it waits for the pass's poll (a hover mark needs no more than a pass).
     bool companion_follows_pointer() const;
     bool input_wakes_sleep() const;
     bool held_button_pass_due();
@@ -146,6 +147,7 @@ private:
     unsigned buttons_ = 0;  // as the host's mouse has them now
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
     bool waited_since_keyboard_poll_ = false;  // a card wait came since the last keyboard poll
+    bool pass_paced_ = false;                  // the last keyboard poll's pass waited on the card
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
     std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;

@@ -325,25 +325,47 @@ TEST_F(ArmViewInput, RedrawsOnlyWhenTheArmTheViewOrTheSlidersMove) {
     model.advance(100 * kMs);
     EXPECT_FALSE(model.needs_redraw()) << "still";
 
-    const std::uint8_t out[kCardAxes] = {200, 128, 128, 128, 128, 128};
-    command(card, out, 100 * kMs);
-    card.advance(150 * kMs);
-    model.advance(150 * kMs);
-    EXPECT_TRUE(model.needs_redraw()) << "the arm moved";
-    model.draw();
-
-    // at 100 units/s the arm arrives at 820 ms; the trail fades for 3 s after, then all is still
-    std::int64_t last_redraw = 0;
-    for (std::int64_t t = 160 * kMs; t < 6000 * kMs; t += 10 * kMs) {
-        card.advance(t);
-        model.advance(t);
-        if (model.needs_redraw()) {
-            last_redraw = t;
-            model.draw();
+    // Each move as the card gives it at 100 units/s (arriving at 820 ms); the trail's drawn
+    // stretches go 3 s after they were sampled, then all is still for good. The base alone turns
+    // an upright arm about its own axis: its tip stays where it was, and draws no trail at all.
+    struct Case {
+        const char* name;
+        std::uint8_t out[kCardAxes];
+        std::int64_t last_redraw_after, last_redraw_before;
+    };
+    const Case cases[] = {
+        {"shoulder", {128, 200, 128, 128, 128, 128}, 3000 * kMs, 4000 * kMs},
+        {"base of an upright arm", {200, 128, 128, 128, 128, 128}, 700 * kMs, 900 * kMs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int64_t start = c.out[0] == 128 ? 0 : 20'000 * kMs;
+        const std::uint8_t back[kCardAxes] = {128, 128, 128, 128, 128, 128};
+        if (start > 0) {
+            command(card, back, start - 10'000 * kMs);  // upright again, and long still
+            for (std::int64_t t = start - 10'000 * kMs; t <= start + 100 * kMs; t += 10 * kMs) {
+                card.advance(t);
+                model.advance(t);
+                if (model.needs_redraw()) model.draw();
+            }
         }
+        command(card, c.out, start + 100 * kMs);
+        card.advance(start + 150 * kMs);
+        model.advance(start + 150 * kMs);
+        EXPECT_TRUE(model.needs_redraw()) << "the arm moved";
+        model.draw();
+        std::int64_t last_redraw = 0;
+        for (std::int64_t t = start + 160 * kMs; t < start + 9000 * kMs; t += 10 * kMs) {
+            card.advance(t);
+            model.advance(t);
+            if (model.needs_redraw()) {
+                last_redraw = t - start;
+                model.draw();
+            }
+        }
+        EXPECT_GT(last_redraw, c.last_redraw_after);
+        EXPECT_LT(last_redraw, c.last_redraw_before);
     }
-    EXPECT_GT(last_redraw, 3000 * kMs);
-    EXPECT_LT(last_redraw, 4000 * kMs);
 
     model.wheel(10, 10, 1, 0);
     EXPECT_TRUE(model.needs_redraw()) << "zoomed";

@@ -51,7 +51,8 @@ Bytes positions() { return {0x90, 0, 0x90, 1, 0x90, 2, 0x90, 3, 0x90, 4, 0x90, 5
 TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
     Bytes limits;
     for (int a = 0; a < kAxes; ++a) limits = cat({limits, speed(a, 40), accel(a, 0)});
-    const Bytes m_connect = cat({{0xA1}, limits, positions()});
+    // the TTL port's rate byte opens a device-addressed Get Errors: the connect's error reading
+    const Bytes m_connect = cat({{0xAA, 12, 0x21}, limits, positions()});
     struct Step {
         const char* what;
         Bytes maestro, ssc32;
@@ -383,7 +384,7 @@ TEST_F(ServoCardTest, TheAsciiControllerIsFoundAtItsRate) {
     const ServoMapRead m = parse_servo_map("baud 9600\n", ServoProtocol::ssc32);
     Rig rig(ServoProtocol::ssc32, m.map, host_);
     rig.emulator->set_answer_delay_us(5000);
-    EXPECT_EQ(rig.card.answer_ms(), 38);  // 31 bytes at 9600, and 5 ms
+    EXPECT_EQ(rig.card.answer_ms(), 41);  // 31 bytes at 9600, the manual's 5 ms and 3 to spare
     pos ret{};
     for (int pass = 0; pass < 5; ++pass) ret.Feedback();
     EXPECT_TRUE(rig.card.answering());

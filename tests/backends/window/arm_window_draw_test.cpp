@@ -40,6 +40,8 @@ protected:
         return unlike;
     }
 
+    bool mapped() const { return (SDL_GetWindowFlags(window_->sdl_window()) & SDL_WINDOW_HIDDEN) == 0; }
+
     SDL_Surface* surface_ = nullptr;
 };
 
@@ -64,13 +66,18 @@ TEST_F(ArmWindowDraw, ARedrawGoesOutInBandsThatFitTheTimeGiven) {
     EXPECT_GE(out, kBandBudgetNs / kArmRowCostStartNs - 1) << "the first band is out";
     EXPECT_EQ(rows_unlike(whole, out, h), h - out) << "the rows below are still to go";
 
+    // the window comes up with its first whole picture: never black, never part drawn
     int ticks = 1;
+    bool mapped_part_drawn = false;
     while (window_->redrawing() && ticks < 1000) {
+        mapped_part_drawn |= mapped();
         window_->tick(0, kBandBudgetNs);
         ++ticks;
     }
     EXPECT_FALSE(window_->redrawing());
     EXPECT_EQ(rows_unlike(whole, 0, h), 0) << "after " << ticks << " bands the whole picture is out";
+    EXPECT_FALSE(mapped_part_drawn) << "mapped before its first picture was whole";
+    EXPECT_TRUE(mapped()) << "not mapped with its first picture";
 }
 
 // The arm moves on while a redraw is under way: its bands still show the picture as it began

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(host_->error().empty()) << host_->error();
         arm_ = std::make_unique<ArmWindow>(card_, default_joint_table(), nullptr);
         ASSERT_TRUE(arm_->open(host_->companion_place(), host_->companion_scale())) << arm_->error();
+        arm_->tick(0, kDrawAnyTime);  // it comes up with its first picture
         host_->attach(arm_.get());
         set_host(host_.get());
     }
