@@ -76,7 +76,7 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
 void WindowHost::delay_ms(unsigned ms) {
     end_if_signalled();
     card_tick(now_us());
-    waited_since_keyboard_poll_ = true;
+    waited_since_pass_ = true;
     const std::int64_t now_ns = RealClock::monotonic_ns();
     if (!card() || card()->needs_real_spacing()) {
         const std::int64_t end_ns = schedule_.next_spaced(now_ns, ms);
