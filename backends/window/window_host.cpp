@@ -18,6 +18,9 @@ WindowHost::WindowHost(int scale, CompanionSize beside) {
     // Nothing that would start helper processes or talk to a session bus.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // Keys are read as presses, never composed into text: the X input method needs no compose
+    // table of the locale (half a megabyte of heap), unless the user names one.
+    if (!SDL_getenv("XCOMPOSEFILE")) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("cannot start the video system: ") + SDL_GetError();
         return;
