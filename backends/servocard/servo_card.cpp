@@ -570,9 +570,13 @@ bool ServoCard::check_errors(std::int64_t now_us) {
 
 bool ServoCard::check_error_register(std::int64_t now_us) {
     const Exchange e = ask({ServoQuestion{ServoQuestion::Kind::errors, 0}}, now_us);
-    if (e.answered) errors_read_us_ = now_us;
-    if (!e.answered || e.readings[0].value == 0) return false;
-    const int bits = e.readings[0].value;
+    if (!e.answered) return false;
+    return take_errors(e.readings[0].value, now_us);
+}
+
+bool ServoCard::take_errors(int bits, std::int64_t now_us) {
+    errors_read_us_ = now_us;
+    if (bits == 0) return false;
     std::string first;
     for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
         if (bits & (1 << b)) {
@@ -605,6 +609,16 @@ void ServoCard::connect(std::int64_t now_us) {
         s.check.forget();  // a controller set up again: its servos may stand anywhere
     }
     errors_at_us_ = now_us;
+    if (!dialect_.connect_question.empty() && send(dialect_.connect_question, now_us)) {
+        // answered only by a controller of the factory device number; else the usual question
+        std::uint8_t answer[2];
+        if (link_.receive(answer, sizeof answer, static_cast<unsigned>(answer_ms_)) == sizeof answer) {
+            errors_at_us_ = now_us + kErrorCheckPeriodUs;
+            checking_errors_ = true;
+            take_errors(answer[0] | answer[1] << 8, now_us);
+            checking_errors_ = false;
+        }
+    }
     check_errors(now_us);
     send_limits(now_us);
     no_pulse_cause_ = connected_once_ ? "no pulse since the controller came back" : "no pulse at start";

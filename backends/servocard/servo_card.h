@@ -138,6 +138,8 @@ private:
     // True when the register had errors.
     bool check_errors(std::int64_t now_us);
     bool check_error_register(std::int64_t now_us);
+    // What the register's bits say: each error named once, the servos found; true with any.
+    bool take_errors(int bits, std::int64_t now_us);
     void settle_suspects(std::int64_t now_us);
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);

@@ -21,7 +21,9 @@ constexpr int kPulseMaxUs = 2500;
 constexpr int kDefaultBaud = 115200;
 constexpr int kDefaultMoveMs = 0;          // no least time for a move
 constexpr int kAnswerAuto = 0;             // answer_ms unset: worked out from the baud rate
-constexpr int kAnswerSlackMs = 5;          // a controller's own delay, over the time on the line
+// A controller's own delay over the time on the line: the manuals' longest (5 ms) and a margin
+// for a USB frame or a busy machine.
+constexpr int kAnswerSlackMs = 5 + 3;
 constexpr int kAnswerMinMs = 1;
 constexpr int kAnswerMaxMs = 1000;
 constexpr int kDefaultSpeedUsPerS = 1000;  // about 90 degrees a second on a hobby servo

@@ -24,6 +24,8 @@ constexpr std::uint8_t kSetSpeed = 0x87;
 constexpr std::uint8_t kSetAcceleration = 0x89;
 constexpr std::uint8_t kGetPosition = 0x90;
 constexpr std::uint8_t kGetErrors = 0xA1;
+constexpr std::uint8_t kRateDetection = 0xAA;  // also the start of a device-addressed packet
+constexpr std::uint8_t kFactoryDevice = 12;
 
 std::vector<std::uint8_t> seven_bit_command(std::uint8_t command, int channel, int value) {
     return {command, static_cast<std::uint8_t>(channel), static_cast<std::uint8_t>(value & kSeven),
@@ -141,11 +143,14 @@ const ServoDialect kDialects[kServoProtocols] = {
      {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
       "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
       "script program counter error"},
-     0},
+     0,
+     // the TTL port's rate detection byte, as the first of a whole packet of the device-addressed
+     // form for the factory device number 12: Get Errors (a bare 0xAA would leave a packet unfinished)
+     {compact::kRateDetection, compact::kFactoryDevice, compact::kGetErrors & kSeven}},
     {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
      {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr,
      {1, 0, kSsc32SpeedMax, 0, true},  // S in whole us/s, T for the group
-     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs},
+     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs, {}},
 };
 
 }  // namespace

@@ -100,6 +100,8 @@ struct ServoDialect {
     std::vector<std::string_view> error_names;
     // The step a position answer counts in, in us (0: a whole pulse).
     int position_step_us;
+    // Sent first at every connect, answered as the error register (empty: nothing).
+    std::vector<std::uint8_t> connect_question;
 };
 
 const ServoDialect& servo_dialect(ServoProtocol p);

@@ -216,6 +216,11 @@ int MaestroEmulator::errors() {
     return errors_;
 }
 
+void MaestroEmulator::use_ttl_port_detecting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    detecting_ = true;
+}
+
 void MaestroEmulator::use_ttl_port(int baud) {
     std::lock_guard<std::mutex> lock(mutex_);
     ttl_ = true;
@@ -254,11 +259,28 @@ void MaestroEmulator::byte(std::uint8_t b, std::int64_t now_us, std::vector<std:
         command_.clear();
         return;
     }
+    // the TTL port detecting its rate reads nothing until a 0xAA has shown it the rate
+    if (detecting_) {
+        if (b != 0xAA) return;
+        detecting_ = false;
+    }
     if (b & 0x80) {
-        if (!command_.empty()) error(kProtocolError, now_us);  // a command inside an unfinished one
+        // a command inside an unfinished one (a device-addressed packet too)
+        if (!command_.empty() || addressed_ != Addressed::none) error(kProtocolError, now_us);
         command_.clear();
-    } else if (command_.empty()) {
-        return;  // data with no command
+        addressed_ = Addressed::none;
+        if (b == 0xAA) {
+            addressed_ = Addressed::device;  // 0xAA, device number, command with bit 7 clear, data
+            return;
+        }
+    } else if (addressed_ == Addressed::device) {
+        addressed_ = b == kDeviceNumber ? Addressed::command : Addressed::other;
+        return;
+    } else if (addressed_ == Addressed::command) {
+        addressed_ = Addressed::none;
+        b |= 0x80;  // the compact command it stands for
+    } else if (addressed_ == Addressed::other || command_.empty()) {
+        return;  // another device's packet, or data with no command
     }
     command_.push_back(b);
     const std::uint8_t c = command_[0];
@@ -307,8 +329,6 @@ void MaestroEmulator::byte(std::uint8_t b, std::int64_t now_us, std::vector<std:
         for (int ch = 0; ch < kEmulatorChannels; ++ch)
             if (!is_input_[ch]) set_target(ch, home_qus_[ch], now_us);
         break;
-    case 0xAA:
-        break;  // the TTL port's rate detection
     default:
         error(kProtocolError, now_us);
         break;
@@ -381,6 +401,11 @@ void Ssc32Emulator::line(std::int64_t now_us, std::vector<std::uint8_t>& out) {
         }
         return;
     }
+    // the manual gives position and input questions lines of their own: a line of both is refused
+    const bool positions = s.find("QP") != std::string::npos;
+    bool inputs = false;
+    for (std::size_t k = 0; k + 1 < s.size(); ++k) inputs |= s[k] == 'V' && s[k + 1] >= 'A' && s[k + 1] <= 'H';
+    if (positions && inputs) return;
     while (i < s.size()) {
         if (s.compare(i, 2, "QP") == 0) {
             i += 2;

@@ -96,7 +96,8 @@ protected:
 };
 
 // Compact binary protocol: Set Target 0x84, Set Speed 0x87, Set Acceleration 0x89, Get Position
-// 0x90 (a channel set up as an input answers its reading), Get Errors 0xA1, Go Home 0xA2.
+// 0x90 (a channel set up as an input answers its reading), Get Errors 0xA1, Go Home 0xA2;
+// the device-addressed form (0xAA, device number 12, the command with bit 7 clear, its data).
 class MaestroEmulator final : public ControllerEmulator {
 public:
     enum class OnError { hold, home, off };
@@ -115,6 +116,8 @@ public:
     int errors();
     // The TTL port at a fixed rate, where the USB command port takes any.
     void use_ttl_port(int baud);
+    // The TTL port in its rate-detecting mode: deaf until a 0xAA comes, at whatever rate.
+    void use_ttl_port_detecting();
     // The speed and acceleration the host set, in the controller's units.
     int speed_units(int channel);
     int accel_units(int channel);
@@ -134,11 +137,15 @@ private:
     OnError on_error_ = OnError::home;
     int errors_ = 0;
     bool ttl_ = false;
+    bool detecting_ = false;
+    static constexpr std::uint8_t kDeviceNumber = 12;  // the factory one
+    enum class Addressed { none, device, command, other } addressed_ = Addressed::none;
 };
 
 // ASCII protocol: "#<ch>P<pw>[S<us/s>]...[T<ms>]" ended by CR; "QP<ch>" answers pulse / 10 us
-// (several on a line, one byte each); "VA".."VH" one byte per input; "VER" its version; "Q"
-// '.' or '+'; ESC drops the line being typed. It listens at 9600 baud unless told otherwise.
+// (several on a line, one byte each: 50 to 250, or 0 with no pulse); "VA".."VH" one byte per
+// input; a line of both kinds is refused, unanswered; "VER" its version; "Q" '.' or '+'; ESC
+// drops the line being typed. It listens at 9600 baud unless told otherwise.
 class Ssc32Emulator final : public ControllerEmulator {
 public:
     static constexpr char kVersion[] = "SSC32-V2.50USB\r";

@@ -140,5 +140,56 @@ TEST_F(ServoAnswerTest, WithNoGoodValueTheAxisReadsAsItsLastTarget) {
     EXPECT_EQ(rig.emulator->target_qus(0), target);
 }
 
+// The binary-protocol controller on its TTL port, detecting its rate, reads nothing until a 0xAA;
+// on the command port the byte opens a whole device-addressed packet, so no protocol error comes
+// of it; an error the controller had before the connect is still named.
+TEST_F(ServoAnswerTest, TheConnectShowsTheRateAndReadsTheErrors) {
+    for (const bool detecting : {true, false}) {
+        SCOPED_TRACE(detecting ? "TTL port detecting its rate" : "command port");
+        state_at_start();
+        Rig rig(ServoProtocol::maestro, instant_map(), host(), false);
+        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(a, 1500);
+        if (detecting) rig.maestro().use_ttl_port_detecting();
+        if (!detecting) {
+            rig.maestro().set_on_error(MaestroEmulator::OnError::hold);
+            rig.maestro().raise_error(MaestroEmulator::kSerialSignalError);
+        }
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, now_us()));
+        run("wait 0.5\nkey 0\nwait 0.5\n");
+        EXPECT_TRUE(rig.card.answering());
+        EXPECT_EQ(rig.emulator->target_qus(0), pulse_for(instant_map().axes[0], 133));
+        EXPECT_EQ(rig.maestro().errors(), 0);
+        const std::vector<std::string> said = rig.reports;
+        if (detecting) {
+            EXPECT_TRUE(said.empty()) << said[0];
+        } else {
+            ASSERT_FALSE(said.empty());
+            EXPECT_EQ(said[0], "the servo controller on /dev/ttyTEST reports a serial signal error (noise, or a wrong baud rate)");
+        }
+    }
+}
+
+// A controller a little slower than its manual's longest answer time (5 ms) is still answered,
+// on the longest questions there are (the highest channels, at 9600 baud).
+TEST_F(ServoAnswerTest, AnAnswerJustPastTheManualsLongestIsTaken) {
+    for (ServoProtocol p : kAllServoProtocols) {
+        SCOPED_TRACE(servo_dialect(p).name);
+        ServoMap map = instant_map();
+        map.baud = 9600;
+        const int top = servo_channels(p) - kAxes;
+        for (int a = 0; a < kAxes; ++a) map.axes[a].channel = top + a;
+        Rig rig(p, map, host(), false);
+        rig.emulator->set_baud(9600);
+        for (int a = 0; a < kAxes; ++a) rig.emulator->power_on(top + a, 1500);
+        std::string error;
+        ASSERT_TRUE(rig.card.start(error, now_us()));
+        rig.emulator->set_answer_delay_us(6500);
+        run("wait 1\n");
+        EXPECT_TRUE(rig.card.answering());
+        EXPECT_TRUE(rig.reports.empty()) << rig.reports[0];
+    }
+}
+
 }  // namespace
 }  // namespace armpanel

@@ -51,7 +51,8 @@ Bytes positions() { return {0x90, 0, 0x90, 1, 0x90, 2, 0x90, 3, 0x90, 4, 0x90, 5
 TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
     Bytes limits;
     for (int a = 0; a < kAxes; ++a) limits = cat({limits, speed(a, 40), accel(a, 0)});
-    const Bytes m_connect = cat({{0xA1}, limits, positions()});
+    // the TTL port's rate byte opens a device-addressed Get Errors: the connect's error reading
+    const Bytes m_connect = cat({{0xAA, 12, 0x21}, limits, positions()});
     struct Step {
         const char* what;
         Bytes maestro, ssc32;
@@ -301,13 +302,18 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     struct Case {
         ServoProtocol p;
         const char* file;
+        pos line = pos{{250, 20, 128, 60, 128, 128}, 0};
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
-        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 1000\naxis 3 accel 4000\n"},
+        // ramps of some units: the emulator steps a ramp every ms, and at the least accelerations
+        // the last fraction of a microsecond lands tens of ms apart whatever was planned
+        {ServoProtocol::maestro, "axis 0 speed 1000 accel 6000\naxis 1 speed 400 accel 5000\naxis 3 accel 8000\n"},
         {ServoProtocol::maestro, "axis 0 speed 200\naxis 1 speed 200\naxis 3 speed 200\n"},
         {ServoProtocol::maestro, "axis 0 speed 74\naxis 1 speed 74\naxis 3 speed 74\n"},  // held at 50
         {ServoProtocol::maestro, "move_ms 2000\n"},
+        // 20 us in 2.4 s is slower than the controller's least speed: the target goes out late
+        {ServoProtocol::maestro, "axis 0 speed 200\n", pos{{250, 128, 128, 133, 128, 128}, 0}},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
@@ -322,12 +328,14 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             ASSERT_TRUE(rig.card.start(error, now_us()));
             pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
             advance_ms(1000);  // at rest there
-            pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
+            rig.card.tick(now_us());  // the host ticks the card from the start
+            pos(c.line).Send();
             const std::int64_t start = now_us();
             while (now_us() < start + 12'000'000) {
                 if (reading) {
                     advance_ms(10);
                     ReadFeedback(0);
+                    rig.card.tick(now_us());  // the host's tick comes with its waits
                 } else {
                     // an idle host wakes at the clock's next tick, or sooner where the card asks
                     host_.now = std::min(next_tick_us(now_us()), rig.card.tick_due_us());
@@ -336,6 +344,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             }
             std::vector<std::int64_t> at;
             for (int a : {0, 1, 3}) {
+                if (c.line.a[a] == 128) continue;
                 rig.emulator->position_qus(a, now_us());  // its motion stepped up to now
                 at.push_back(rig.emulator->reached_us(a));
             }
@@ -383,7 +392,7 @@ TEST_F(ServoCardTest, TheAsciiControllerIsFoundAtItsRate) {
     const ServoMapRead m = parse_servo_map("baud 9600\n", ServoProtocol::ssc32);
     Rig rig(ServoProtocol::ssc32, m.map, host_);
     rig.emulator->set_answer_delay_us(5000);
-    EXPECT_EQ(rig.card.answer_ms(), 38);  // 31 bytes at 9600, and 5 ms
+    EXPECT_EQ(rig.card.answer_ms(), 41);  // 31 bytes at 9600, the manual's 5 ms and 3 to spare
     pos ret{};
     for (int pass = 0; pass < 5; ++pass) ret.Feedback();
     EXPECT_TRUE(rig.card.answering());
