@@ -516,7 +516,12 @@ void ServoCard::flush(std::int64_t now_us) {
         const Servo& s = servos_[a];
         if (!s.known) continue;  // driven, not yet read: the controller limits it from where it is
         const double to = pulse_for(map_.axes[a], s.output);
-        moves.push_back({(to - at_qus(a, now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
+        const double way = to - at_qus(a, now_us);
+        // a servo on its way the same way goes on from its speed
+        const bool onward = s.moving && way * (s.to_qus - s.from_qus) > 0;
+        const double speed_now =
+            onward ? planned_speed(plans_->servo[a], static_cast<double>(now_us - s.start_us) / 1e6) : 0;
+        moves.push_back({way / kQuartersPerUs, limits_of(map_.axes[a]), speed_now});
     }
     // speeds change on the way at the card's next access or tick; a late target only where the
     // back end's tick is sure to send it

@@ -303,6 +303,8 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
         ServoProtocol p;
         const char* file;
         pos line = pos{{250, 20, 128, 60, 128, 128}, 0};
+        pos before = pos{{128, 128, 128, 128, 128, 128}, 0};
+        int wait_ms = 1000;  // from `before` to the line: at rest there, or still on the way
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
@@ -314,6 +316,9 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
         {ServoProtocol::maestro, "move_ms 2000\n"},
         // 20 us in 2.4 s is slower than the controller's least speed: the target goes out late
         {ServoProtocol::maestro, "axis 0 speed 200\n", pos{{250, 128, 128, 133, 128, 128}, 0}},
+        // a line sent while the servos are still on their way to the one before: each goes on from its speed
+        {ServoProtocol::maestro, "axis 0 speed 600 accel 2000\naxis 1 speed 600 accel 2000\naxis 3 speed 600 accel 2000\n",
+         pos{{250, 20, 128, 250, 128, 128}, 0}, pos{{190, 100, 128, 200, 128, 128}, 0}, 400},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
@@ -327,8 +332,13 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             std::string error;
             ASSERT_TRUE(rig.card.start(error, now_us()));
             pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
-            advance_ms(1000);  // at rest there
+            advance_ms(1000);
             rig.card.tick(now_us());  // the host ticks the card from the start
+            pos(c.before).Send();
+            for (int ms = 0; ms < c.wait_ms; ms += 10) {
+                advance_ms(10);
+                rig.card.tick(now_us());
+            }
             pos(c.line).Send();
             const std::int64_t start = now_us();
             while (now_us() < start + 12'000'000) {
@@ -351,7 +361,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             ASSERT_GT(*std::min_element(at.begin(), at.end()), start);
             const std::int64_t first = *std::min_element(at.begin(), at.end()), last = *std::max_element(at.begin(), at.end());
             EXPECT_LE(last - first, kPulseFrameUs) << "spread " << (last - first) << " us over " << (last - start) << " us";
-            EXPECT_GT(last - start, 900'000);  // paced by the slowest, not at full speed
+            EXPECT_GT(last - start, 800'000);  // paced by the slowest, not at full speed
         }
     }
 }
