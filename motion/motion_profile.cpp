@@ -40,10 +40,4 @@ double travelled(double distance, const MotionLimits& limits, double t_s) {
     return d - a * left * left / 2;
 }
 
-double group_time_s(const std::vector<AxisMove>& moves, double least_s) {
-    double t = least_s;
-    for (const AxisMove& m : moves) t = std::max(t, move_time_s(m.distance, m.limits));
-    return t;
-}
-
 }  // namespace armpanel

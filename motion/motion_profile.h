@@ -1,9 +1,8 @@
 // How long a move from rest to rest takes under a speed and an acceleration limit, and how far
-// along it is: the one account of a move that the servo card's arriving-together moves, the
-// simulated arm and the sequence tool's timings share. Any unit of distance (microseconds of
-// pulse, axis units), per second and per second squared; a limit of 0 is no limit.
+// along it is: what the move planner builds on, and the simulated arm's account of a move it does
+// not pace. Any unit of distance (microseconds of pulse, axis units), per second and per second
+// squared; a limit of 0 is no limit.
 #pragma once
-#include <vector>
 
 namespace armpanel {
 
@@ -19,13 +18,5 @@ double move_time_s(double distance, const MotionLimits& limits);
 double speed_for_time(double distance, double time_s, double accel);
 // How far along a move of `distance` the servo is after t_s seconds.
 double travelled(double distance, const MotionLimits& limits, double t_s);
-
-struct AxisMove {
-    double distance;  // in the limits' unit
-    MotionLimits limits;
-};
-// The time a group of moves takes when all arrive together: the slowest under its own limits,
-// and at least least_s.
-double group_time_s(const std::vector<AxisMove>& moves, double least_s);
 
 }  // namespace armpanel

@@ -79,6 +79,7 @@ EndSignalsHeld::EndSignalsHeld() {
     sigset_t held;
     sigemptyset(&held);
     for (int sig : kEndSignals) sigaddset(&held, sig);
+    sigaddset(&held, SIGALRM);  // the way-out steps' deadline ends the program as they do
     ::pthread_sigmask(SIG_BLOCK, &held, reinterpret_cast<sigset_t*>(before_));
 }
 

@@ -20,8 +20,9 @@ void handle_end_signals();
 // Where the program stops to wait or to poll: ends it here if an end signal came.
 void end_if_signalled();
 
-// While one lives, SIGTERM, SIGINT and SIGHUP wait: a save names, renames or rewrites a file
-// and registers what it made as one step, so an end signal never finds it half done.
+// While one lives, SIGTERM, SIGINT, SIGHUP and the way-out steps' deadline wait: a save names,
+// renames or rewrites a file and registers what it made as one step, so an end signal never
+// finds it half done.
 class EndSignalsHeld {
 public:
     EndSignalsHeld();

@@ -37,9 +37,6 @@ TEST(MotionProfile, MoveTimesUnderSpeedAndAcceleration) {
             EXPECT_NEAR(speed_for_time(c.distance, c.time_s, c.limits.accel), c.limits.speed, 1e-6) << c.distance;
         }
     }
-    // the slowest of a group sets its time, never under the least time
-    EXPECT_NEAR(group_time_s({{500, {1000, 0}}, {300, {200, 0}}, {10, {0, 0}}}, 0.2), 1.5, 1e-9);
-    EXPECT_NEAR(group_time_s({{5, {1000, 0}}}, 0.2), 0.2, 1e-9);
     // a slower servo paced to a longer time arrives then
     const double v = speed_for_time(300, 1.5, 1000);
     EXPECT_NEAR(move_time_s(300, {v, 1000}), 1.5, 1e-9);

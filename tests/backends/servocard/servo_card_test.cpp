@@ -301,13 +301,18 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
     struct Case {
         ServoProtocol p;
         const char* file;
+        pos line = pos{{250, 20, 128, 60, 128, 128}, 0};
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
-        {ServoProtocol::maestro, "axis 0 speed 1000 accel 2000\naxis 1 speed 400 accel 1000\naxis 3 accel 4000\n"},
+        // ramps of some units: the emulator steps a ramp every ms, and at the least accelerations
+        // the last fraction of a microsecond lands tens of ms apart whatever was planned
+        {ServoProtocol::maestro, "axis 0 speed 1000 accel 6000\naxis 1 speed 400 accel 5000\naxis 3 accel 8000\n"},
         {ServoProtocol::maestro, "axis 0 speed 200\naxis 1 speed 200\naxis 3 speed 200\n"},
         {ServoProtocol::maestro, "axis 0 speed 74\naxis 1 speed 74\naxis 3 speed 74\n"},  // held at 50
         {ServoProtocol::maestro, "move_ms 2000\n"},
+        // 20 us in 2.4 s is slower than the controller's least speed: the target goes out late
+        {ServoProtocol::maestro, "axis 0 speed 200\n", pos{{250, 128, 128, 133, 128, 128}, 0}},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
@@ -322,12 +327,14 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             ASSERT_TRUE(rig.card.start(error, now_us()));
             pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
             advance_ms(1000);  // at rest there
-            pos{{250, 20, 128, 60, 128, 128}, 0}.Send();
+            rig.card.tick(now_us());  // the host ticks the card from the start
+            pos(c.line).Send();
             const std::int64_t start = now_us();
             while (now_us() < start + 12'000'000) {
                 if (reading) {
                     advance_ms(10);
                     ReadFeedback(0);
+                    rig.card.tick(now_us());  // the host's tick comes with its waits
                 } else {
                     // an idle host wakes at the clock's next tick, or sooner where the card asks
                     host_.now = std::min(next_tick_us(now_us()), rig.card.tick_due_us());
@@ -336,6 +343,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             }
             std::vector<std::int64_t> at;
             for (int a : {0, 1, 3}) {
+                if (c.line.a[a] == 128) continue;
                 rig.emulator->position_qus(a, now_us());  // its motion stepped up to now
                 at.push_back(rig.emulator->reached_us(a));
             }

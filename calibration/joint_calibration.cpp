@@ -1,0 +1,37 @@
+#include "calibration/joint_calibration.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace armpanel {
+
+std::optional<JointCalibration> calibrate_joint(const JointMarks& m, std::string& why, double margin_deg) {
+    if (m.second_deg == 0) {
+        why = "the second angle must not be 0, where the joint stands straight";
+        return std::nullopt;
+    }
+    if (std::fabs(m.second_us - m.straight_us) < kLeastMarkSpanUs) {
+        why = "straight and the second angle lie too near together to give the joint's scale";
+        return std::nullopt;
+    }
+    const double deg_per_us = m.second_deg / (m.second_us - m.straight_us);  // negative: turned round
+    auto angle = [&](double us) { return (us - m.straight_us) * deg_per_us; };
+    JointCalibration c{};
+    c.pulse_low_us = std::min(m.end_a_us, m.end_b_us);
+    c.pulse_high_us = std::max(m.end_a_us, m.end_b_us);
+    if (c.pulse_high_us - c.pulse_low_us < 2 * kLeastMarkSpanUs) {
+        why = "the two ends lie too near together";
+        return std::nullopt;
+    }
+    if (m.straight_us < c.pulse_low_us || m.straight_us > c.pulse_high_us) {
+        why = "straight lies outside the two ends";
+        return std::nullopt;
+    }
+    c.row = {angle(c.pulse_low_us), angle(c.pulse_high_us)};
+    const double lo = std::min(c.row.at_0, c.row.at_255), hi = std::max(c.row.at_0, c.row.at_255);
+    const double margin = std::min(margin_deg, (hi - lo) / 4);  // a short travel keeps half of itself
+    c.limit = {lo + margin, hi - margin};
+    return c;
+}
+
+}  // namespace armpanel
