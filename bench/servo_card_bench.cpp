@@ -93,7 +93,7 @@ double timed_pass(CardWindow& card) {
 }
 
 ServoProtocol protocol_of(const benchmark::State& state) {
-    return state.range(0) == 0 ? ServoProtocol::maestro : ServoProtocol::ssc32;
+    return kAllServoProtocols[static_cast<std::size_t>(state.range(0))];
 }
 
 // The map the benchmarks drive: the defaults, at the pseudo-terminal's rate.
@@ -171,7 +171,7 @@ void BM_ControlPassOnServoCard(benchmark::State& state) {
     state.counters["servo_card_ms"] = timed_servo.inside_ms() / n;
     if (!servo.answering()) state.SkipWithError("the emulated controller stopped answering");
 }
-BENCHMARK(BM_ControlPassOnServoCard)->Arg(0)->Arg(1)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ControlPassOnServoCard)->DenseRange(0, kServoProtocols - 1)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A playback line moving three axes by different distances at 200 us/s: how far apart the
 // servos arrive (the emulator's own record), beside the move's length, and the bytes that went to
@@ -234,7 +234,7 @@ void BM_ThreeAxisLineArrival(benchmark::State& state) {
     set_host(nullptr);
 }
 BENCHMARK(BM_ThreeAxisLineArrival)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kServoProtocols - 1, 1), {0, 1}})
     ->Iterations(4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -275,7 +275,7 @@ void BM_JogLatency(benchmark::State& state) {
     set_card(nullptr);
     set_host(nullptr);
 }
-BENCHMARK(BM_JogLatency)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JogLatency)->DenseRange(0, kServoProtocols - 1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace armpanel

@@ -59,7 +59,7 @@ void check_targets(ServoProtocol p, const ServoMap& map, const std::vector<std::
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
     if (size < 1) return 0;
-    const ServoProtocol p = data[0] % 2 ? ServoProtocol::ssc32 : ServoProtocol::maestro;
+    const ServoProtocol p = kAllServoProtocols[data[0] % kServoProtocols];
     ServoMap map = default_servo_map();
     map.baud_set = true;
     map.axes[1] = AxisMap{1, 700, 2300};

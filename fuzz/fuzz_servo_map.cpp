@@ -40,7 +40,7 @@ void check_map(const ServoMap& m, ServoProtocol p) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace armpanel;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         const ServoMapRead r = parse_servo_map(text, p);
         if (r.ok()) {
             check_map(r.map, p);

@@ -19,12 +19,13 @@ int whole_units(double value, double unit, int most) {
     return most > 0 ? std::min(n, most) : n;
 }
 
-// A move of distance d from rest as the controller makes it: toward the target at the speed in
-// force (speeds change at their steps' times: down at once, up at the acceleration), speeding up
-// and slowing down at accel (0: at once), braking in time to stop at the target.
-std::vector<MotionPiece> walk(double d, double accel, double start_s, const std::vector<SpeedStep>& steps) {
+// A move of distance d as the controller makes it, from speed v0 toward the target (0: at rest):
+// toward the target at the speed in force (speeds change at their steps' times: down at once, up
+// at the acceleration), speeding up and slowing down at accel (0: at once), braking in time to
+// stop at the target.
+std::vector<MotionPiece> walk(double d, double accel, double start_s, const std::vector<SpeedStep>& steps, double v0) {
     std::vector<MotionPiece> pieces{{0, 0, 0, 0}};
-    double t = start_s, x = 0, v = 0;
+    double t = start_s, x = 0, v = accel > 0 ? std::max(0.0, v0) : 0;
     std::size_t i = 0;
     for (int guard = 0; guard < 64 && d - x > 1e-12; ++guard) {
         const double cap = steps[i].speed > 0 ? steps[i].speed : kNone;
@@ -94,8 +95,24 @@ std::vector<MotionPiece> walk(double d, double accel, double start_s, const std:
 double arrival(const std::vector<MotionPiece>& motion) { return motion.back().t0; }
 
 void set_motion(ServoPlan& s) {
-    s.motion = walk(s.distance, s.held.accel, s.start_s, s.speeds);
+    s.motion = walk(s.distance, s.held.accel, s.start_s, s.speeds, s.speed_now);
     s.arrive_s = arrival(s.motion);
+}
+
+// When a servo gets there at one top speed from the speed it has now.
+double arrival_at(const ServoPlan& s, double speed) {
+    return arrival(walk(s.distance, s.held.accel, 0, {{0, speed, 0}}, s.speed_now));
+}
+
+// The top speed that makes it arrive at time_s (the controller's ramps as they are), up to `most`.
+double speed_to_arrive(const ServoPlan& s, double time_s, double most) {
+    if (s.speed_now <= 0) return speed_for_time(s.distance, time_s, s.held.accel);
+    double lo = 0, hi = most > 0 ? most : s.distance / std::max(time_s, 1e-6) * 4 + s.speed_now;
+    for (int k = 0; k < kBisections; ++k) {
+        const double v = (lo + hi) / 2;
+        (arrival_at(s, v) > time_s ? lo : hi) = v;
+    }
+    return hi;
 }
 
 // One servo on a controller of whole speed units, to arrive at time_s.
@@ -103,7 +120,7 @@ void fit_whole_units(ServoPlan& s, double time_s, const ControllerUnits& units, 
     const double unit = units.speed_unit;
     const int most = s.held.speed > 0 ? speed_units_of(s.held.speed, units)
                                       : (units.most_speed_units > 0 ? units.most_speed_units : 1 << 30);
-    const double exact = speed_for_time(s.distance, time_s, s.held.accel) / unit;
+    const double exact = speed_to_arrive(s, time_s, most * unit) / unit;
     auto one_speed = [&](int n) {
         s.start_s = 0;
         s.speeds = {{0, n * unit, n}};
@@ -116,7 +133,7 @@ void fit_whole_units(ServoPlan& s, double time_s, const ControllerUnits& units, 
     const double early = time_s - s.arrive_s;
     one_speed(below);
     if (std::fabs(s.arrive_s - time_s) <= kFitS) return;
-    if (exact < 1 && on_the_way == OnTheWay::starts) {
+    if (exact < 1 && on_the_way == OnTheWay::starts && s.speed_now <= 0) {
         // slower than one unit: the target goes out late enough to arrive with the others
         s.start_s = std::max(0.0, time_s - s.arrive_s);
         set_motion(s);
@@ -168,7 +185,8 @@ GroupPlan plan_group(const std::vector<ServoMove>& moves, int least_ms, const Co
         ServoPlan s;
         s.distance = std::fabs(m.distance);
         s.held = held_limits(m.limits, units);
-        plan.time_s = std::max(plan.time_s, move_time_s(s.distance, s.held));
+        s.speed_now = units.group_time ? 0 : std::max(0.0, m.speed_now);
+        plan.time_s = std::max(plan.time_s, s.speed_now > 0 ? arrival_at(s, s.held.speed) : move_time_s(s.distance, s.held));
         plan.servos.push_back(s);
     }
     if (units.group_time && plan.time_s > 0) {
@@ -183,7 +201,7 @@ GroupPlan plan_group(const std::vector<ServoMove>& moves, int least_ms, const Co
             // the controller paces the servo to the group's time; it is told its own limit besides
             s.speeds = {{0, s.distance / plan.time_s, own}};
         } else if (units.speed_unit <= 0) {
-            s.speeds = {{0, speed_for_time(s.distance, plan.time_s, s.held.accel), 0}};
+            s.speeds = {{0, speed_to_arrive(s, plan.time_s, s.held.speed), 0}};
         } else {
             fit_whole_units(s, plan.time_s, units, on_the_way);
             continue;
@@ -191,6 +209,14 @@ GroupPlan plan_group(const std::vector<ServoMove>& moves, int least_ms, const Co
         set_motion(s);
     }
     return plan;
+}
+
+double planned_speed(const ServoPlan& servo, double t_s) {
+    if (servo.motion.empty() || t_s >= servo.arrive_s || t_s < servo.start_s) return 0;
+    const MotionPiece* p = &servo.motion.front();
+    for (const MotionPiece& m : servo.motion)
+        if (m.t0 <= t_s) p = &m;
+    return std::max(0.0, p->v0 + p->acc * (t_s - p->t0));
 }
 
 double planned_travel(const ServoPlan& servo, double t_s) {

@@ -29,6 +29,7 @@ int accel_units_of(double accel, const ControllerUnits& units);
 struct ServoMove {
     double distance;      // its size counts; the sign is the caller's
     MotionLimits limits;  // as set
+    double speed_now = 0; // toward its target, where a move under way goes on (0: at rest)
 };
 
 // A speed a servo is told, from a time of the move on.
@@ -47,6 +48,7 @@ struct ServoPlan {
     double distance = 0;  // its size
     double start_s = 0;   // when its target goes out (after the group's only with OnTheWay::starts)
     MotionLimits held;    // its limits as the controller holds them
+    double speed_now = 0; // the speed it starts from, toward its target
     std::vector<SpeedStep> speeds;  // the first at start_s; the others correct it on the way
     double arrive_s = 0;  // when it gets there under this plan
     std::vector<MotionPiece> motion;  // how it gets there, as the controller moves it
@@ -62,8 +64,10 @@ struct GroupPlan {
 GroupPlan plan_group(const std::vector<ServoMove>& moves, int least_ms, const ControllerUnits& units,
                      OnTheWay on_the_way = OnTheWay::nothing);
 
-// How far along its move a servo is t_s after the group's start (0 to its distance).
+// How far along its move a servo is t_s after the group's start (0 to its distance), and how fast
+// it goes then.
 double planned_travel(const ServoPlan& servo, double t_s);
+double planned_speed(const ServoPlan& servo, double t_s);
 // Every servo's position t_s into the group's move, each from from[i] toward to[i]: the paced
 // path of a move, for sampling it in joint space.
 std::vector<double> planned_positions(const GroupPlan& plan, const std::vector<double>& from,

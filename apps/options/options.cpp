@@ -13,18 +13,20 @@
 #include <vector>
 
 namespace armpanel {
-namespace {
 
-constexpr std::size_t kPasswdBufferBytes = 16 * 1024;  // room for one user's entry
-
-// "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT]", the servo controllers from their table
-std::string card_usage() {
-    std::string s = "--card needs sim, mem";
+std::string card_choices() {
+    std::string s = "sim, mem";
     for (int i = 0; i < kServoProtocols; ++i)
         s += std::string(i + 1 == kServoProtocols ? " or " : ", ") + std::string(servo_dialect(kAllServoProtocols[i]).name) +
              "[:PORT]";
     return s;
 }
+
+namespace {
+
+constexpr std::size_t kPasswdBufferBytes = 16 * 1024;  // room for one user's entry
+
+std::string card_usage() { return "--card needs " + card_choices(); }
 
 // Reads the value of --card into options; false when it names no card.
 bool parse_card(std::string_view value, Options& options) {

@@ -39,6 +39,8 @@ OptionsParse parse_options(int argc, const char* const* argv);
 
 // What --help and --version print.
 std::string usage_text();
+// What --card takes: "sim, mem, maestro[:PORT] or ssc32[:PORT]", the servo controllers from their table.
+std::string card_choices();
 std::string version_text();
 
 // Moves into `folder` (a leading "~/" meaning $HOME and "~user/" that user's home folder, as a

@@ -136,7 +136,7 @@ PortSearch find_controllers(ServoProtocol protocol, const DeviceRoots& roots, co
             if (is_compact_command_port(p)) s.found.push_back(p.path());
         return s;
     }
-    const std::vector<int>& rates = bauds.empty() ? dialect.bauds : bauds;
+    const std::span<const int> rates = bauds.empty() ? dialect.bauds : std::span<const int>(bauds);
     std::vector<std::string> rate_words;
     for (int b : rates) rate_words.push_back(std::to_string(b));
     std::vector<std::string> asked;

@@ -29,7 +29,7 @@ double ServoCard::at_qus(int axis, std::int64_t now_us) const {
 }
 
 ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& link, std::string name, Report report)
-    : protocol_(protocol), dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
+    : dialect_(servo_dialect(protocol)), map_(map), link_(link), name_(std::move(name)),
       report_(std::move(report)), baud_(map.baud), plans_(std::make_unique<Plans>()) {
     for (int a = 0; a < kAxes; ++a)
         if (!map_.teach[a].wired) values_[kTeach][a].value = kTeachUnwired;
@@ -202,8 +202,7 @@ void ServoCard::count_answer(const ServoQuestion& q, bool good) {
     // no good value to go by: the axis's feedback reads as its last target, which holds it
     if (axis >= 0 && map_.axes[axis].feedback == FeedbackSource::position) values_[kFeedback][axis].valid = false;
     const std::string what = position ? "the position of channel " + std::to_string(q.number)
-                                      : "input " + (protocol_ == ServoProtocol::ssc32 ? std::string(1, static_cast<char>('A' + q.number))
-                                                                                     : std::to_string(q.number));
+                                      : dialect_.input_text(q.number);
     say_once("misses " + what, "the servo controller on " + name_ + " gave " + std::to_string(kMissesToLose) +
                                    " answers in a row to " + what + " that are missing or cannot be; " +
                                    (axis >= 0 ? "axis " + std::to_string(axis) + " reads as its last target until a good one comes"
@@ -536,7 +535,12 @@ void ServoCard::flush(std::int64_t now_us) {
         const Servo& s = servos_[a];
         if (!s.known) continue;  // driven, not yet read: the controller limits it from where it is
         const double to = pulse_for(map_.axes[a], s.output);
-        moves.push_back({(to - at_qus(a, now_us)) / kQuartersPerUs, limits_of(map_.axes[a])});
+        const double way = to - at_qus(a, now_us);
+        // a servo on its way the same way goes on from its speed
+        const bool onward = s.moving && way * (s.to_qus - s.from_qus) > 0;
+        const double speed_now =
+            onward ? planned_speed(plans_->servo[a], static_cast<double>(now_us - s.start_us) / 1e6) : 0;
+        moves.push_back({way / kQuartersPerUs, limits_of(map_.axes[a]), speed_now});
     }
     // speeds change on the way at the card's next access or tick; a late target only where the
     // back end's tick is sure to send it
@@ -629,7 +633,7 @@ void ServoCard::connect(std::int64_t now_us) {
         s.check.forget();  // a controller set up again: its servos may stand anywhere
     }
     errors_at_us_ = now_us;
-    if (!dialect_.connect_question.empty() && send(dialect_.connect_question, now_us)) {
+    if (!dialect_.connect_question.empty() && send({dialect_.connect_question.begin(), dialect_.connect_question.end()}, now_us)) {
         // answered only by a controller of the factory device number; else the usual question
         std::uint8_t answer[2];
         if (link_.receive(answer, sizeof answer, static_cast<unsigned>(answer_ms_)) == sizeof answer) {
@@ -649,7 +653,7 @@ void ServoCard::connect(std::int64_t now_us) {
     connected_once_ = true;
     if (!answering_) return;
     // the first reading of an input after power-up is no valid data: taken and dropped
-    if (protocol_ == ServoProtocol::ssc32) {
+    if (dialect_.first_input_reading_void) {
         std::vector<ServoQuestion> inputs;
         for (int a = 0; a < kAxes; ++a) {
             if (map_.axes[a].feedback == FeedbackSource::input)

@@ -158,7 +158,6 @@ private:
     void say_once(const std::string& kind, const std::string& text);
     void work_out_answer_ms();
 
-    ServoProtocol protocol_;
     const ServoDialect& dialect_;
     ServoMap map_;
     SerialLink& link_;

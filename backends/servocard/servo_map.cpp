@@ -181,7 +181,7 @@ void check_channels(const ServoMap& map, const ServoMapReader& r, ServoProtocol 
                 errors.add(line, "channel " + std::to_string(map.axes[i].channel) + " already drives axis " +
                                      std::to_string(later_j ? i : j));
             }
-    if (protocol != ServoProtocol::maestro) return;
+    if (!servo_dialect(protocol).inputs_are_channels) return;
     auto check_input = [&](int input, int line, const std::string& what) {
         for (int a = 0; a < kAxes; ++a)
             if (map.axes[a].channel == input)

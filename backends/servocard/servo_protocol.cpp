@@ -134,24 +134,57 @@ ServoReading decode(const ServoQuestion& question, const std::uint8_t* answer) {
 
 }  // namespace text
 
-const ServoDialect kDialects[kServoProtocols] = {
-    {"maestro", "compact binary protocol", kMaestroChannels, kMaestroChannels, kMaestroAnalogInputs,
-     "a channel 0 to 23", true, true, {}, compact::input_number, compact::encode_targets, compact::encode_speed,
-     compact::encode_accel, {kMaestroSpeedUnitUsPerS, kMaestroAccelUnitUsPerS2, kMaestroSpeedMax, kMaestroAccelMax, false},
-     compact::encode_questions,
-     compact::answer_bytes, compact::decode, "",
-     {"serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
-      "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
-      "script program counter error"},
-     0,
-     // the TTL port's rate detection byte, as the first of a whole packet of the device-addressed
-     // form for the factory device number 12: Get Errors (a bare 0xAA would leave a packet unfinished)
-     {compact::kRateDetection, compact::kFactoryDevice, compact::kGetErrors & kSeven}},
-    {"ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H", false, false,
-     {115200, 38400, 9600}, text::input_number, text::encode_targets, nullptr, nullptr,
+namespace compact {
+
+std::string input_text(int input) { return "input " + std::to_string(input); }
+
+constexpr std::string_view kErrorNames[] = {
+    "serial signal error (noise, or a wrong baud rate)", "serial overrun error", "serial buffer full",
+    "serial CRC error", "serial protocol error", "serial timeout", "script stack error", "script call stack error",
+    "script program counter error"};
+// the TTL port's rate detection byte, as the first of a whole packet of the device-addressed
+// form for the factory device number 12: Get Errors (a bare 0xAA would leave a packet unfinished)
+constexpr std::uint8_t kConnectQuestion[] = {kRateDetection, kFactoryDevice, kGetErrors & kSeven};
+
+}  // namespace compact
+
+namespace text {
+
+std::string input_text(int input) { return "input " + std::string(1, static_cast<char>('A' + input)); }
+
+constexpr int kBauds[] = {115200, 38400, 9600};
+
+}  // namespace text
+
+constexpr ServoDialect kDialects[] = {
+    {ServoProtocol::maestro, "maestro", "compact binary protocol", kMaestroChannels, kMaestroChannels,
+     kMaestroAnalogInputs, "a channel 0 to 23", true, true, {}, compact::input_number, compact::encode_targets,
+     compact::encode_speed, compact::encode_accel,
+     {kMaestroSpeedUnitUsPerS, kMaestroAccelUnitUsPerS2, kMaestroSpeedMax, kMaestroAccelMax, false},
+     compact::encode_questions, compact::answer_bytes, compact::decode, "", compact::kErrorNames, 0,
+     compact::kConnectQuestion, compact::input_text, true, false},
+    {ServoProtocol::ssc32, "ssc32", "ASCII protocol", kSsc32Channels, kSsc32Inputs, kSsc32Inputs, "0 to 7 or A to H",
+     false, false, text::kBauds, text::input_number, text::encode_targets, nullptr, nullptr,
      {1, 0, kSsc32SpeedMax, 0, true},  // S in whole us/s, T for the group
-     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs, {}},
+     text::encode_questions, text::answer_bytes, text::decode, "\x1bVER\r", {}, kSsc32PulseUnitUs, {},
+     text::input_text, false, true},
 };
+
+// Every protocol has its row, in the order of ServoProtocol, and every row the operations it needs:
+// a protocol left out, or an operation, does not compile.
+constexpr bool rows_whole() {
+    if (sizeof(kDialects) / sizeof(kDialects[0]) != kServoProtocols) return false;
+    for (int i = 0; i < kServoProtocols; ++i) {
+        const ServoDialect& d = kDialects[i];
+        if (d.protocol != kAllServoProtocols[i] || static_cast<int>(d.protocol) != i || d.name.empty()) return false;
+        if (!d.input_number || !d.encode_targets || !d.encode_questions || !d.answer_bytes || !d.decode || !d.input_text)
+            return false;
+        // a speed or acceleration sent apart from the moves needs its command
+        if (d.has_speed_commands != (d.encode_speed != nullptr) || (d.has_accel && !d.encode_accel)) return false;
+    }
+    return true;
+}
+static_assert(rows_whole(), "a servo protocol without its row, out of order, or short of an operation");
 
 }  // namespace
 

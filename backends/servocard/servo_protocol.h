@@ -6,6 +6,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,7 +70,10 @@ struct ServoReading {
     int value = 0;
 };
 
+// A protocol's row of the table. Every row is checked as the program is compiled: one for each
+// protocol, in the order of ServoProtocol, with every operation it needs.
 struct ServoDialect {
+    ServoProtocol protocol;        // the row's own
     std::string_view name;         // as --card names it: "maestro:PORT"
     std::string_view description;  // for --help
     int channels;
@@ -78,7 +82,7 @@ struct ServoDialect {
     std::string_view input_names;  // how servo.txt names an input, for its messages
     bool has_accel;
     bool has_speed_commands;          // speed set per channel apart from the moves
-    std::vector<int> bauds;  // the rates a controller offers, tried in turn without a baud line (empty: the port's own)
+    std::span<const int> bauds;  // the rates a controller offers, tried in turn without a baud line (empty: the port's own)
     // An input named in servo.txt ("7", or "C" on the ASCII protocol); false when it is none.
     bool (*input_number)(std::string_view word, int& out);
     // The targets of one pass as one command; move_ms > 0 makes the whole group last that long
@@ -97,11 +101,17 @@ struct ServoDialect {
     // at a wrong one (empty: none).
     std::string_view version_question;
     // Names of the error register's bits, lowest first (empty: no error register).
-    std::vector<std::string_view> error_names;
+    std::span<const std::string_view> error_names;
     // The step a position answer counts in, in us (0: a whole pulse).
     int position_step_us;
     // Sent first at every connect, answered as the error register (empty: nothing).
-    std::vector<std::uint8_t> connect_question;
+    std::span<const std::uint8_t> connect_question;
+    // An input as a message names it ("input 3", or "input C" on the ASCII protocol).
+    std::string (*input_text)(int input);
+    // Its inputs are channels of the controller, which must then drive no servo.
+    bool inputs_are_channels;
+    // The first reading of an input after power-up is no valid data: taken and dropped at connect.
+    bool first_input_reading_void;
 };
 
 const ServoDialect& servo_dialect(ServoProtocol p);

@@ -17,7 +17,7 @@ bool is_text_line(const std::uint8_t* bytes, std::size_t n) {
     return std::all_of(bytes, bytes + n, [](std::uint8_t b) { return (b >= 0x20 && b < 0x7F) || b == '\r' || b == '\n'; });
 }
 
-int rate_answering_version(SerialLink& link, const ServoDialect& dialect, const std::vector<int>& bauds) {
+int rate_answering_version(SerialLink& link, const ServoDialect& dialect, std::span<const int> bauds) {
     if (dialect.version_question.empty()) return 0;
     const std::vector<std::uint8_t> q(dialect.version_question.begin(), dialect.version_question.end());
     for (int baud : bauds) {

@@ -15,6 +15,6 @@ bool is_text_line(const std::uint8_t* bytes, std::size_t n);
 
 // Asks the dialect's version question at each of `bauds`, first to last, on an open link: the
 // rate a line of text came back at, or 0 when none did (or the dialect has no such question).
-int rate_answering_version(SerialLink& link, const ServoDialect& dialect, const std::vector<int>& bauds);
+int rate_answering_version(SerialLink& link, const ServoDialect& dialect, std::span<const int> bauds);
 
 }  // namespace armpanel

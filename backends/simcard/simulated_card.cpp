@@ -47,6 +47,10 @@ MotionLimits SimulatedCard::move_limits(int axis) const {
 }
 
 void SimulatedCard::restart_move(int axis) {
+    // its speed now, with the way it goes, for the next pace to go on from
+    const double t = static_cast<double>(last_us_ - move_since_us_[axis]) / 1e6;
+    const double way = outputs_[axis] - move_from_[axis];
+    velocity_[axis] = paced_[axis] && way != 0 ? (way > 0 ? 1 : -1) * planned_speed(plans_->axis[axis], t) : 0;
     move_from_[axis] = position_[axis];
     move_since_us_[axis] = last_us_;
     paced_[axis] = false;
@@ -57,7 +61,8 @@ void SimulatedCard::pace_group() {
     std::vector<int> axes;
     for (int i = 0; i < kCardAxes; ++i)
         if (in_group_[i]) {
-            moves.push_back({outputs_[i] - move_from_[i], move_limits(i)});
+            const double way = outputs_[i] - move_from_[i];
+            moves.push_back({way, move_limits(i), way * velocity_[i] > 0 ? std::fabs(velocity_[i]) : 0});
             axes.push_back(i);
             in_group_[i] = false;
         }
@@ -126,6 +131,7 @@ void SimulatedCard::set_simulator(const std::uint8_t (&channels)[kCardAxes]) {
 void SimulatedCard::set_arm(const std::uint8_t (&axes)[kCardAxes]) {
     for (int i = 0; i < kCardAxes; ++i) position_[i] = axes[i];
     restart_moves();
+    for (double& v : velocity_) v = 0;  // put there at rest
 }
 
 void SimulatedCard::set_axis_limit(int axis, const MotionLimits& limit) {

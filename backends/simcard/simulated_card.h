@@ -107,7 +107,8 @@ private:
     bool limited_ = false;               // some axis has a limit, or moves a least time: passes are paced
     int move_ms_ = 0;
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way
-    bool paced_[kCardAxes] = {};         // its move goes as planned with its pass (else at its own limits)
+    bool paced_[kCardAxes] = {};
+    double velocity_[kCardAxes] = {};    // units/s, signed, when its last move was cut short         // its move goes as planned with its pass (else at its own limits)
     struct Plans;                        // the paced moves' plans
     std::unique_ptr<Plans> plans_;
     std::uint8_t simulator_[kCardAxes];

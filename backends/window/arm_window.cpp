@@ -416,27 +416,33 @@ void ArmWindow::send_rows(int top, int bottom) {
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 
-// Model pixels `r` to the surface, each a square of scale_ window pixels, and to the screen.
+// Model pixels `r` to the surface, each a square of scale_ window pixels, and to the screen:
+// enlarged a few rows at a time, so that no enlarged copy of the whole picture is kept.
 void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
     const Canvas& canvas = model_.pixels();
-    const int out_w = r.w * scale_, out_h = r.h * scale_;
-    scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(out_h));
-    for (int row = 0; row < r.h; ++row) {
-        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(r.y + row) * static_cast<std::size_t>(canvas.width) +
-                                    static_cast<std::size_t>(r.x);
-        std::uint32_t* to = scaled_.data() + static_cast<std::size_t>(row * scale_) * static_cast<std::size_t>(out_w);
-        for (int col = 0; col < r.w; ++col) std::fill_n(to + col * scale_, scale_, from[col]);
-        for (int copy = 1; copy < scale_; ++copy)
-            std::copy_n(to, out_w, to + static_cast<std::size_t>(copy) * static_cast<std::size_t>(out_w));
-    }
+    const int out_w = r.w * scale_;
+    const int chunk_rows = std::min(r.h, kArmScaledChunkRows);
+    scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(chunk_rows * scale_));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int wx = r.x * scale_, wy = r.y * scale_;
-    SDL_ConvertPixels(out_w, out_h, SDL_PIXELFORMAT_RGB888, scaled_.data(), out_w * 4, surface->format->format,
-                      static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{wy} * surface->pitch +
-                          std::ptrdiff_t{wx} * surface->format->BytesPerPixel,
-                      surface->pitch);
+    for (int first = 0; first < r.h; first += chunk_rows) {
+        const int rows = std::min(chunk_rows, r.h - first);
+        for (int row = 0; row < rows; ++row) {
+            const std::uint32_t* from = canvas.data() +
+                                        static_cast<std::size_t>(r.y + first + row) * static_cast<std::size_t>(canvas.width) +
+                                        static_cast<std::size_t>(r.x);
+            std::uint32_t* to = scaled_.data() + static_cast<std::size_t>(row * scale_) * static_cast<std::size_t>(out_w);
+            for (int col = 0; col < r.w; ++col) std::fill_n(to + col * scale_, scale_, from[col]);
+            for (int copy = 1; copy < scale_; ++copy)
+                std::copy_n(to, out_w, to + static_cast<std::size_t>(copy) * static_cast<std::size_t>(out_w));
+        }
+        SDL_ConvertPixels(out_w, rows * scale_, SDL_PIXELFORMAT_RGB888, scaled_.data(), out_w * 4, surface->format->format,
+                          static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{wy + first * scale_} * surface->pitch +
+                              std::ptrdiff_t{wx} * surface->format->BytesPerPixel,
+                          surface->pitch);
+    }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect rect{wx, wy, out_w, out_h};
+    const SDL_Rect rect{wx, wy, out_w, r.h * scale_};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 

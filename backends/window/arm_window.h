@@ -33,6 +33,7 @@ constexpr std::int64_t kArmRowCostStartNs = 4'000;
 constexpr std::int64_t kArmRowCostMaxNs = 16'000;
 constexpr int kArmRowCostFallShift = 3;  // falls by an eighth of the way to a cheaper band
 constexpr int kArmLeastBandRows = 32;    // a band smaller than this waits for more time
+constexpr int kArmScaledChunkRows = 16;  // model rows enlarged at a time on their way to the surface
 
 class ArmWindow final : public WindowCompanion {
 public:
@@ -94,7 +95,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::uint32_t window_id_ = 0;
     int scale_ = 1;  // each model pixel a square of this many window pixels
-    std::vector<std::uint32_t> scaled_;  // a band enlarged on its way to the surface
+    std::vector<std::uint32_t> scaled_;  // a few rows of a band enlarged on their way to the surface
     X11Connection x11_;  // the window's X connection, if it is on X
     int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches

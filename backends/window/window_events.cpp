@@ -35,7 +35,6 @@ unsigned button_bit(Uint8 button) {
 void WindowHost::raise_for_dialog(Poll what) {
     const std::int64_t now = clock_.now_us();
     if (what == Poll::main_loop_pass) {
-        last_main_pass_us_ = now;
         in_dialog_ = false;
         return;
     }
@@ -53,19 +52,19 @@ void WindowHost::poll(Poll what) {
     if (companion_) raise_for_dialog(what);
     if (what == Poll::main_loop_pass) {
         close_.main_loop_pass();
+        last_main_pass_us_ = clock_.now_us();
+        pass_paced_ = waited_since_pass_;
+        waited_since_pass_ = false;
         return;
     }
     const std::int64_t now = clock_.now_us();
     // A loop paced by the card was served during its waits: it takes what they fetched, and what
-    // came since then at its keyboard poll, so that a click is not held back a pass. Only a pass
-    // that waited on the card is paced: the passes after a playback line's accesses are not.
-    // The button rows' mouse reads follow their pass's keyboard poll.
+    // came since then at its keyboard poll, so that a click is not held back a pass. In the main
+    // loop only a pass after one that waited on the card is paced: the passes after a playback
+    // line's accesses are not. Outside it (a dialog), a poll soon after a wait is.
+    const bool in_main_loop = now - last_main_pass_us_ <= kLongestPassUs;
+    const bool paced = (pass_paced_ || !in_main_loop) && now - last_delay_end_us_ < kPacedLoopGraceUs;
     const bool keyboard = what != Poll::mouse_read;
-    if (keyboard) {
-        pass_paced_ = waited_since_keyboard_poll_;
-        waited_since_keyboard_poll_ = false;
-    }
-    const bool paced = pass_paced_ && now - last_delay_end_us_ < kPacedLoopGraceUs;
     // Events are fetched when input waits on the connection (at a keyboard poll at most every
     // kFreshPumpUs); where input cannot be seen coming, or a companion reads a device through
     // SDL, every kPumpPeriodUs as well.

@@ -18,6 +18,9 @@ WindowHost::WindowHost(int scale, CompanionSize beside) {
     // Nothing that would start helper processes or talk to a session bus.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!SDL_getenv("DBUS_SESSION_BUS_ADDRESS")) SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // Keys are read as presses, never composed into text: the X input method needs no compose
+    // table of the locale (half a megabyte of heap), unless the user names one.
+    if (!SDL_getenv("XCOMPOSEFILE")) SDL_setenv("XCOMPOSEFILE", "/dev/null", 1);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error_ = std::string("cannot start the video system: ") + SDL_GetError();
         return;
@@ -76,7 +79,7 @@ void WindowHost::draw_in_wait(std::int64_t end_ns) {
 void WindowHost::delay_ms(unsigned ms) {
     end_if_signalled();
     card_tick(now_us());
-    waited_since_keyboard_poll_ = true;
+    waited_since_pass_ = true;
     const std::int64_t now_ns = RealClock::monotonic_ns();
     if (!card() || card()->needs_real_spacing()) {
         const std::int64_t end_ns = schedule_.next_spaced(now_ns, ms);

@@ -27,8 +27,9 @@ namespace armpanel {
 
 constexpr char kWindowTitle[] = "armpanel";
 constexpr std::int64_t kFramePeriodUs = 16'000;  // present at most about 60 times a second
-// A keyboard poll this soon after a card wait of its own pass comes from a loop paced by the
-// card: it waits for nothing. A pass without card waits sleeps at its poll, however soon.
+// A poll this soon after a card wait, in a pass after one that waited on the card, comes from a
+// loop paced by the card: it waits for nothing. A pass after one without card waits sleeps at its
+// poll, however soon.
 constexpr std::int64_t kPacedLoopGraceUs = 2'000;
 // Host events are fetched at most this often (each fetch costs the X connection a few reads).
 constexpr std::int64_t kPumpPeriodUs = 8'000;
@@ -146,8 +147,8 @@ private:
     CloseRequest close_;
     unsigned buttons_ = 0;  // as the host's mouse has them now
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
-    bool waited_since_keyboard_poll_ = false;  // a card wait came since the last keyboard poll
-    bool pass_paced_ = false;                  // the last keyboard poll's pass waited on the card
+    bool waited_since_pass_ = false;  // a card wait came since the main loop's pass began
+    bool pass_paced_ = false;         // the pass before this one waited on the card
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
     std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;

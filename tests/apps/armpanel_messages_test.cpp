@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "apps/options/options.h"
 #include "tests/support/scratch_folder.h"
 
 extern char** environ;
@@ -60,7 +61,7 @@ TEST(ArmpanelMessages, NamesFromTheCommandLineAreEscaped) {
     const std::string in_file = (scratch / "file").string() + "/";
     const Case cases[] = {
         {{"--\x1b]0;owned\x07"}, 2, "armpanel: unknown option '--\\x1b]0;owned\\x07' (--help lists them)\n"},
-        {{"--card", "maestro\n:x"}, 2, "armpanel: --card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro\\n:x'\n"},
+        {{"--card", "maestro\n:x"}, 2, "armpanel: --card needs " + card_choices() + ", not 'maestro\\n:x'\n"},
         {{(scratch / "GONE\x1b.men").string()}, 2, "armpanel: " + (scratch / "GONE\\x1b.men").string() + ": no such file\n"},
         {{"--folder", in_file + "w\tork\xc3\xa9"}, 1, "armpanel: --folder " + in_file + "w\\tork\\xc3\\xa9: Not a directory\n"},
     };

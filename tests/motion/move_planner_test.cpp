@@ -183,5 +183,39 @@ TEST(MovePlanner, TheEmulatedControllerMovesAsPlanned) {
     }
 }
 
+// A move begun while the servo is on its way goes on from its speed: the controller ramps on from
+// there, not from rest, and the plan knows it.
+TEST(MovePlanner, AMoveBegunOnTheWayGoesOnFromItsSpeed) {
+    const MotionLimits ramped{600, 1000};
+    MaestroEmulator m;
+    auto command = [&](std::uint8_t code, int value, std::int64_t at_us) {
+        const std::uint8_t b[] = {code, 0, static_cast<std::uint8_t>(value & 0x7F), static_cast<std::uint8_t>(value >> 7)};
+        m.take(b, sizeof b, at_us);
+    };
+    m.power_on(0, 1200);
+    command(0x89, accel_units_of(ramped.accel, kWhole), 0);
+    const GroupPlan first = plan_group({{300, ramped}}, 0, kWhole);
+    command(0x87, first.servos[0].speeds[0].told, 0);
+    command(0x84, 1500 * 4, 0);
+    // 0.4 s in, on its way up, a target further on, beside a servo that starts from rest
+    const double cut_s = 0.4;
+    const double at_us = 1200 + planned_travel(first.servos[0], cut_s), speed = planned_speed(first.servos[0], cut_s);
+    ASSERT_GT(speed, 100);
+    const GroupPlan next = plan_group({{1900 - at_us, ramped, speed}, {150, ramped}}, 0, kWhole, OnTheWay::speeds);
+    EXPECT_LT(next.time_s, plan_group({{1900 - at_us, ramped}}, 0, kWhole).time_s);  // sooner than from rest
+    const std::int64_t cut = static_cast<std::int64_t>(cut_s * 1e6);
+    std::vector<std::pair<std::int64_t, int>> steps;
+    for (std::size_t k = 0; k < next.servos[0].speeds.size(); ++k)
+        steps.push_back({cut + std::llround(next.servos[0].speeds[k].at_s * 1e6), next.servos[0].speeds[k].told});
+    command(0x87, steps[0].second, cut);
+    command(0x84, 1900 * 4, cut);
+    std::size_t due = 1;
+    for (std::int64_t t = cut; t < cut + 3'000'000; t += 1000) {
+        for (; due < steps.size() && steps[due].first <= t; ++due) command(0x87, steps[due].second, steps[due].first);
+        const double planned = at_us + planned_travel(next.servos[0], static_cast<double>(t - cut) / 1e6);
+        ASSERT_NEAR(m.position_qus(0, t) / 4.0, planned, 0.75) << "at " << (t - cut) << " us";
+    }
+}
+
 }  // namespace
 }  // namespace armpanel

@@ -40,7 +40,8 @@ bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& prot
 ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProtocol protocol) {
     ServoRun run;
     const std::vector<double> starts = line_starts(poses);
-    double at[kAxes] = {};  // where the arm is when the next line is sent
+    double at[kAxes] = {};        // where the arm is when the next line is sent
+    double velocity[kAxes] = {};  // and how fast it goes then, in us/s, signed
     for (std::size_t i = 0; i < poses.size(); ++i) {
         LineMove line{};
         line.start_s = i == 0 ? 0 : starts[i] + kSendS;
@@ -50,7 +51,9 @@ ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProt
             const AxisMap& axis = map.axes[k];
             line.to_qus[k] = pulse_for(axis, poses[i].a[k]);
             line.from_qus[k] = i == 0 ? line.to_qus[k] : at[k];
-            moves.push_back({(line.to_qus[k] - line.from_qus[k]) / kQuartersPerUs, limits_of(axis)});
+            const double way = line.to_qus[k] - line.from_qus[k];
+            // a servo on its way the same way goes on from its speed
+            moves.push_back({way / kQuartersPerUs, limits_of(axis), way * velocity[k] > 0 ? std::fabs(velocity[k]) : 0});
         }
         // the card corrects its moves on the way: by the back end's tick on every screen
         line.plan = plan_group(moves, i == 0 ? 0 : map.move_ms, servo_dialect(protocol).units, OnTheWay::starts);
@@ -58,7 +61,11 @@ ServoRun servo_run(const std::vector<pos>& poses, const ServoMap& map, ServoProt
         for (const ServoPlan& s : line.plan.servos) line.move_s = std::max(line.move_s, s.distance > 0 ? s.arrive_s : 0);
         run.settled_s = line.start_s + line.move_s;
         const double next_s = i + 1 < poses.size() ? starts[i + 1] + kSendS : starts[i + 1];
-        for (int k = 0; k < kAxes; ++k) at[k] = at_qus(line, k, next_s - line.start_s);
+        for (int k = 0; k < kAxes; ++k) {
+            at[k] = at_qus(line, k, next_s - line.start_s);
+            const double way = line.to_qus[k] - line.from_qus[k];
+            velocity[k] = (way >= 0 ? 1 : -1) * planned_speed(line.plan.servos[static_cast<std::size_t>(k)], next_s - line.start_s);
+        }
         run.lines.push_back(line);
     }
     run.dwells_s = starts.back();

@@ -57,19 +57,32 @@ TEST(Options, CardChoices) {
     }
 }
 
+// --card takes the two cards and every servo controller of the protocol table, each with or without its port.
+TEST(Options, TheCardChoicesAreTheProtocolTables) {
+    EXPECT_EQ(card_choices().rfind("sim, mem, ", 0), 0u) << card_choices();
+    for (ServoProtocol p : kAllServoProtocols) {
+        const std::string name(servo_dialect(p).name);
+        EXPECT_NE(card_choices().find(name + "[:PORT]"), std::string::npos) << name;
+        const OptionsParse with_port = parse({"--card", (name + ":/dev/ttyX").c_str()});
+        ASSERT_TRUE(with_port.ok()) << with_port.error;
+        EXPECT_EQ(with_port.options.servo_protocol, p);
+    }
+}
+
 TEST(Options, FaultsSayWhatWasWrong) {
     struct Case {
         std::initializer_list<const char*> args;
-        const char* error;
+        std::string error;
     };
+    const std::string needs = "--card needs " + card_choices();
     const Case cases[] = {
-        {{"--card"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT]"},
-        {{"--card", "maestro:"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro:'"},
-        {{"--card", "serial"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'serial'"},
-        {{"--card="}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not ''"},
+        {{"--card"}, needs},
+        {{"--card", "maestro:"}, needs + ", not 'maestro:'"},
+        {{"--card", "serial"}, needs + ", not 'serial'"},
+        {{"--card="}, needs + ", not ''"},
         {{"--cards", "sim"}, "unknown option '--cards' (--help lists them)"},
         {{"sim"}, "unknown option 'sim' (--help lists them)"},
-        {{"--card", "maestro2"}, "--card needs sim, mem, maestro[:PORT] or ssc32[:PORT], not 'maestro2'"},
+        {{"--card", "maestro2"}, needs + ", not 'maestro2'"},
         {{"a.men", "b.men"}, "one sequence file at most, not also 'b.men'"},
         {{"a.men", "--", "b.men"}, "one sequence file at most, not also 'b.men'"},
         {{"--", "--help"}, "'--help' is not a sequence file (NAME.men)"},

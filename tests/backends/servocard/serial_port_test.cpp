@@ -20,6 +20,7 @@
 #include "backends/servocard/servo_controller.h"
 #include "backends/servocard/servo_map.h"
 #include "platform/card.h"
+#include "tests/backends/servocard/servo_rig.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/manual_host.h"
 #include "tests/support/servo_emulators.h"
@@ -77,7 +78,7 @@ TEST_F(SerialPortTest, BothProtocolsReachTheControllerAndBringItsAnswersBack) {
             EXPECT_NEAR(c.emulator.target_qus(a), pulse_for(map().axes[a], sent.a[a]), c.p == ServoProtocol::ssc32 ? 2 : 0) << a;
         pos ret{};
         ret.Feedback();
-        for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], c.p == ServoProtocol::ssc32 ? 1 : 0) << a;
+        for (int a = 0; a < kAxes; ++a) EXPECT_NEAR(ret.a[a], sent.a[a], reading_slack(c.p)) << a;
         EXPECT_TRUE(reports.empty()) << reports[0];
         EXPECT_TRUE(card.answering());
         set_card(nullptr);

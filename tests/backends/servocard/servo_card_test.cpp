@@ -69,7 +69,7 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         {"playback line", cat({{0xA1}, speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
          text("#0P2000S1000#1P1251S1000#3P1784S1000T498\r")},
     };
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         SCOPED_TRACE(p == ServoProtocol::maestro ? "binary" : "ascii");
         const ServoMap map = default_servo_map();
         Rig rig(p, map, host_, /*start=*/false);
@@ -115,7 +115,7 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         EXPECT_EQ(Bytes(pause.begin(), pause.begin() + static_cast<long>(questions.size())), questions);
         const Bytes moves(pause.begin() + static_cast<long>(questions.size()), pause.end());
         // (the ASCII protocol reads the middle of a 10 us step: within a unit)
-        for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
+        for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], reading_slack(p)) << a;
         for (int a : {0, 1, 3}) EXPECT_NE(ret.a[a], line.a[a]) << "still on the way: " << a;
         if (p == ServoProtocol::maestro) {
             // Set Speed and Set Target for the three moving channels only, the error register
@@ -246,7 +246,7 @@ TEST_F(ServoCardTest, NoTargetOutsideTheMapWhateverIsAnswered) {
     map.axes[2].feedback_input = 9;
     map.baud_set = true;
     std::mt19937 random(7);
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         Bytes sent;
         AnsweringLink link([&](const Bytes& q) {
             sent.insert(sent.end(), q.begin(), q.end());
@@ -302,6 +302,8 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
         ServoProtocol p;
         const char* file;
         pos line = pos{{250, 20, 128, 60, 128, 128}, 0};
+        pos before = pos{{128, 128, 128, 128, 128, 128}, 0};
+        int wait_ms = 1000;  // from `before` to the line: at rest there, or still on the way
     };
     const Case cases[] = {
         {ServoProtocol::maestro, "axis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
@@ -313,6 +315,9 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
         {ServoProtocol::maestro, "move_ms 2000\n"},
         // 20 us in 2.4 s is slower than the controller's least speed: the target goes out late
         {ServoProtocol::maestro, "axis 0 speed 200\n", pos{{250, 128, 128, 133, 128, 128}, 0}},
+        // a line sent while the servos are still on their way to the one before: each goes on from its speed
+        {ServoProtocol::maestro, "axis 0 speed 600 accel 2000\naxis 1 speed 600 accel 2000\naxis 3 speed 600 accel 2000\n",
+         pos{{250, 20, 128, 250, 128, 128}, 0}, pos{{190, 100, 128, 200, 128, 128}, 0}, 400},
         {ServoProtocol::ssc32, "baud 115200\naxis 0 speed 1000\naxis 1 speed 400\naxis 3 speed 2000\n"},
         {ServoProtocol::ssc32, "baud 115200\nmove_ms 1500\n"},
     };
@@ -326,8 +331,13 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             std::string error;
             ASSERT_TRUE(rig.card.start(error, now_us()));
             pos{{128, 128, 128, 128, 128, 128}, 0}.Send();
-            advance_ms(1000);  // at rest there
+            advance_ms(1000);
             rig.card.tick(now_us());  // the host ticks the card from the start
+            pos(c.before).Send();
+            for (int ms = 0; ms < c.wait_ms; ms += 10) {
+                advance_ms(10);
+                rig.card.tick(now_us());
+            }
             pos(c.line).Send();
             const std::int64_t start = now_us();
             while (now_us() < start + 12'000'000) {
@@ -350,7 +360,7 @@ TEST_F(ServoCardTest, AThreeAxisMoveArrivesTogether) {
             ASSERT_GT(*std::min_element(at.begin(), at.end()), start);
             const std::int64_t first = *std::min_element(at.begin(), at.end()), last = *std::max_element(at.begin(), at.end());
             EXPECT_LE(last - first, kPulseFrameUs) << "spread " << (last - first) << " us over " << (last - start) << " us";
-            EXPECT_GT(last - start, 900'000);  // paced by the slowest, not at full speed
+            EXPECT_GT(last - start, 800'000);  // paced by the slowest, not at full speed
         }
     }
 }
@@ -442,7 +452,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
          [](Rig& r) { r.emulator->set_answering(true); }, true},
         {"unplugged", [](Rig& r) { r.link.unplug(); }, [](Rig& r) { r.link.plug_in(); }, false},
     };
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32})
+    for (ServoProtocol p : kAllServoProtocols)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.how);
             Rig rig(p, instant_map(), host_);
@@ -450,7 +460,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
             pos ret{};
             ret.Feedback();
             const pos held = ret;
-            EXPECT_NEAR(ret.a[3], 130, p == ServoProtocol::ssc32 ? 1 : 0);
+            EXPECT_NEAR(ret.a[3], 130, reading_slack(p));
             EXPECT_EQ(rig.link.opens(), 1);
 
             c.lose(rig);
@@ -486,7 +496,7 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
             for (int a = 0; a < kAxes; ++a) {
                 EXPECT_EQ(rig.emulator->target_qus(a), held_target(p, pulse_for(instant_map().axes[a], sent.a[a])))
                     << "sent again: " << a;
-                EXPECT_NEAR(ret.a[a], sent.a[a], p == ServoProtocol::ssc32 ? 1 : 0) << a;
+                EXPECT_NEAR(ret.a[a], sent.a[a], reading_slack(p)) << a;
             }
         }
 }
@@ -513,16 +523,16 @@ TEST_F(ServoCardTest, AnAnswerMissedNowAndThenIsNotALoss) {
 }
 
 TEST_F(ServoCardTest, ALateAnswerIsNotTakenForTheNextOne) {
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         Rig rig(p, instant_map(), host_);
         pos{{100, 110, 120, 0, 255, 150}, 0}.Send();
-        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);
+        EXPECT_NEAR(ReadFeedback(3), 0, reading_slack(p));
         pos{{100, 110, 120, 50, 255, 150}, 0}.Send();
         rig.link.hold_answers(true);
-        EXPECT_NEAR(ReadFeedback(3), 0, p == ServoProtocol::ssc32 ? 1 : 0);  // no answer in time: the last value
+        EXPECT_NEAR(ReadFeedback(3), 0, reading_slack(p));  // no answer in time: the last value
         rig.link.hold_answers(false);   // axis 3's answer comes now, too late
         EXPECT_EQ(ReadFeedback(4), 255);
-        EXPECT_NEAR(ReadFeedback(3), 50, p == ServoProtocol::ssc32 ? 1 : 0);
+        EXPECT_NEAR(ReadFeedback(3), 50, reading_slack(p));
         EXPECT_TRUE(rig.reports.empty()) << rig.reports[0];
     }
 }

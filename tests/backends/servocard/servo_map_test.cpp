@@ -16,7 +16,7 @@ namespace armpanel {
 namespace {
 
 TEST(ServoMap, DefaultsDriveSixServosOnChannelsZeroToFive) {
-    for (ServoProtocol p : {ServoProtocol::maestro, ServoProtocol::ssc32}) {
+    for (ServoProtocol p : kAllServoProtocols) {
         const ServoMapRead r = parse_servo_map("# nothing but a comment\n\n   \n", p);
         ASSERT_TRUE(r.ok());
         for (int a = 0; a < kAxes; ++a) {

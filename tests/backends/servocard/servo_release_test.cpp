@@ -186,7 +186,7 @@ TEST_F(ServoReleaseTest, QuittingHoldsEveryServoWhereItIs) {
             EXPECT_NE(at, 0) << a;
             // the servo moves on while the question and the target are on the line: at 9600 baud
             // (the ASCII controller here) about 50 ms, at 115200 about 2
-            EXPECT_NEAR(rig.emulator->target_qus(a), at, p == ServoProtocol::ssc32 ? 60 * 4 : 4 * 4) << a;
+            EXPECT_NEAR(rig.emulator->target_qus(a), at, rig.card.baud() < 115200 ? 60 * 4 : 4 * 4) << a;
         }
         EXPECT_LT(rig.emulator->target_qus(0), pulse_for(default_servo_map().axes[0], 255) - 200) << "stopped short";
         EXPECT_EQ(rig.emulator->target_qus(5), 0);

@@ -15,6 +15,10 @@
 
 namespace armpanel {
 
+// How far a feedback read through a protocol may lie from the value sent: within a unit where
+// its position answers count in steps (it reads the middle of one), exact where they are whole.
+inline int reading_slack(ServoProtocol p) { return servo_dialect(p).position_step_us ? 1 : 0; }
+
 // The target a controller holds after being sent this pulse: the ASCII protocol has whole microseconds.
 inline int held_target(ServoProtocol p, int pulse_qus) { return p == ServoProtocol::maestro ? pulse_qus : (pulse_qus + 2) / 4 * 4; }
 

@@ -127,6 +127,37 @@ TEST_F(ArmWindowDraw, AfterAResizeTheNewSurfaceShowsThePictureAtItsSize) {
     EXPECT_EQ(rows_unlike(twin.draw(), 0, h), 0);
 }
 
+// At twice the size each of the picture's pixels is a square of four in the window, over every
+// row: the enlarged rows go out a few at a time, and none is left out or put in the wrong place.
+TEST_F(ArmWindowDraw, AtTwiceTheSizeEveryPixelIsASquareOfFour) {
+    SimulatedCard card;
+    ArmWindow doubled(card, default_joint_table(), nullptr);
+    ASSERT_TRUE(doubled.open(WindowRect{0, 0, 0, 0}, 2)) << doubled.error();
+    doubled.tick(0, kDrawAnyTime);
+    ASSERT_FALSE(doubled.redrawing());
+    SDL_Surface* surface = SDL_GetWindowSurface(doubled.sdl_window());
+    ASSERT_NE(surface, nullptr) << SDL_GetError();
+    ASSERT_EQ(surface->format->format, SDL_PIXELFORMAT_RGB888);
+    SimulatedCard twin_card;
+    ArmViewModel twin(twin_card, default_joint_table());
+    twin.resize(surface->w / 2, surface->h / 2);
+    twin.advance(0);
+    const Canvas& whole = twin.draw();
+    ASSERT_EQ(whole.height * 2, surface->h);
+    int unlike_rows = 0;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const Uint8*>(surface->pixels) +
+                                                                std::ptrdiff_t{y} * surface->pitch);
+        for (int x = 0; x < whole.width * 2; ++x) {
+            if ((row[x] & 0xFFFFFFu) != whole.at(x / 2, y / 2)) {
+                ++unlike_rows;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(unlike_rows, 0);
+}
+
 TEST_F(ArmWindowDraw, ClosedHalfWayTheRedrawIsDropped) {
     window_->tick(0, kBandBudgetNs);
     ASSERT_TRUE(window_->redrawing());

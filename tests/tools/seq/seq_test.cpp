@@ -129,7 +129,8 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
         {"axis 0 speed 0 accel 1000\n", 1,
          "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.1 s\n"
          "F.men:18: the arm needs 2.0 s to reach line 2; the line holds 1.1 s\n"
-         "F.men: the run takes 5.2 s; the arm reaches the last line at 4.5 s\n", ""},
+         // line 3 is line 2's target: the arm goes on, slowing down, from its speed at 958 us/s
+         "F.men: the run takes 5.2 s; the arm reaches the last line at 4.1 s\n", ""},
         {"axis 9 speed 500\n", 1, "",
          "armpanel-seq: servo.txt:1: " + servo_setting_usage(*find_servo_setting("axis"), ServoProtocol::maestro) + "\n"},
     };
