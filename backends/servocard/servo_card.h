@@ -67,7 +67,8 @@ public:
     double seen_feedback(int axis) const override { return feedback_value(axis); }
     const char* teach_source() const override { return kServoTeachSource; }
     std::string released_text() const override { return releases_.text(); }
-    void engage() override { engage_asked_ = true; }
+    // The axes released now are engaged at the next tick (not those released after the asking).
+    void engage() override { engage_wanted_ = releases_.axes(); }
     bool released(int axis) const { return releases_.released(axis); }
 
 private:
@@ -138,6 +139,7 @@ private:
     // True when the register had errors.
     bool check_errors(std::int64_t now_us);
     bool check_error_register(std::int64_t now_us);
+    void check_errors_before_targets(std::int64_t now_us);
     // What the register's bits say: each error named once, the servos found; true with any.
     bool take_errors(int bits, std::int64_t now_us);
     void settle_suspects(std::int64_t now_us);
@@ -183,7 +185,7 @@ private:
     bool connecting_ = false;     // a servo with no pulse now is released, whatever was sent
     bool connected_once_ = false;
     std::string no_pulse_cause_;  // why a servo found with no pulse now has none
-    bool engage_asked_ = false;
+    std::vector<int> engage_wanted_;  // the released axes the user asked to engage
     bool checking_errors_ = false;
     std::map<std::pair<bool, int>, int> question_misses_;
     struct Suspect {
