@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "backends/servocard/version_probe.h"
 #include "motion/move_planner.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
 constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
+constexpr std::size_t kHoldBytesPerAxis = 12;  // "#31P2500S1000" at most; 4 on the binary protocol
 
 }  // namespace
 
@@ -36,6 +38,11 @@ ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& li
 }
 
 ServoCard::~ServoCard() = default;
+
+const char* ServoCard::teach_source() const {
+    const bool wired = std::any_of(std::begin(map_.teach), std::end(map_.teach), [](const TeachMap& t) { return t.wired; });
+    return wired ? kServoTeachSource : kServoTeachUnwired;
+}
 
 void ServoCard::work_out_answer_ms() {
     if (map_.answer_ms != kAnswerAuto) {
@@ -222,6 +229,16 @@ std::int64_t ServoCard::tick_due_us() const {
     return answering_ ? due : kNoTickDue;
 }
 
+// A target to a servo the controller has just switched off would jump it: the error register is
+// read before any targets go out, unless it was read at this very moment (what the check sends
+// itself is not asked again).
+void ServoCard::check_errors_before_targets(std::int64_t now_us) {
+    if (dialect_.error_names.empty() || checking_errors_ || now_us == errors_read_us_) return;
+    errors_at_us_ = now_us;
+    check_errors(now_us);
+    say_released();
+}
+
 void ServoCard::pace(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<std::uint8_t> bytes;
@@ -248,8 +265,16 @@ void ServoCard::pace(std::int64_t now_us) {
             tell_speed(plan.speeds[s.next_step].told);
     }
     if (!late.empty()) {
+        check_errors_before_targets(now_us);
+        if (!answering_) return;
+        // a servo found released meanwhile gets nothing
+        std::erase_if(late, [&](const ServoTarget& t) {
+            for (int a = 0; a < kAxes; ++a)
+                if (map_.axes[a].channel == t.channel) return releases_.released(a);
+            return false;
+        });
         const auto t = dialect_.encode_targets(late, 0);
-        bytes.insert(bytes.end(), t.begin(), t.end());
+        if (!late.empty()) bytes.insert(bytes.end(), t.begin(), t.end());
     }
     send(bytes, now_us);
 }
@@ -318,7 +343,7 @@ void ServoCard::tick(std::int64_t now_us) {
     if (!answering_ || group_pending()) return;
     pace(now_us);
     check_errors(now_us);
-    if (engage_asked_) engage_released(now_us);
+    if (!engage_wanted_.empty()) engage_released(now_us);
     watch_positions(now_us);
 }
 
@@ -332,6 +357,10 @@ void ServoCard::hold_still(std::int64_t now_us) {
         axes.push_back(a);
         questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
     }
+    // a servo on its way goes on while the question, the answer and the hold are on the line
+    // (some 70 ms at 9600 baud): it is held where its move will have taken it by then
+    const std::int64_t read_us = now_us + line_time_us(dialect_.encode_questions(questions).bytes.size() + axes.size(), baud_);
+    const std::int64_t hold_us = read_us + line_time_us(axes.size() * kHoldBytesPerAxis, baud_);
     const Exchange e = ask(std::move(questions), now_us);
     if (!answering_) return;
     std::vector<ServoTarget> holds;
@@ -345,7 +374,9 @@ void ServoCard::hold_still(std::int64_t now_us) {
             if (!s.on_controller || !s.known) continue;
             qus = static_cast<int>(std::lround(at_qus(a, now_us)));
         }
-        holds.push_back({map_.axes[a].channel, qus, 0});
+        if (s.on_controller && s.known) qus += static_cast<int>(std::lround(at_qus(a, hold_us) - at_qus(a, read_us)));
+        // the ASCII reading is good to its 10 us step: what is left is gone at the servo's limit
+        holds.push_back({map_.axes[a].channel, qus, dialect_.has_speed_commands ? 0 : map_.axes[a].speed_us_per_s});
         held.push_back(a);
     }
     if (holds.empty()) return;
@@ -365,8 +396,10 @@ void ServoCard::say_released() {
 }
 
 void ServoCard::engage_released(std::int64_t now_us) {
-    engage_asked_ = false;
-    const std::vector<int> axes = releases_.axes();
+    std::vector<int> axes;
+    for (int a : engage_wanted_)
+        if (releases_.released(a)) axes.push_back(a);
+    engage_wanted_.clear();
     if (axes.empty()) return;
     std::vector<ServoQuestion> questions;
     for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
@@ -400,7 +433,7 @@ void ServoCard::engage_released(std::int64_t now_us) {
         s.changed = true;
     }
     settle_suspects(now_us);
-    releases_.engage();
+    releases_.engage(axes);
     if (!jumping.empty())
         say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
             " no pulse, and the controller cannot know where a servo with no pulse is: " +
@@ -491,15 +524,8 @@ void ServoCard::flush(std::int64_t now_us) {
     say_released();
     if (!answering_) return;
     if (!group_pending()) return;
-    // a target to a servo the controller has just switched off would jump it: the error
-    // register is read before any group goes out, unless it was within a pulse frame (what the
-    // check sends itself is not asked again)
-    if (!dialect_.error_names.empty() && !checking_errors_ && now_us - errors_read_us_ >= kPulseFrameUs) {
-        errors_at_us_ = now_us;
-        check_errors(now_us);
-        say_released();
-        if (!answering_) return;
-    }
+    check_errors_before_targets(now_us);
+    if (!answering_) return;
     std::vector<int> group;
     for (int a = 0; a < kAxes; ++a) {
         if (!servos_[a].changed) continue;

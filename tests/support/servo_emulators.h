@@ -181,7 +181,11 @@ public:
     long receive(std::uint8_t* data, std::size_t n, unsigned wait_ms) override;
     void discard_input() override;
 
-    void unplug() { present_ = false; }
+    // A device unplugged is gone for good: the descriptor that had it stays dead, plugged in again or not.
+    void unplug() {
+        present_ = false;
+        open_ = false;
+    }
     void plug_in() { present_ = true; }
     void hold_answers(bool on);
     int opens() const { return opens_; }
