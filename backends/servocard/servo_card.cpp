@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "backends/servocard/version_probe.h"
 #include "motion/move_planner.h"
@@ -37,6 +38,11 @@ ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& li
 }
 
 ServoCard::~ServoCard() = default;
+
+const char* ServoCard::teach_source() const {
+    const bool wired = std::any_of(std::begin(map_.teach), std::end(map_.teach), [](const TeachMap& t) { return t.wired; });
+    return wired ? kServoTeachSource : kServoTeachUnwired;
+}
 
 void ServoCard::work_out_answer_ms() {
     if (map_.answer_ms != kAnswerAuto) {

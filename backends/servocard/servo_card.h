@@ -34,6 +34,7 @@ constexpr std::int64_t kErrorCheckPeriodUs = 900'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
+constexpr char kServoTeachUnwired[] = "Teaching device: none (servo.txt has no teach line)";
 
 class ServoCard final : public ArmCard, public ArmReadout {
 public:
@@ -66,7 +67,8 @@ public:
     // The targets as sent, the positions as the controller last reported them.
     std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
     double seen_feedback(int axis) const override { return feedback_value(axis); }
-    const char* teach_source() const override { return kServoTeachSource; }
+    // Names the inputs only when servo.txt wires one; unwired channels read the centre.
+    const char* teach_source() const override;
     std::string released_text() const override { return releases_.text(); }
     // The axes released now are engaged at the next tick (not those released after the asking).
     void engage() override { engage_wanted_ = releases_.axes(); }

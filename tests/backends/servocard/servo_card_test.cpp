@@ -564,5 +564,28 @@ TEST_F(ServoProgramTest, JogsAndTheTeachingDeviceDriveTheServos) {
     EXPECT_TRUE(rig.reports.empty());
 }
 
+// The arm window's line about the teaching device tells the truth: with no teach line in
+// servo.txt every channel reads the centre, and the caption must not promise inputs.
+TEST_F(ServoCardTest, TheTeachingDeviceCaptionSaysWhetherAnInputIsWired) {
+    struct Case {
+        const char* file;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"", kServoTeachUnwired},
+        {"teach 3 none\n", kServoTeachUnwired},
+        {"feedback 0 input 8\n", kServoTeachUnwired},  // a feedback input is not a teaching one
+        {"teach 0 input 10\n", kServoTeachSource},
+        {"teach 5 input 11\n", kServoTeachSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ServoMapRead map = parse_servo_map(c.file, ServoProtocol::maestro);
+        ASSERT_TRUE(map.ok()) << map.errors[0];
+        Rig rig(ServoProtocol::maestro, map.map, host_, false);
+        EXPECT_STREQ(rig.card.teach_source(), c.caption);
+    }
+}
+
 }  // namespace
 }  // namespace armpanel
