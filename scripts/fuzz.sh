@@ -28,6 +28,15 @@ if [ ${#names[@]} -eq 0 ]; then
 fi
 read -r -a cpus <<<"${FUZZ_CPUS:-}"
 
+# A misspelt name or a checking build not made yet is said before anything runs.
+for name in "${names[@]}"; do
+  [ -f fuzz/fuzz_"$name".cpp ] || { echo "scripts/fuzz.sh: no fuzz target $name (fuzz/fuzz_$name.cpp)" >&2; exit 2; }
+  [ -x build-check/fuzz_"$name" ] || {
+    echo "scripts/fuzz.sh: build-check/fuzz_$name is not built; ./test.sh builds it, or the checking build of docs/testing.md" >&2
+    exit 2
+  }
+done
+
 out=$PWD/fuzz-out
 mkdir -p "$out"
 scratch=$(mktemp -d)

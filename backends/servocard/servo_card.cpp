@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "backends/servocard/version_probe.h"
 #include "motion/move_planner.h"
@@ -13,6 +14,7 @@ namespace {
 
 constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
 constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
+constexpr std::size_t kHoldBytesPerAxis = 12;  // "#31P2500S1000" at most; 4 on the binary protocol
 
 }  // namespace
 
@@ -36,6 +38,11 @@ ServoCard::ServoCard(ServoProtocol protocol, const ServoMap& map, SerialLink& li
 }
 
 ServoCard::~ServoCard() = default;
+
+const char* ServoCard::teach_source() const {
+    const bool wired = std::any_of(std::begin(map_.teach), std::end(map_.teach), [](const TeachMap& t) { return t.wired; });
+    return wired ? kServoTeachSource : kServoTeachUnwired;
+}
 
 void ServoCard::work_out_answer_ms() {
     if (map_.answer_ms != kAnswerAuto) {
@@ -167,16 +174,24 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
     flush(now_us);
 }
 
-// Positions where the servo cannot be: a controller error may have sent it home (the register is
-// read at once); else each is a miss of its question.
+// Positions where the servo cannot be, and servos found with no pulse: a controller error may
+// have sent them home or off (the register is read at once, and names the cause); else each
+// position is a miss of its question, and each servo with no pulse is released as such.
 void ServoCard::settle_suspects(std::int64_t now_us) {
-    if (suspects_.empty()) return;
+    if (suspects_.empty() && pulse_lost_.empty()) return;
     const std::vector<Suspect> suspects = std::move(suspects_);
     suspects_.clear();
+    const std::vector<int> lost = std::move(pulse_lost_);
+    pulse_lost_.clear();
+    bool explained = false;
     if (!dialect_.error_names.empty() && !checking_errors_) {
         errors_at_us_ = now_us;
-        if (check_errors(now_us)) return;
+        explained = check_errors(now_us);
     }
+    // a pulse gone with no error to say why
+    for (int a : lost)
+        if (!servos_[a].known && releases_.release(a, "its pulse stopped")) just_released_.push_back(a);
+    if (explained) return;
     for (const Suspect& x : suspects) {
         say_once("unreachable", "the servo controller on " + name_ + " answered a pulse of " +
                                     std::to_string(x.qus / kQuartersPerUs) + " us for channel " + std::to_string(x.channel) +
@@ -222,6 +237,16 @@ std::int64_t ServoCard::tick_due_us() const {
     return answering_ ? due : kNoTickDue;
 }
 
+// A target to a servo the controller has just switched off would jump it: the error register is
+// read before any targets go out, unless it was read at this very moment (what the check sends
+// itself is not asked again).
+void ServoCard::check_errors_before_targets(std::int64_t now_us) {
+    if (dialect_.error_names.empty() || checking_errors_ || now_us == errors_read_us_) return;
+    errors_at_us_ = now_us;
+    check_errors(now_us);
+    say_released();
+}
+
 void ServoCard::pace(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<std::uint8_t> bytes;
@@ -248,8 +273,16 @@ void ServoCard::pace(std::int64_t now_us) {
             tell_speed(plan.speeds[s.next_step].told);
     }
     if (!late.empty()) {
+        check_errors_before_targets(now_us);
+        if (!answering_) return;
+        // a servo found released meanwhile gets nothing
+        std::erase_if(late, [&](const ServoTarget& t) {
+            for (int a = 0; a < kAxes; ++a)
+                if (map_.axes[a].channel == t.channel) return releases_.released(a);
+            return false;
+        });
         const auto t = dialect_.encode_targets(late, 0);
-        bytes.insert(bytes.end(), t.begin(), t.end());
+        if (!late.empty()) bytes.insert(bytes.end(), t.begin(), t.end());
     }
     send(bytes, now_us);
 }
@@ -297,9 +330,12 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         count_answer(question, true);
         s.known = false;
         s.check.forget();
-        if ((connecting_ || (s.on_controller && now_us - s.sent_us >= kPulseFrameUs)) &&
-            releases_.release(axis, no_pulse_cause_.empty() ? "its pulse stopped" : no_pulse_cause_))
-            just_released_.push_back(axis);
+        if (connecting_) {
+            if (releases_.release(axis, no_pulse_cause_)) just_released_.push_back(axis);
+        } else if (s.on_controller && now_us - s.sent_us >= kPulseFrameUs && !releases_.released(axis)) {
+            // released once the error register has had its say on why (settle_suspects)
+            pulse_lost_.push_back(axis);
+        }
         return false;
     case ServoReading::Kind::impossible:
         count_answer(question, false);
@@ -318,7 +354,7 @@ void ServoCard::tick(std::int64_t now_us) {
     if (!answering_ || group_pending()) return;
     pace(now_us);
     check_errors(now_us);
-    if (engage_asked_) engage_released(now_us);
+    if (!engage_wanted_.empty()) engage_released(now_us);
     watch_positions(now_us);
 }
 
@@ -332,6 +368,10 @@ void ServoCard::hold_still(std::int64_t now_us) {
         axes.push_back(a);
         questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
     }
+    // a servo on its way goes on while the question, the answer and the hold are on the line
+    // (some 70 ms at 9600 baud): it is held where its move will have taken it by then
+    const std::int64_t read_us = now_us + line_time_us(dialect_.encode_questions(questions).bytes.size() + axes.size(), baud_);
+    const std::int64_t hold_us = read_us + line_time_us(axes.size() * kHoldBytesPerAxis, baud_);
     const Exchange e = ask(std::move(questions), now_us);
     if (!answering_) return;
     std::vector<ServoTarget> holds;
@@ -345,7 +385,9 @@ void ServoCard::hold_still(std::int64_t now_us) {
             if (!s.on_controller || !s.known) continue;
             qus = static_cast<int>(std::lround(at_qus(a, now_us)));
         }
-        holds.push_back({map_.axes[a].channel, qus, 0});
+        if (s.on_controller && s.known) qus += static_cast<int>(std::lround(at_qus(a, hold_us) - at_qus(a, read_us)));
+        // the ASCII reading is good to its 10 us step: what is left is gone at the servo's limit
+        holds.push_back({map_.axes[a].channel, qus, dialect_.has_speed_commands ? 0 : map_.axes[a].speed_us_per_s});
         held.push_back(a);
     }
     if (holds.empty()) return;
@@ -365,8 +407,10 @@ void ServoCard::say_released() {
 }
 
 void ServoCard::engage_released(std::int64_t now_us) {
-    engage_asked_ = false;
-    const std::vector<int> axes = releases_.axes();
+    std::vector<int> axes;
+    for (int a : engage_wanted_)
+        if (releases_.released(a)) axes.push_back(a);
+    engage_wanted_.clear();
     if (axes.empty()) return;
     std::vector<ServoQuestion> questions;
     for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
@@ -400,7 +444,7 @@ void ServoCard::engage_released(std::int64_t now_us) {
         s.changed = true;
     }
     settle_suspects(now_us);
-    releases_.engage();
+    releases_.engage(axes);
     if (!jumping.empty())
         say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
             " no pulse, and the controller cannot know where a servo with no pulse is: " +
@@ -491,15 +535,8 @@ void ServoCard::flush(std::int64_t now_us) {
     say_released();
     if (!answering_) return;
     if (!group_pending()) return;
-    // a target to a servo the controller has just switched off would jump it: the error
-    // register is read before any group goes out, unless it was within a pulse frame (what the
-    // check sends itself is not asked again)
-    if (!dialect_.error_names.empty() && !checking_errors_ && now_us - errors_read_us_ >= kPulseFrameUs) {
-        errors_at_us_ = now_us;
-        check_errors(now_us);
-        say_released();
-        if (!answering_) return;
-    }
+    check_errors_before_targets(now_us);
+    if (!answering_) return;
     std::vector<int> group;
     for (int a = 0; a < kAxes; ++a) {
         if (!servos_[a].changed) continue;

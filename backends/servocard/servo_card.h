@@ -29,10 +29,12 @@
 namespace armpanel {
 
 constexpr std::int64_t kReopenPeriodUs = 1'000'000;
-constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
+// Under a second, so that an error is named within one with the host's idle wake-ups (55 ms).
+constexpr std::int64_t kErrorCheckPeriodUs = 900'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
+constexpr char kServoTeachUnwired[] = "Teaching device: none (servo.txt has no teach line)";
 
 class ServoCard final : public ArmCard, public ArmReadout {
 public:
@@ -65,9 +67,11 @@ public:
     // The targets as sent, the positions as the controller last reported them.
     std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
     double seen_feedback(int axis) const override { return feedback_value(axis); }
-    const char* teach_source() const override { return kServoTeachSource; }
+    // Names the inputs only when servo.txt wires one; unwired channels read the centre.
+    const char* teach_source() const override;
     std::string released_text() const override { return releases_.text(); }
-    void engage() override { engage_asked_ = true; }
+    // The axes released now are engaged at the next tick (not those released after the asking).
+    void engage() override { engage_wanted_ = releases_.axes(); }
     bool released(int axis) const { return releases_.released(axis); }
 
 private:
@@ -138,6 +142,7 @@ private:
     // True when the register had errors.
     bool check_errors(std::int64_t now_us);
     bool check_error_register(std::int64_t now_us);
+    void check_errors_before_targets(std::int64_t now_us);
     // What the register's bits say: each error named once, the servos found; true with any.
     bool take_errors(int bits, std::int64_t now_us);
     void settle_suspects(std::int64_t now_us);
@@ -183,13 +188,14 @@ private:
     bool connecting_ = false;     // a servo with no pulse now is released, whatever was sent
     bool connected_once_ = false;
     std::string no_pulse_cause_;  // why a servo found with no pulse now has none
-    bool engage_asked_ = false;
+    std::vector<int> engage_wanted_;  // the released axes the user asked to engage
     bool checking_errors_ = false;
     std::map<std::pair<bool, int>, int> question_misses_;
     struct Suspect {
         int channel, qus;
     };
-    std::vector<Suspect> suspects_;  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
+    std::vector<Suspect> suspects_;
+    std::vector<int> pulse_lost_;  // axes of this exchange found with no pulse, to be released  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
 };
 
 }  // namespace armpanel

@@ -46,13 +46,11 @@ std::string ServoReleases::text() const {
     return out;
 }
 
-std::vector<int> ServoReleases::engage() {
-    const std::vector<int> was = axes();
-    for (int a = 0; a < kAxes; ++a) {
+void ServoReleases::engage(const std::vector<int>& axes) {
+    for (int a : axes) {
         released_[a] = false;
         cause_[a].clear();
     }
-    return was;
 }
 
 }  // namespace armpanel

@@ -22,8 +22,8 @@ public:
     // The released axes and their causes, as the arm window shows them ("" when none).
     std::string text() const;
     const std::string& text_of(int axis) const { return cause_[axis]; }
-    // Every release ends; the axes that were released.
-    std::vector<int> engage();
+    // The releases of these axes end.
+    void engage(const std::vector<int>& axes);
 
 private:
     bool released_[kAxes] = {};

@@ -19,7 +19,7 @@ struct _SDL_GameController;
 namespace armpanel {
 
 // The caption says how the window comes back once closed (a key the window host takes for itself).
-constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm (closed, it comes back with Ctrl+F12)";
+constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm (Ctrl+F12 in the panel reopens it)";
 constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
 // A drag follows its motion events, and asks the X server where the pointer and its button are

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kKills = 300;
+constexpr int kTimedRuns = 5;  // runs timed before the kills
 
 std::string slurp(const std::string& name) {
     std::ifstream f(name, std::ios::binary);
@@ -73,10 +75,16 @@ class ToolKilled : public TempDirTest {
 protected:
     // Kills runs of `a` and `b` in turn at random moments; `out` must be whole after each.
     void kill_loop(const std::vector<std::string>& a, const std::vector<std::string>& b, const std::string& out) {
-        const auto begun = std::chrono::steady_clock::now();
-        ASSERT_EQ(finish(start(a)), 0);
-        // kills spread over a run's whole length, from its start to a little past its end
-        const auto run_us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
+        // kills spread over a run's whole length, from its start to a little past its end: the
+        // length is the quickest of a few runs, so a slow first run on a busy machine does not
+        // put most kills after the runs have ended
+        long run_us = 0;
+        for (int run = 0; run < kTimedRuns; ++run) {
+            const auto begun = std::chrono::steady_clock::now();
+            ASSERT_EQ(finish(start(a)), 0);
+            const long us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - begun).count();
+            run_us = run == 0 ? us : std::min(run_us, us);
+        }
         const unsigned spread_us = static_cast<unsigned>(run_us * 5 / 4) + 1;
         const std::string whole_a = slurp(out);
         ASSERT_EQ(finish(start(b)), 0);

@@ -60,11 +60,10 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
     const Step steps[] = {
         {"connect", m_connect, cat({Bytes(5, kGarbledByte), Bytes(5, kGarbledByte), text("\x1bVER\r"),
                                     text("QP0QP1QP2QP3QP4QP5\r")})},
-        {"first pose", cat({target(0, 6008), target(1, 6008), target(2, 6008), target(3, 6008), target(4, 6008), target(5, 6008)}),
+        // the error register is read before every group of targets on the binary protocol
+        {"first pose", cat({{0xA1}, target(0, 6008), target(1, 6008), target(2, 6008), target(3, 6008), target(4, 6008), target(5, 6008)}),
          text("#0P1502S1000#1P1502S1000#2P1502S1000#3P1502S1000#4P1502S1000#5P1502S1000T3\r")},
         {"idle", positions(), text("QP0QP1QP2QP3QP4QP5\r")},
-        // the error register is read before every group of targets on the binary protocol (but
-        // one that follows the connect's own reading at once)
         {"one jog", cat({{0xA1}, target(2, 6086)}), text("#2P1522S1000T20\r")},
         // 498 us for axis 0 sets the pace: 251 us in 0.498 s is 504 us/s (20 units), 282 us 567 (23)
         {"playback line", cat({{0xA1}, speed(1, 20), speed(3, 23), target(0, 8000), target(1, 5004), target(3, 7137)}),
@@ -563,6 +562,29 @@ TEST_F(ServoProgramTest, JogsAndTheTeachingDeviceDriveTheServos) {
     EXPECT_EQ(rig.maestro().target_qus(1), pulse_for(m.map.axes[1], 255));
     EXPECT_EQ(rig.maestro().target_qus(2), pulse_for(m.map.axes[2], 128));
     EXPECT_TRUE(rig.reports.empty());
+}
+
+// The arm window's line about the teaching device tells the truth: with no teach line in
+// servo.txt every channel reads the centre, and the caption must not promise inputs.
+TEST_F(ServoCardTest, TheTeachingDeviceCaptionSaysWhetherAnInputIsWired) {
+    struct Case {
+        const char* file;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"", kServoTeachUnwired},
+        {"teach 3 none\n", kServoTeachUnwired},
+        {"feedback 0 input 8\n", kServoTeachUnwired},  // a feedback input is not a teaching one
+        {"teach 0 input 10\n", kServoTeachSource},
+        {"teach 5 input 11\n", kServoTeachSource},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const ServoMapRead map = parse_servo_map(c.file, ServoProtocol::maestro);
+        ASSERT_TRUE(map.ok()) << map.errors[0];
+        Rig rig(ServoProtocol::maestro, map.map, host_, false);
+        EXPECT_STREQ(rig.card.teach_source(), c.caption);
+    }
 }
 
 }  // namespace

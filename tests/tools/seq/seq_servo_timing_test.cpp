@@ -21,7 +21,7 @@
 namespace armpanel {
 namespace {
 
-const char* name_of(ServoProtocol p) { return p == ServoProtocol::maestro ? "binary" : "ascii"; }
+std::string name_of(ServoProtocol p) { return std::string(servo_dialect(p).name); }
 
 // An emulated controller with every servo driven from power-on at `stand`, and the card over it.
 struct Arm {
@@ -106,7 +106,7 @@ TEST_F(ServoTiming, MoveMsHoldsOnTheCardInThePreviewAndInTheCheck) {
     const pos from{{128, 128, 128, 128, 128, 128}, 0}, to{{148, 128, 128, 128, 128, 128}, 3};  // 78 us
     for (ServoProtocol p : kAllServoProtocols) {
         SCOPED_TRACE(name_of(p));
-        const ServoMapRead map = parse_servo_map(std::string(p == ServoProtocol::ssc32 ? "baud 115200\n" : "") + file, p);
+        const ServoMapRead map = parse_servo_map(std::string(servo_dialect(p).bauds.empty() ? "" : "baud 115200\n") + file, p);  // no rate to look for
         ASSERT_TRUE(map.ok());
         Arm arm(p, map.map, from, [this] { return now_us(); });
         ASSERT_TRUE(arm.started);
