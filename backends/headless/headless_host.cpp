@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "backends/headless/arm_shot.h"
+#include "backends/servocard/servo_map.h"
+#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/keyboard.h"
@@ -47,6 +49,7 @@ void HeadlessHost::poll(Poll what) {
 void HeadlessHost::end_program(int code) { throw ProgramExited{code}; }
 
 void HeadlessHost::follow_arm() {
+    if (calibration_) calibration_->advance(now_);
     if (!arm_view_ || now_ - arm_view_at_us_ < kArmViewStepUs) return;
     arm_view_at_us_ = now_;
     arm_view_->advance(now_);
@@ -146,6 +149,9 @@ void HeadlessHost::start(const ScriptStep& s) {
     case StepKind::pad:
         pad(s, s.pad_raw);
         break;
+    case StepKind::calibrate:
+        calibrate(s);
+        break;
     case StepKind::tip: {
         if (!arm_view_) break;
         TipGoal goal = arm_view_->teach().tip();
@@ -163,6 +169,33 @@ void HeadlessHost::start(const ScriptStep& s) {
         break;
     }
     }
+}
+
+// A calibrate line: the mode taken up at the first, over the pulses servo.txt gives the card.
+void HeadlessHost::calibrate(const ScriptStep& s) {
+    if (!card_) return;
+    if (!calibration_) {
+        const ServoMapRead read = read_servo_map_any(kServoMapFile);
+        PulseRange ranges[kCardAxes];
+        for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(read.map.axes[a].low_us), double(read.map.axes[a].high_us)};
+        calibration_ = std::make_unique<CalibrationMode>(*card_, ranges);
+    }
+    CalibrationMode& mode = *calibration_;
+    card_->advance(now_);
+    mode.advance(now_);
+    std::string why;
+    bool done = true;
+    switch (s.calibrate) {
+    case CalibrateAction::joint: done = mode.choose(static_cast<int>(s.amount), now_, why); break;
+    case CalibrateAction::pulse: mode.move_to(s.amount, now_); break;
+    case CalibrateAction::nudge: mode.nudge(s.amount, now_); break;
+    case CalibrateAction::mark: done = mode.mark(s.mark, why); break;
+    case CalibrateAction::angle: done = mode.set_second_angle(s.amount, why); break;
+    case CalibrateAction::accept: done = mode.accept(why); break;
+    case CalibrateAction::save: done = mode.save(kServoMapFile, kArmFileName, why); break;
+    case CalibrateAction::leave: mode.leave(); break;
+    }
+    if (!done) std::fprintf(stderr, "line %d: calibrate: %s\n", s.line, escaped(why).c_str());
 }
 
 void HeadlessHost::pad(const ScriptStep& s, int raw) {
@@ -194,6 +227,9 @@ bool HeadlessHost::finished(const ScriptStep& s) {
                                          now_ - since_ >= kMouseReadTimeoutUs);
     case StepKind::wait:
         return now_ - since_ >= s.us;
+    case StepKind::calibrate:  // a pulse line waits for the servo to get there
+        return !calibration_ || s.calibrate != CalibrateAction::pulse ||
+               calibration_->pulse_us() == calibration_->target_us();
     case StepKind::pad:
         if (now_ - since_ < s.us) return false;
         pad(s, 0);  // let go

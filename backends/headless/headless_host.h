@@ -5,9 +5,11 @@
 // with an arm view attached, it moves the teaching device and the view on (teach, pad, armshot).
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "armview/arm_view_model.h"
+#include "armview/calibration_mode.h"
 #include "backends/headless/headless_timing.h"
 #include "backends/headless/script.h"
 #include "backends/simcard/simulated_card.h"
@@ -46,11 +48,13 @@ private:
     void play();
     void follow_arm();
     void pad(const ScriptStep& s, int raw);
+    void calibrate(const ScriptStep& s);
     void start(const ScriptStep& s);
     bool finished(const ScriptStep& s);
 
     SimulatedCard* card_;
     ArmViewModel* arm_view_ = nullptr;
+    std::unique_ptr<CalibrationMode> calibration_;  // from the first calibrate line on
     std::int64_t arm_view_at_us_ = -kArmViewStepUs;
     std::int64_t now_ = 0;
     std::int64_t mouse_reads_ = 0;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <optional>
 
+#include "backends/servocard/servo_map.h"
 #include "platform/line_file.h"
 #include "platform/pc_keys.h"
 
@@ -297,6 +298,51 @@ std::string parse_mount(ScriptLine& l) {
     return "";
 }
 
+std::string parse_calibrate(ScriptLine& l) {
+    const auto& w = l.w();
+    struct Word {
+        const char* name;
+        CalibrateAction action;
+        double lo, hi;  // its number's range; lo > hi: it takes none
+    };
+    static constexpr Word kWords[] = {
+        {"joint", CalibrateAction::joint, 0, kAxes - 1},
+        {"pulse", CalibrateAction::pulse, kPulseMinUs, kPulseMaxUs},
+        {"nudge", CalibrateAction::nudge, -kPulseMaxUs, kPulseMaxUs},
+        {"mark", CalibrateAction::mark, 1, 0},
+        {"angle", CalibrateAction::angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
+        {"accept", CalibrateAction::accept, 1, 0},
+        {"save", CalibrateAction::save, 1, 0},
+        {"leave", CalibrateAction::leave, 1, 0},
+    };
+    static constexpr const char* kMarks[] = {"straight", "second", "end1", "end2"};
+    if (w.size() < 2) return l.usage();
+    for (const Word& word : kWords) {
+        if (w[1] != word.name) continue;
+        ScriptStep step{};
+        step.calibrate = word.action;
+        if (word.action == CalibrateAction::mark) {
+            if (w.size() != 3) return l.usage();
+            const auto* m = std::find(std::begin(kMarks), std::end(kMarks), w[2]);
+            if (m == std::end(kMarks)) return l.usage();
+            step.mark = static_cast<CalibrationMark>(m - std::begin(kMarks));
+        } else if (word.lo <= word.hi) {
+            std::optional<double> v;
+            if (w.size() != 3 || !(v = number(w[2], word.lo, word.hi))) return l.usage();
+            if (word.action == CalibrateAction::joint && *v != std::floor(*v)) return l.usage();
+            step.amount = *v;
+        } else if (w.size() != 2) {
+            return l.usage();
+        }
+        ScriptStep& s = l.add(StepKind::calibrate);
+        s.calibrate = step.calibrate;
+        s.amount = step.amount;
+        s.mark = step.mark;
+        return "";
+    }
+    return l.usage();
+}
+
 std::string range(int lo, int hi) { return std::to_string(lo) + ".." + std::to_string(hi); }
 std::string axis_range() { return range(kAxisMin, kAxisMax); }
 
@@ -344,6 +390,13 @@ constexpr ScriptCommand kScriptCommands[] = {
      "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has, "
      "let go where it cannot be kept), as a drag of the tip would",
      parse_tip},
+    {"calibrate", "joint AXIS|pulse US|nudge US|mark straight|second|end1|end2|angle DEG|accept|save|leave",
+     [] { return "axes " + range(0, kAxes - 1) + ", us " + range(kPulseMinUs, kPulseMaxUs); },
+     "the arm window's calibration mode: takes up a joint (its servo slowly to the middle of its travel), moves "
+     "its servo slowly to a pulse (the line waits until it is there) or by a nudge, marks the pulse it has as "
+     "straight, the second angle or an end, sets the second angle, accepts the joint's marks, saves servo.txt "
+     "and arm.txt together, or leaves without writing",
+     parse_calibrate},
 };
 
 // Parses one line holding a word; returns an error text or "".

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "armview/calibration_mode.h"
 #include "armview/teach_device.h"
 #include "backends/simcard/simulated_card.h"
 
@@ -22,7 +23,10 @@ constexpr int kScriptMaxNoise = kAxisMax;            // widest jitter a fault li
 constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
 constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip line may name, either way
 
-enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip, mount };
+enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip, mount, calibrate };
+
+// What a calibrate line does in the arm window's calibration mode.
+enum class CalibrateAction { joint, pulse, nudge, mark, angle, accept, save, leave };
 
 struct ScriptStep {
     StepKind kind;
@@ -47,6 +51,9 @@ struct ScriptStep {
     int noise = 0;
     int mount_axis = 0;        // mount: the axis...
     TrueMount mount;           //   ...and how its servo truly stands
+    CalibrateAction calibrate = CalibrateAction::leave;  // calibrate: what...
+    double amount = 0;         //   ...with the axis, pulse, nudge or angle...
+    CalibrationMark mark = CalibrationMark::straight;  // ...or the mark
 };
 
 struct ScriptParse {

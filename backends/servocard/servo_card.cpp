@@ -174,16 +174,24 @@ void ServoCard::ask_register(Register r, std::int64_t now_us) {
     flush(now_us);
 }
 
-// Positions where the servo cannot be: a controller error may have sent it home (the register is
-// read at once); else each is a miss of its question.
+// Positions where the servo cannot be, and servos found with no pulse: a controller error may
+// have sent them home or off (the register is read at once, and names the cause); else each
+// position is a miss of its question, and each servo with no pulse is released as such.
 void ServoCard::settle_suspects(std::int64_t now_us) {
-    if (suspects_.empty()) return;
+    if (suspects_.empty() && pulse_lost_.empty()) return;
     const std::vector<Suspect> suspects = std::move(suspects_);
     suspects_.clear();
+    const std::vector<int> lost = std::move(pulse_lost_);
+    pulse_lost_.clear();
+    bool explained = false;
     if (!dialect_.error_names.empty() && !checking_errors_) {
         errors_at_us_ = now_us;
-        if (check_errors(now_us)) return;
+        explained = check_errors(now_us);
     }
+    // a pulse gone with no error to say why
+    for (int a : lost)
+        if (!servos_[a].known && releases_.release(a, "its pulse stopped")) just_released_.push_back(a);
+    if (explained) return;
     for (const Suspect& x : suspects) {
         say_once("unreachable", "the servo controller on " + name_ + " answered a pulse of " +
                                     std::to_string(x.qus / kQuartersPerUs) + " us for channel " + std::to_string(x.channel) +
@@ -322,9 +330,12 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         count_answer(question, true);
         s.known = false;
         s.check.forget();
-        if ((connecting_ || (s.on_controller && now_us - s.sent_us >= kPulseFrameUs)) &&
-            releases_.release(axis, no_pulse_cause_.empty() ? "its pulse stopped" : no_pulse_cause_))
-            just_released_.push_back(axis);
+        if (connecting_) {
+            if (releases_.release(axis, no_pulse_cause_)) just_released_.push_back(axis);
+        } else if (s.on_controller && now_us - s.sent_us >= kPulseFrameUs && !releases_.released(axis)) {
+            // released once the error register has had its say on why (settle_suspects)
+            pulse_lost_.push_back(axis);
+        }
         return false;
     case ServoReading::Kind::impossible:
         count_answer(question, false);

@@ -29,7 +29,8 @@
 namespace armpanel {
 
 constexpr std::int64_t kReopenPeriodUs = 1'000'000;
-constexpr std::int64_t kErrorCheckPeriodUs = 1'000'000;
+// Under a second, so that an error is named within one with the host's idle wake-ups (55 ms).
+constexpr std::int64_t kErrorCheckPeriodUs = 900'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
@@ -193,7 +194,8 @@ private:
     struct Suspect {
         int channel, qus;
     };
-    std::vector<Suspect> suspects_;  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
+    std::vector<Suspect> suspects_;
+    std::vector<int> pulse_lost_;  // axes of this exchange found with no pulse, to be released  // position answers of this exchange where the servo cannot be  // (a position?, channel or input): misses in a row
 };
 
 }  // namespace armpanel

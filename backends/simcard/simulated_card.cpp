@@ -19,6 +19,7 @@ SimulatedCard::SimulatedCard(CardOptions options)
         position_[i] = kAxisCentre;
         move_from_[i] = kAxisCentre;
         simulator_[i] = kAxisCentre;
+        program_[i] = kAxisCentre;
     }
 }
 
@@ -79,6 +80,26 @@ void SimulatedCard::restart_moves() {
 }
 
 void SimulatedCard::write_command(int axis, std::uint8_t value, std::int64_t) {
+    const bool news = value != program_[axis];
+    program_[axis] = value;
+    if (!held_[axis] && !(parked_[axis] && !news)) {
+        parked_[axis] = false;
+        set_output(axis, value);
+    }
+    if (limited_ && axis == kCardAxes - 1) pace_group();
+}
+
+void SimulatedCard::hold_axis(int axis, std::optional<std::uint8_t> value) {
+    held_[axis] = value;
+    if (!value) {
+        parked_[axis] = true;
+        return;
+    }
+    set_output(axis, *value);
+    in_group_[axis] = false;  // at its own pace, not with the program's pass
+}
+
+void SimulatedCard::set_output(int axis, std::uint8_t value) {
     if (instant_ && fault_ != CardFault::frozen) position_[axis] = value;
     // the same output again goes on with the move under way (its ramp is not started again)
     if (instant_ || value != outputs_[axis]) {
@@ -86,7 +107,6 @@ void SimulatedCard::write_command(int axis, std::uint8_t value, std::int64_t) {
         in_group_[axis] = limited_;
     }
     outputs_[axis] = value;
-    if (limited_ && axis == kCardAxes - 1) pace_group();
 }
 
 std::uint8_t SimulatedCard::feedback(int axis) const {

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "armio/arm_card.h"
@@ -71,6 +72,10 @@ public:
     void set_move_ms(int ms);
     // The servo of one axis mounted otherwise than the files say (the default: as they say).
     void set_true_mount(int axis, const TrueMount& mount);
+    // An axis held at a value beside the program (a calibration moving its servo): the program's
+    // writes to it are set aside. Let go (nullopt), the servo stays where it was held until the
+    // program commands that axis something new.
+    void hold_axis(int axis, std::optional<std::uint8_t> value);
     // Where the axis's servo truly stands, in the files' axis units (0..255, fractions kept).
     double true_position(int axis) const;
 
@@ -93,6 +98,7 @@ private:
     void reached(std::int64_t now_us) override { advance(now_us); }
     // Each axis's move starts again from where it is at the last time reached.
     void restart_moves();
+    void set_output(int axis, std::uint8_t value);
     void restart_move(int axis);
     // An axis's limits: its own under the card's speed.
     MotionLimits move_limits(int axis) const;
@@ -104,6 +110,9 @@ private:
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
     MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
     TrueMount mounts_[kCardAxes];
+    std::optional<std::uint8_t> held_[kCardAxes];  // held beside the program
+    bool parked_[kCardAxes] = {};        // let go, kept until the program says something new
+    std::uint8_t program_[kCardAxes];    // what the program last wrote to each axis
     bool limited_ = false;               // some axis has a limit, or moves a least time: passes are paced
     int move_ms_ = 0;
     bool in_group_[kCardAxes] = {};      // its move began in the pass under way

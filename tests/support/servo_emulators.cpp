@@ -94,7 +94,13 @@ std::vector<std::uint8_t> ControllerEmulator::take(const std::uint8_t* data, std
     if (out.empty()) return out;
     if (fault_) fault_(question_, out);
     question_.clear();
+    answered_count_ += out.size();
     return out;
+}
+
+std::size_t ControllerEmulator::answered_count() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return answered_count_;
 }
 
 void ControllerEmulator::set_answer_fault(AnswerFault fault) {

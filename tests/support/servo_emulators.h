@@ -55,8 +55,9 @@ public:
     int target_qus(int channel);
     // When the channel's pulse last reached its target (-1 while on the way).
     std::int64_t reached_us(int channel);
-    // Every byte taken while answering, in order.
+    // Every byte taken while answering, in order, and how many bytes it has answered.
     std::vector<std::uint8_t> received();
+    std::size_t answered_count();
     void clear_received();
     // The rate the controller listens at, and whether it takes any (a USB command port).
     int baud();
@@ -92,6 +93,7 @@ protected:
     int answer_delay_us_ = kEmulatorAnswerDelayUs;
     std::vector<std::uint8_t> received_;
     std::vector<std::uint8_t> question_;  // taken since the last answer
+    std::size_t answered_count_ = 0;
     AnswerFault fault_;
 };
 

@@ -38,6 +38,12 @@ std::string describe(const ScriptStep& s) {
         std::snprintf(buf, sizeof buf, "mount %d %g %g", s.mount_axis, s.mount.offset, s.mount.scale);
         return buf;
     }
+    case StepKind::calibrate: {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "calibrate %d %g %d", static_cast<int>(s.calibrate), s.amount,
+                      static_cast<int>(s.mark));
+        return buf;
+    }
     case StepKind::tip: {
         char buf[96];
         std::snprintf(buf, sizeof buf, "tip %g %g %g %s", s.tip.x, s.tip.y, s.tip.z,
@@ -90,6 +96,10 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
                                                            "pad button 1 32767 1000000", "pad button 2 32767 0"}},
         {"pad back 1 0", {"pad button 3 32767 0"}},
         {"tip 200 -40.5 150\ntip 0 0 0 -90", {"tip 200 -40.5 150 -", "tip 0 0 0 -90"}},
+        {"calibrate joint 2\ncalibrate pulse 1512.5\ncalibrate nudge -10\ncalibrate mark end2\ncalibrate angle -45\n"
+         "calibrate accept\ncalibrate save\ncalibrate leave",
+         {"calibrate 0 2 0", "calibrate 1 1512.5 0", "calibrate 2 -10 0", "calibrate 3 0 3", "calibrate 4 -45 0",
+          "calibrate 5 0 0", "calibrate 6 0 0", "calibrate 7 0 0"}},
         {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
         // a comment after a command, and words apart at any white space
         {"wait 0.2  # settle", {"wait 200000"}},
@@ -159,6 +169,15 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         {"tip 200 x 150", 1},
         {"tip 200 0 150 181", 1},
         {"tip 1e9 0 0", 1},
+        {"calibrate", 1},
+        {"calibrate joint 6", 1},
+        {"calibrate joint 1.5", 1},
+        {"calibrate pulse 3000", 1},
+        {"calibrate mark middle", 1},
+        {"calibrate mark", 1},
+        {"calibrate angle 200", 1},
+        {"calibrate save now", 1},
+        {"calibrate spin", 1},
     };
     for (const Case& c : cases) {
         ScriptParse p = parse_script(c.text);

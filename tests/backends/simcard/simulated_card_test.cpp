@@ -41,6 +41,27 @@ TEST(SimulatedCard, SelectCodeChoosesSimulatorByLowNibbleAndFeedbackByHighNibble
     }
 }
 
+// A servo held beside the program (a calibration) ignores the program's writes; let go, it
+// stays until the program commands that axis something new.
+TEST(SimulatedCard, AHeldAxisIsTheUsersUntilTheProgramSaysSomethingNew) {
+    SimulatedCard card;
+    card.set_instant();
+    card.write(kCardSegment, kCardOutputs + 1, 100, 0);
+    card.hold_axis(1, 170);
+    EXPECT_EQ(card.output(1), 170);
+    card.write(kCardSegment, kCardOutputs + 1, 100, 1000);  // the program's pass, unchanged
+    card.write(kCardSegment, kCardOutputs + 1, 90, 2000);   // and changed: set aside while held
+    card.write(kCardSegment, kCardOutputs + 2, 40, 2000);   // the other axes go on as ever
+    EXPECT_EQ(card.output(1), 170);
+    EXPECT_EQ(card.output(2), 40);
+    card.hold_axis(1, std::nullopt);
+    card.write(kCardSegment, kCardOutputs + 1, 90, 3000);  // what it said while held: no move
+    EXPECT_EQ(card.output(1), 170);
+    EXPECT_EQ(card.feedback(1), 170);
+    card.write(kCardSegment, kCardOutputs + 1, 95, 4000);  // a new command takes it
+    EXPECT_EQ(card.output(1), 95);
+}
+
 TEST(SimulatedCard, ArmMovesTowardTheOutputAtItsSpeed) {
     struct Case {
         double speed;

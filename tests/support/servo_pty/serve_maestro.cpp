@@ -8,6 +8,7 @@
 //   answer off|on    answers nothing / answers again
 //   bad_answer       the next position answer is all ones
 //   report           prints "CH TARGET_US POSITION_US" for channels 0-5 on one line
+//   bytes            prints the bytes taken and the bytes answered so far
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
                 *once = false;
                 for (std::uint8_t& b : a) b = 0xFF;
             });
+        } else if (command == "bytes") {
+            std::printf("%zu %zu\n", controller->received().size(), controller->answered_count());
+            std::fflush(stdout);
         } else if (command == "report") {
             const std::int64_t now = PtyController::now_us();
             for (int ch = 0; ch < 6; ++ch)
