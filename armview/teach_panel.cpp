@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/font.h"
 
@@ -65,17 +66,66 @@ int TeachPanelLayout::value_at(int channel, int x) const {
 
 namespace {
 
-// The released axes, a cause a row, and the one button that engages them again.
-void draw_released(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
-    int y = layout.top + kPanelMargin + 2 * kSliderPitch;
-    draw_text(c, kPanelMargin, y, "Released, sent no target until engaged (Ctrl+E):", kWarning);
-    for (std::size_t from = 0; from < look.released.size();) {
-        const std::size_t end = std::min(look.released.find("; ", from), look.released.size());
-        y += kSliderPitch;
-        draw_text(c, kPanelMargin, y, look.released.substr(from, end - from).c_str(), kWarning);
-        from = end + 2;
+// Text cut at spaces into lines of at most `chars` characters (a longer word is cut where it must).
+void wrap_into(const std::string& text, std::size_t chars, std::vector<std::string>& lines) {
+    chars = std::max<std::size_t>(chars, 1);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.size();
+        if (end - from > chars) {
+            const std::size_t space = text.rfind(' ', from + chars);
+            end = space != std::string::npos && space > from ? space : from + chars;
+        }
+        lines.push_back(text.substr(from, end - from));
+        from = end;
+        while (from < text.size() && text[from] == ' ') ++from;
     }
+}
+
+// Where the sliders would be: the line naming the teaching device, and while the card holds axes
+// released, which and why, a cause a line, and the one button that engages them again. A narrow
+// window wraps the lines and brings them closer, so that all of them show beside the button and
+// inside the panel.
+void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
     const Rect b = layout.centre_button();
+    const int y0 = layout.top + kPanelMargin + kSliderPitch;
+    const std::size_t beside = static_cast<std::size_t>(std::max(b.x - 2 * kPanelMargin, 0) / kGlyphSize);
+    const std::size_t whole = static_cast<std::size_t>(std::max(c.width - 2 * kPanelMargin, 0) / kGlyphSize);
+    struct Line {
+        std::string text;
+        std::uint32_t colour;
+    };
+    std::vector<Line> lines;
+    auto add = [&](const std::string& text, std::uint32_t colour) {
+        std::vector<std::string> cut;
+        // only the first line can stand beside the button: the next ones are below it
+        wrap_into(text, lines.empty() ? beside : whole, cut);
+        if (lines.empty() && cut.size() > 1) {
+            std::string rest = text.substr(cut[0].size());
+            rest.erase(0, rest.find_first_not_of(' '));
+            cut.resize(1);
+            wrap_into(rest, whole, cut);
+        }
+        for (std::string& t : cut) lines.push_back({std::move(t), colour});
+    };
+    add(look.teach_source, kLabel);
+    if (!look.released.empty()) {
+        add("Released, sent no target until engaged (Ctrl+E):", kWarning);
+        for (std::size_t from = 0; from < look.released.size();) {
+            const std::size_t end = std::min(look.released.find("; ", from), look.released.size());
+            add(look.released.substr(from, end - from), kWarning);
+            from = end + 2;
+        }
+    }
+    const int room = layout.top + kTeachPanelHeight - 2 - kGlyphSize - y0;
+    const int n = static_cast<int>(lines.size());
+    const int pitch = n > 1 ? std::clamp(room / (n - 1), kGlyphSize + 2, kSliderPitch) : kSliderPitch;
+    int y = y0;
+    for (const Line& line : lines) {
+        draw_text(c, kPanelMargin, y, line.text.c_str(), line.colour);
+        y += pitch;
+    }
+    if (look.released.empty()) return;
     fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
     frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
     draw_text(c, b.x + (b.w - text_width(kEngageLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kEngageLabel, kLabel);
@@ -91,8 +141,7 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
     fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
     if (look.teach_source) {
-        draw_text(c, kPanelMargin, layout.top + kPanelMargin + kSliderPitch, look.teach_source, kLabel);
-        if (!look.released.empty()) draw_released(c, layout, look);
+        draw_source_and_released(c, layout, look);
         return;
     }
     const int text_dy = (kSliderHeight - kGlyphSize) / 2;

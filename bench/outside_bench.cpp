@@ -279,6 +279,8 @@ void run(benchmark::State& state, const Scenario& sc) {
             std::this_thread::sleep_for(milliseconds(150));
         }
         if (sc.drive == Drive::slider && !hand.grab_slider()) {
+            kill_and_reap(anchor);  // no anchor or load left running on the cores
+            for (pid_t l : load) kill_and_reap(l);
             state.SkipWithError("no arm window to drag a slider in");
             break;
         }

@@ -145,10 +145,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::vector<std::uint8_t> sent = emulator->received();
         for (int a = 0; a < kAxes; ++a) {
             if (held[a] && !may_jump[a] && targets(p, sent, a)) broken("a target went to a released servo nobody engaged");
-            if (held[a] && !card.released(a)) may_jump[a] = false;  // engaged now: the next release counts anew
+            if (!held[a] && card.released(a)) may_jump[a] = false;  // released anew: an earlier Engage is not for this
             const double us = emulator->position_qus(a, at) / 4.0;
             if (last_us[a] == 0 && us != 0) {
+                // engaged, its first target may come with any later pass
                 if (!may_jump[a] && !held[a] && !garbled) broken("a servo with no pulse got one, and nobody engaged it");
+                may_jump[a] = false;
             } else if (last_us[a] != 0 && us != 0 && std::fabs(us - last_us[a]) > kSpeeds[a] * dt_s + kToleranceUs) {
                 broken("a servo moved faster than its speed limit");
             }

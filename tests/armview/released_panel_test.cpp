@@ -1,6 +1,7 @@
 // The arm window on a card that holds servos released: it says which and why under the view,
 // and its Engage button is the user's one way to re-engage them.
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,33 @@ TEST(ReleasedPanel, ShowsTheReleasedAxesAndEngagesOnlyWhenAsked) {
     arm.released.clear();
     EXPECT_TRUE(model.needs_redraw());
     EXPECT_EQ(warning_pixels(model.draw(), top), 0);
+}
+
+// In the narrowest window the lines wrap: every character of them shows, none under the Engage
+// button or cut at the window's edge, as many as in the widest.
+TEST(ReleasedPanel, ANarrowWindowShowsEveryLineWhole) {
+    ReleasingArm arm;
+    arm.released = "axis 0, 1 and 2 (off after a serial protocol error); axis 3, 4 and 5 (no pulse at start)";
+    auto panel = [&](int width, Rect& button) {
+        ArmViewModel model(arm, default_joint_table());
+        model.resize(width, model.height());
+        model.advance(0);
+        const int top = model.height() - kTeachPanelHeight;
+        button = TeachPanelLayout{top, model.width()}.centre_button();
+        return std::pair{model.draw(), top};
+    };
+    Rect wide_button{}, narrow_button{};
+    const auto [wide, wide_top] = panel(640, wide_button);
+    const auto [narrow, narrow_top] = panel(kArmWindowMinWidth, narrow_button);
+    ASSERT_EQ(narrow.width, kArmWindowMinWidth);
+    EXPECT_EQ(warning_pixels(narrow, narrow_top), warning_pixels(wide, wide_top)) << "a line cut off or covered";
+    int stray = 0;
+    for (int y = narrow_top; y < narrow.height; ++y)
+        for (int x = 0; x < narrow.width; ++x) {
+            const bool warning = narrow.at(x, y) == rgb(255, 120, 90);
+            stray += warning && (narrow_button.contains(x, y) || x >= narrow.width - 2);
+        }
+    EXPECT_EQ(stray, 0) << "text under the button or at the window's edge";
 }
 
 }  // namespace
