@@ -416,15 +416,16 @@ void ServoCard::engage_released(std::int64_t now_us) {
     for (int a : axes) questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
     const Exchange e = ask(std::move(questions), now_us);
     if (!answering_ || !e.answered) return;  // nothing is re-engaged unseen: the user asks again
-    std::vector<int> jumping;
+    // a servo whose place is unknown jumps to its target: said first, and engaged only when the
+    // user asks again within kJumpConfirmUs
+    const bool jump_confirmed = now_us < jump_confirm_until_us_;
+    std::vector<int> engaged, jumping, waiting;
     std::vector<ServoTarget> where_they_are;
     for (std::size_t i = 0; i < axes.size(); ++i) {
         const int a = axes[i];
         Servo& s = servos_[a];
         const AxisMap& m = map_.axes[a];
         const Value& input = values_[kFeedback][a];
-        s.moving = false;
-        s.target_due = false;
         int qus = 0;
         if (take_position(a, e.readings[i], now_us, &qus)) {
             s.known = true;  // driven after all: the controller moves it from there
@@ -436,20 +437,40 @@ void ServoCard::engage_released(std::int64_t now_us) {
             s.check.target(at);
             s.known = true;
             s.from_qus = s.to_qus = at;
-        } else {
+        } else if (jump_confirmed) {
             s.known = false;
             jumping.push_back(a);
+        } else {
+            waiting.push_back(a);
+            continue;
         }
+        s.moving = false;
+        s.target_due = false;
         s.on_controller = false;
         s.changed = true;
+        engaged.push_back(a);
     }
     settle_suspects(now_us);
-    releases_.engage(axes);
+    if (!waiting.empty()) {
+        jump_confirm_until_us_ = now_us + kJumpConfirmUs;
+        say("axis " + axis_list(waiting) + (waiting.size() > 1 ? " get" : " gets") +
+            " no pulse, and the controller cannot know where a servo with no pulse is: " +
+            (waiting.size() > 1 ? "they would jump" : "it would jump") +
+            " to the target at the servo's own speed; engage again within " +
+            std::to_string(kJumpConfirmUs / 1'000'000) + " s (" + kEngageHow + ") to engage " +
+            (waiting.size() > 1 ? "them" : "it") + " anyway");
+    } else {
+        jump_confirm_until_us_ = 0;
+    }
+    if (engaged.empty()) return;
+    releases_.engage(engaged);
     if (!jumping.empty())
         say("axis " + axis_list(jumping) + (jumping.size() > 1 ? " get" : " gets") +
             " no pulse, and the controller cannot know where a servo with no pulse is: " +
             (jumping.size() > 1 ? "they jump" : "it jumps") + " to the target at the servo's own speed");
-    say("axis " + axis_list(axes) + (axes.size() > 1 ? " are" : " is") + " engaged again");
+    say("axis " + axis_list(engaged) + (engaged.size() > 1 ? " are" : " is") + " engaged again");
+    // a controller that lost its power lost the limits with it: they go out before any target
+    send_limits(now_us, engaged);
     if (!where_they_are.empty()) send(dialect_.encode_targets(where_they_are, 0), now_us);
     flush(now_us);
 }
@@ -684,9 +705,15 @@ void ServoCard::connect(std::int64_t now_us) {
 }
 
 void ServoCard::send_limits(std::int64_t now_us) {
+    std::vector<int> axes;
+    for (int a = 0; a < kAxes; ++a) axes.push_back(a);
+    send_limits(now_us, axes);
+}
+
+void ServoCard::send_limits(std::int64_t now_us, const std::vector<int>& axes) {
     if (!dialect_.has_speed_commands) return;
     std::vector<std::uint8_t> bytes;
-    for (int a = 0; a < kAxes; ++a) {
+    for (int a : axes) {
         const AxisMap& m = map_.axes[a];
         const int speed = speed_units_of(m.speed_us_per_s, dialect_.units);
         auto c = dialect_.encode_speed(m.channel, speed);

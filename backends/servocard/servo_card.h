@@ -32,6 +32,8 @@ constexpr std::int64_t kReopenPeriodUs = 1'000'000;
 // Under a second, so that an error is named within one with the host's idle wake-ups (55 ms).
 constexpr std::int64_t kErrorCheckPeriodUs = 900'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
+// A servo that would jump on Engage is engaged only by a second Engage within this time.
+constexpr std::int64_t kJumpConfirmUs = 10'000'000;
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 constexpr char kServoTeachUnwired[] = "Teaching device: none (servo.txt has no teach line)";
@@ -125,7 +127,7 @@ private:
     // Names the servos just found released, in one line.
     void say_released();
     // The user's re-engage: each released servo moves from where it is, at its limits, where that
-    // is known; the others are named before they jump.
+    // is known; the others are named, and engaged (they jump) only by a second Engage.
     void engage_released(std::int64_t now_us);
     void watch_positions(std::int64_t now_us);
     bool group_pending() const;
@@ -149,6 +151,8 @@ private:
     // What a connect does: errors read, limits sent, positions read, every target sent again.
     void connect(std::int64_t now_us);
     void read_positions(std::int64_t now_us);
+    // Each listed axis's speed and acceleration limits (the controller may have lost them).
+    void send_limits(std::int64_t now_us, const std::vector<int>& axes);
     void send_limits(std::int64_t now_us);
     // Finds the rate a controller answers at, among those it offers; false when none.
     bool find_rate();
@@ -189,6 +193,7 @@ private:
     bool connected_once_ = false;
     std::string no_pulse_cause_;  // why a servo found with no pulse now has none
     std::vector<int> engage_wanted_;  // the released axes the user asked to engage
+    std::int64_t jump_confirm_until_us_ = 0;  // an Engage before this engages servos that jump
     bool checking_errors_ = false;
     std::map<std::pair<bool, int>, int> question_misses_;
     struct Suspect {

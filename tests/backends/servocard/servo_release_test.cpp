@@ -91,8 +91,21 @@ TEST_F(ServoReleaseTest, AReleasedServoGetsNoTargetUntilEngaged) {
             << (rig.reports.empty() ? "" : rig.reports.back());
         EXPECT_EQ(rig.card.released_text(), "axis " + axes + " (" + c.cause + ")");
 
+        // the first Engage only says they would jump; nothing reaches them yet
         rig.card.engage();
-        const std::size_t before = rig.reports.size();
+        std::size_t before = rig.reports.size();
+        passes(rig, 200, pos{{200, 200, 200, 200, 200, 200}, 0});
+        ASSERT_GE(rig.reports.size(), before + 1);
+        EXPECT_EQ(rig.reports[before], "axis " + axes + " get no pulse, and the controller cannot know where a servo "
+                                                        "with no pulse is: they would jump to the target at the servo's "
+                                                        "own speed; engage again within 10 s (Engage in the arm window, "
+                                                        "or Ctrl+E) to engage them anyway");
+        for (int a : c.axes) {
+            EXPECT_EQ(rig.emulator->target_qus(a), 0) << "before the second Engage: " << a;
+            EXPECT_TRUE(rig.card.released(a)) << a;
+        }
+        rig.card.engage();
+        before = rig.reports.size();
         passes(rig, 200, pos{{200, 200, 200, 200, 200, 200}, 0});
         ASSERT_GE(rig.reports.size(), before + 2);
         EXPECT_EQ(rig.reports[before], "axis " + axes + " get no pulse, and the controller cannot know where a servo "
@@ -102,6 +115,53 @@ TEST_F(ServoReleaseTest, AReleasedServoGetsNoTargetUntilEngaged) {
         for (int a : c.axes)
             EXPECT_EQ(rig.emulator->target_qus(a), held_target(c.protocol, pulse_for(instant_map().axes[a], 200))) << a;
     }
+}
+
+// A second Engage long after the first is a first one again: it only says the servos would jump.
+TEST_F(ServoReleaseTest, AnEngageThatWouldJumpWaitsForASecondOneInTime) {
+    Rig rig(ServoProtocol::maestro, instant_map(), host_, false);
+    std::string error;
+    ASSERT_TRUE(rig.card.start(error, host_.now));
+    passes(rig, 200, pos{{128, 128, 128, 128, 128, 128}, 0});
+    ASSERT_TRUE(rig.card.released(0));
+    for (int late = 0; late < 2; ++late) {
+        rig.card.engage();
+        passes(rig, 100, pos{{128, 128, 128, 128, 128, 128}, 0});
+        host_.now += kJumpConfirmUs;
+        rig.card.tick(host_.now);
+    }
+    for (int a = 0; a < kAxes; ++a) {
+        EXPECT_TRUE(rig.card.released(a)) << a;
+        EXPECT_EQ(rig.emulator->target_qus(a), 0) << a;
+    }
+}
+
+// The controller's power lost and back while the port stayed: its limits are gone with it, and
+// Engage sends them again before any target, so a jog then moves no faster than servo.txt says.
+TEST_F(ServoReleaseTest, EngagingAfterAPowerLossKeepsTheSpeedLimit) {
+    const ServoMapRead m = parse_servo_map("baud 115200\naxis 0 speed 100\n", ServoProtocol::maestro);
+    ASSERT_TRUE(m.ok()) << m.errors.front();
+    Rig rig(ServoProtocol::maestro, m.map, host_);
+    const int channel = m.map.axes[0].channel;
+    passes(rig, 3000, pos{{128, 128, 128, 128, 128, 128}, 0});
+    rig.emulator->lose_power();
+    passes(rig, 1000, pos{{128, 128, 128, 128, 128, 128}, 0});
+    ASSERT_TRUE(rig.card.released(0));
+    for (int twice = 0; twice < 2; ++twice) {
+        rig.card.engage();
+        passes(rig, 100, pos{{128, 128, 128, 128, 128, 128}, 0});
+    }
+    ASSERT_FALSE(rig.card.released(0));
+    const std::int64_t t0 = rig.link.now_us();
+    const int from = rig.emulator->position_qus(channel, t0);
+    ASSERT_EQ(from, pulse_for(m.map.axes[0], 128));
+    passes(rig, 400, pos{{178, 128, 128, 128, 128, 128}, 0});  // 196 us away: 2 s at the limit
+    const std::int64_t t1 = rig.link.now_us();
+    const int moved = rig.emulator->position_qus(channel, t1) - from;
+    EXPECT_GT(moved, 0);
+    // at most 100 us/s over the time the controller's clock has run, and 1 us of rounding
+    EXPECT_LE(moved, (100 * (t1 - t0) / 1'000'000 + 1) * kQuartersPerUs)
+        << "moved " << moved / kQuartersPerUs << " us in " << (t1 - t0) / 1000 << " ms";
 }
 
 // A servo with no pulse at start is released from the start: the start pose does not reach it.

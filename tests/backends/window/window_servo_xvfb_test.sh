@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # armpanel on an emulated servo controller (a pseudo-terminal) in a real window under Xvfb: the
 # arm window opens, shows no sliders; the servos, with no pulse at start, are released and the
-# window shows its Engage button until Ctrl+E engages them; then its arm moves as the controller
+# window shows its Engage button until Ctrl+E, given twice (they jump), engages them; then its arm moves as the controller
 # reports the servos moved by jogs on the panel.
 # Usage: window_servo_xvfb_test.sh PATH/TO/armpanel PATH/TO/armpanel-serve-maestro. Exits 77
 # (skipped) without Xvfb or the X tools.
@@ -41,6 +41,11 @@ same_image() { [ "$(/usr/bin/compare -metric AE "$work/$1.png" "$work/$2.png" nu
 # the Engage button stands where the sliders' Centre button would
 [ "$(arm_pixel 562 493)" = 787E8C ] || fail "the arm window shows no Engage button for servos released at start"
 grep -q "released (no pulse at start)" "$work/err.txt" || fail "nothing said of the servos released at start"
+# the first Ctrl+E says they would jump (no pulse: nobody knows where they are), the second engages
+xdotool key ctrl+e
+for _ in $(seq 30); do grep -q "would jump" "$work/err.txt" && break; sleep 0.1; done
+grep -q "would jump" "$work/err.txt" || fail "the first Ctrl+E did not say the servos would jump"
+[ "$(arm_pixel 562 493)" = 787E8C ] || fail "the first Ctrl+E engaged servos that jump"
 xdotool key ctrl+e
 for _ in $(seq 30); do [ "$(arm_pixel 562 493)" != 787E8C ] && break; sleep 0.1; done
 [ "$(arm_pixel 562 493)" != 787E8C ] || fail "Ctrl+E left the Engage button up"
