@@ -73,6 +73,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         }
         if (options.port.empty()) say("the servo controller found: " + port);
         static armpanel::ServoController controller(options.servo_protocol, port);
+        for (const std::string& n : controller.notes()) say(n);
         for (const std::string& e : controller.errors()) say(e);
         if (!controller.ok()) return nullptr;
         return &controller.card();
@@ -86,6 +87,7 @@ armpanel::CardWindow* open_card(const armpanel::Options& options) {
         if (!armpanel::preview_settings(armpanel::kServoMapFile, preview, found, error)) {
             say(error + " (the simulated arm moves without its limits)");
         } else if (found) {
+            for (const std::string& n : preview.notes) say(n);
             for (int a = 0; a < armpanel::kAxes; ++a) card.set_axis_limit(a, preview.limits[a]);
             card.set_move_ms(preview.move_ms);
         }

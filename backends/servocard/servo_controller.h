@@ -17,12 +17,15 @@ public:
     bool ok() const { return card_ != nullptr; }
     // One per fault: "servo.txt line 3: ...", or why the port cannot be opened.
     const std::vector<std::string>& errors() const { return errors_; }
+    // What servo.txt gives twice (the later line taken): said, but no fault.
+    const std::vector<std::string>& notes() const { return notes_; }
     CardWindow& card() { return *card_; }
 
 private:
     std::unique_ptr<SerialPort> port_;
     std::unique_ptr<ServoCard> card_;
     std::vector<std::string> errors_;
+    std::vector<std::string> notes_;
 };
 
 }  // namespace armpanel

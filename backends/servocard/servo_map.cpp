@@ -171,6 +171,19 @@ std::string read_line(ServoMapReader& r, const Words& w, int line) {
     return r.setting ? r.setting->read(r, w, line) : unknown_servo_setting(w[0]);
 }
 
+// What a good line sets, one key each: "axis 2 speed", "feedback 0", "baud".
+std::vector<std::string> keys_set(const Words& w) {
+    const std::string setting(w[0]);
+    if (w.size() < 2 || (setting != "axis" && setting != "feedback" && setting != "teach")) return {setting};
+    const std::string of = setting + " " + std::string(w[1]);
+    if (setting != "axis") return {of};
+    std::vector<std::string> keys;
+    for (std::size_t i = 2; i < w.size(); ++i)
+        for (const char* part : {"channel", "pulse", "speed", "accel"})
+            if (w[i] == part) keys.push_back(of + " " + part);
+    return keys;
+}
+
 // Two axes on one channel, or (binary protocol) an input on a channel that drives a servo.
 void check_channels(const ServoMap& map, const ServoMapReader& r, ServoProtocol protocol, LineErrors& errors) {
     for (int j = 0; j < kAxes; ++j)
@@ -222,25 +235,34 @@ ServoMap default_servo_map() {
 }
 
 ServoMapRead parse_servo_map(std::string_view text, ServoProtocol protocol, const std::string& name) {
-    ServoMapRead result{default_servo_map(), protocol, {}};
+    ServoMapRead result{default_servo_map(), protocol, {}, {}};
     ServoMapReader reader{result.map, protocol};
     LineErrors errors(name);
+    LineErrors notes(name);
+    GivenKeys given;
     for (const TextLine& line : text_lines(text)) {
         const std::string error = read_line(reader, line.words, line.number);
-        if (!error.empty()) errors.add(line.number, error);
+        if (!error.empty()) {
+            errors.add(line.number, error);
+            continue;
+        }
+        for (const std::string& key : keys_set(line.words))
+            if (const int first = given.first_line(key, line.number))
+                notes.add(line.number, key + " is given again (first on line " + std::to_string(first) + "); this line is taken");
     }
     if (errors.empty()) check_channels(result.map, reader, protocol, errors);
     result.errors = errors.lines();
+    result.notes = notes.lines();
     return result;
 }
 
 ServoMapRead read_servo_map(const std::string& path, ServoProtocol protocol) {
     const LineFile file = read_line_file(path);
-    if (!file.found) return {default_servo_map(), protocol, {}};
+    if (!file.found) return {default_servo_map(), protocol, {}, {}};
     if (!file.ok()) {
         LineErrors errors(path);
         errors.add_file(file.error);
-        return {default_servo_map(), protocol, errors.lines()};
+        return {default_servo_map(), protocol, errors.lines(), {}};
     }
     return parse_servo_map(file.text, protocol, path);
 }

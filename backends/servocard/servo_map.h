@@ -69,6 +69,7 @@ struct ServoMapRead {
     ServoProtocol protocol = ServoProtocol::maestro;  // the protocol it was read for
     std::vector<std::string> errors;  // "NAME:N: what is wrong", one per line it could not use (the
                                       // first 20, then "NAME: and K more")
+    std::vector<std::string> notes;   // "NAME:N: ...": a setting given again, the later line taken
     bool ok() const { return errors.empty(); }
 };
 

@@ -23,6 +23,7 @@ bool preview_settings(const std::string& path, ServoPreview& preview, bool& foun
     if (!r.ok()) return false;
     for (int a = 0; a < kAxes; ++a) preview.limits[a] = preview_limit(r.map.axes[a], r.protocol);
     preview.move_ms = r.map.move_ms;
+    preview.notes = r.notes;
     return true;
 }
 

@@ -16,6 +16,7 @@ MotionLimits preview_limit(const AxisMap& axis, ServoProtocol protocol);
 struct ServoPreview {
     MotionLimits limits[kAxes];
     int move_ms = kDefaultMoveMs;
+    std::vector<std::string> notes;  // settings the file gives twice (the later line taken)
 };
 
 // What the mapping file at path sets of the moves; a missing file gives none (false `found`).

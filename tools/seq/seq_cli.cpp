@@ -198,6 +198,17 @@ const Command* find(const std::string& name) {
 const Command& self(const char* name) { return *find(name); }
 
 bool arm_table(const Parsed& p, JointTable& table, std::string& err);
+// The servo.txt that --servo names, if any, into map and protocol; what is wrong with it, and
+// what it gives twice, said in err. False when it cannot be used.
+bool servo_settings(const Parsed& p, ServoMap& map, ServoProtocol& protocol, std::string& err) {
+    if (!p.has("--servo")) return true;
+    std::string problem;
+    std::vector<std::string> notes;
+    const bool ok = read_servo_file(p.get("--servo"), map, protocol, problem, notes);
+    for (const std::string& n : notes) err += std::string(kTool) + ": " + n + "\n";
+    if (!ok) err += std::string(kTool) + ": " + problem + "\n";
+    return ok;
+}
 
 // The problems of one file, after its table when `table`; status 1 when there are any.
 int report(const std::vector<std::string>& args, std::string& out, std::string& err, bool table) {
@@ -207,10 +218,7 @@ int report(const std::vector<std::string>& args, std::string& out, std::string& 
         return usage_error(err, problem, find(args[0])->usage);
     ServoMap map = default_servo_map();
     ServoProtocol protocol = kAllServoProtocols[0];
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
-        err += std::string(kTool) + ": " + problem + "\n";
-        return 1;
-    }
+    if (!servo_settings(p, map, protocol, err)) return 1;
     JointTable arm;
     if (!table && !arm_table(p, arm, err)) return 1;
     LoadedSequence s;
@@ -343,10 +351,7 @@ int tip(const std::vector<std::string>& args, std::string& out, std::string& err
     if (!parse(args, {"--csv"}, {"--arm", "--servo"}, p, problem)) return usage_error(err, problem, self("tip").usage);
     ServoMap map = default_servo_map();
     ServoProtocol protocol = kAllServoProtocols[0];
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
-        err += std::string(kTool) + ": " + problem + "\n";
-        return 1;
-    }
+    if (!servo_settings(p, map, protocol, err)) return 1;
     JointTable table;
     if (!arm_table(p, table, err)) return 1;
     LoadedSequence s;
@@ -400,10 +405,7 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
                            self("plot").usage);
     ServoMap map = default_servo_map();
     ServoProtocol protocol = kAllServoProtocols[0];
-    if (p.has("--servo") && !read_servo_file(p.get("--servo"), map, protocol, problem)) {
-        err += std::string(kTool) + ": " + problem + "\n";
-        return 1;
-    }
+    if (!servo_settings(p, map, protocol, err)) return 1;
     JointTable table;
     if (p.has("--tip") && !arm_table(p, table, err)) return 1;
     LoadedSequence s;

@@ -22,7 +22,8 @@ double at_qus(const LineMove& line, int k, double t_s) {
 
 }  // namespace
 
-bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error) {
+bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error,
+                     std::vector<std::string>& notes) {
     // through the settings files' reader: a FIFO or device under the name never holds the tool
     const LineFile file = read_line_file(path);
     if (!file.found || !file.ok()) {
@@ -34,6 +35,7 @@ bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& prot
     for (const std::string& e : r.errors) error += (error.empty() ? "" : "\n") + e;
     map = r.map;
     protocol = r.protocol;
+    notes = r.notes;
     return r.ok();
 }
 

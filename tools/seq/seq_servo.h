@@ -13,7 +13,9 @@
 namespace armpanel {
 
 // servo.txt read for whichever protocol takes it, and that protocol; false with the reasons in error.
-bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error);
+// `notes`: what the file gives twice (the later line taken), when it is read.
+bool read_servo_file(const std::string& path, ServoMap& map, ServoProtocol& protocol, std::string& error,
+                     std::vector<std::string>& notes);
 
 struct LineMove {
     double start_s;  // when the line's move leaves for the controller

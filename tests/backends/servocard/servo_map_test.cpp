@@ -105,6 +105,32 @@ TEST(ServoMap, AnUnknownWordIsToldEverySettingsName) {
     EXPECT_EQ(find_servo_setting("axi"), nullptr);
 }
 
+// A setting given again is said with both lines and the later one taken; the same axis's other
+// settings, another axis's, or the same words on lines the reader refused are no repeat.
+TEST(ServoMap, ASettingGivenTwiceIsSaidAndTheLaterLineTaken) {
+    const ServoMapRead r = parse_servo_map(
+        "axis 0 pulse 1000 2000\n"   // 1
+        "axis 0 speed 100\n"         // 2: another setting of axis 0
+        "axis 1 pulse 1000 2000\n"   // 3: another axis
+        "axis 0 pulse 2000 1000\n"   // 4: given again, this line taken
+        "feedback 2 echo\n"          // 5
+        "feedback 2 position\n"      // 6: given again
+        "move_ms 100\n"              // 7
+        "move_ms nine\n"             // 8: refused, no repeat
+        "move_ms 300\n",             // 9: given again
+        ServoProtocol::maestro);
+    ASSERT_EQ(r.errors.size(), 1u) << r.errors.front();
+    EXPECT_EQ(r.notes, (std::vector<std::string>{
+                           "servo.txt:4: axis 0 pulse is given again (first on line 1); this line is taken",
+                           "servo.txt:6: feedback 2 is given again (first on line 5); this line is taken",
+                           "servo.txt:9: move_ms is given again (first on line 7); this line is taken"}));
+    EXPECT_EQ(r.map.axes[0].low_us, 2000);
+    EXPECT_EQ(r.map.axes[0].speed_us_per_s, 100);
+    EXPECT_EQ(r.map.axes[2].feedback, FeedbackSource::position);
+    EXPECT_EQ(r.map.move_ms, 300);
+    EXPECT_TRUE(parse_servo_map("axis 0 channel 3\naxis 1 channel 4\n", ServoProtocol::maestro).notes.empty());
+}
+
 TEST(ServoMap, EveryFaultNamesItsLine) {
     struct Case {
         ServoProtocol p;

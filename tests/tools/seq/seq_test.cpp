@@ -125,6 +125,9 @@ TEST_F(Seq, CheckWithAServoArmNamesTheLinesTheArmCannotReachInTime) {
          // line 3 starts a little past half way down: the rest, 478 us, in 0.96 s
          "F.men: the run takes 5.2 s; the arm reaches the last line at 4.1 s\n", ""},
         {"axis 0 speed 0\n", 0, "F.men: the run takes 5.2 s; the arm reaches the last line at 3.2 s\n", ""},
+        // given twice: said, and the later line taken (no limit, as above)
+        {"axis 0 speed 100\naxis 0 speed 0\n", 0, "F.men: the run takes 5.2 s; the arm reaches the last line at 3.2 s\n",
+         "armpanel-seq: servo.txt:2: axis 0 speed is given again (first on line 1); this line is taken\n"},
         // an acceleration: 1000 is held at 937.5 us/s2, the compact controller's three units under it
         {"axis 0 speed 0 accel 1000\n", 1,
          "F.men:10: the arm needs 1.5 s to reach line 1; the line holds 1.1 s\n"
