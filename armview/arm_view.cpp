@@ -5,6 +5,7 @@
 
 #include "armview/arm_model.h"
 #include "platform/font.h"
+#include "text/wrapped_lines.h"
 
 namespace armpanel {
 namespace {
@@ -52,21 +53,9 @@ void add_text_cover(RowSpans& cover, int x, int y, const char* text) {
 }
 
 // The caption's lines in a view this wide: broken at spaces where a line would pass the right
-// margin (a narrow arm window), a word longer than a line left whole.
+// margin (a narrow arm window).
 std::vector<std::string> caption_lines(const std::string& text, int view_width) {
-    const std::size_t fits = static_cast<std::size_t>(std::max(1, (view_width - 2 * kCaptionX) / kGlyphSize));
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (text.size() - start > fits) {
-        std::size_t cut = text.rfind(' ', start + fits);
-        if (cut == std::string::npos || cut <= start) cut = text.find(' ', start + fits);
-        if (cut == std::string::npos) break;
-        lines.push_back(text.substr(start, text.find_last_not_of(' ', cut) + 1 - start));
-        start = text.find_first_not_of(' ', cut);
-        if (start == std::string::npos) return lines;
-    }
-    lines.push_back(text.substr(start));
-    return lines;
+    return wrapped_lines(text, static_cast<std::size_t>(std::max(1, (view_width - 2 * kCaptionX) / kGlyphSize)));
 }
 
 }  // namespace

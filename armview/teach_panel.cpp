@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "text/wrapped_lines.h"
 
 namespace armpanel {
 namespace {
@@ -66,22 +67,6 @@ int TeachPanelLayout::value_at(int channel, int x) const {
 
 namespace {
 
-// Text cut at spaces into lines of at most `chars` characters (a longer word is cut where it must).
-void wrap_into(const std::string& text, std::size_t chars, std::vector<std::string>& lines) {
-    chars = std::max<std::size_t>(chars, 1);
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.size();
-        if (end - from > chars) {
-            const std::size_t space = text.rfind(' ', from + chars);
-            end = space != std::string::npos && space > from ? space : from + chars;
-        }
-        lines.push_back(text.substr(from, end - from));
-        from = end;
-        while (from < text.size() && text[from] == ' ') ++from;
-    }
-}
-
 // Where the sliders would be: the line naming the teaching device, and while the card holds axes
 // released, which and why, a cause a line, and the one button that engages them again. A narrow
 // window wraps the lines and brings them closer, so that all of them show beside the button and
@@ -97,14 +82,12 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
     };
     std::vector<Line> lines;
     auto add = [&](const std::string& text, std::uint32_t colour) {
-        std::vector<std::string> cut;
         // only the first line can stand beside the button: the next ones are below it
-        wrap_into(text, lines.empty() ? beside : whole, cut);
+        std::vector<std::string> cut = wrapped_lines(text, lines.empty() ? beside : whole);
         if (lines.empty() && cut.size() > 1) {
-            std::string rest = text.substr(cut[0].size());
-            rest.erase(0, rest.find_first_not_of(' '));
+            const std::string rest = text.substr(text.find(cut[0]) + cut[0].size());
             cut.resize(1);
-            wrap_into(rest, whole, cut);
+            for (std::string& t : wrapped_lines(rest, whole)) cut.push_back(std::move(t));
         }
         for (std::string& t : cut) lines.push_back({std::move(t), colour});
     };

@@ -1,0 +1,66 @@
+// The calibration strip at every width the arm window can be given: each button holds its label,
+// no two overlap, and no text passes the right margin or the strip's bottom.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "armview/calibration_panel.h"
+#include "armview/teach_panel.h"
+#include "platform/font.h"
+
+namespace armpanel {
+namespace {
+
+constexpr int kTop = 20;     // the strip's top in the test canvas
+constexpr int kBelow = 30;   // rows under the strip, where nothing may be drawn
+
+bool overlap(const Rect& a, const Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+CalibrationPanelLook busy_look(double second_deg) {
+    CalibrationPanelLook look;
+    look.joint = 1;
+    look.status = "1 shoulder: 1600 us; to mark: straight, " + std::to_string(static_cast<int>(second_deg)) +
+                  " deg, end 1, end 2";
+    look.note = "the ends lie too close together: mark them again further apart";
+    look.pulse_us = 1600, look.least_us = 1000, look.most_us = 2000;
+    look.second_deg = second_deg;
+    return look;
+}
+
+TEST(CalibrationPanelFit, ButtonsHoldTheirLabelsAndTextStaysInsideAtEveryWidth) {
+    const char* labels[kCalibrationButtons] = {"0 base", "1 shoulder", "2 elbow", "Straight", "-112.5 deg",
+                                               "End 1",  "End 2",      "Accept",  "Save",     "Leave"};
+    for (int width : {320, 321, 360, 400, 455, 456, 480, 560, 640, 641, 800, 1280}) {
+        const CalibrationPanelLayout layout{kTop, width};
+        for (int i = 0; i < kCalibrationButtons; ++i) {
+            const Rect b = layout.button(static_cast<CalibrationButton>(i));
+            EXPECT_LE(text_width(labels[i]), b.w - 2) << labels[i] << " at " << width;
+            EXPECT_LE(b.x + b.w, width - 1) << labels[i] << " at " << width;
+            EXPECT_LE(b.y + b.h, kTop + kTeachPanelHeight) << labels[i] << " at " << width;
+            EXPECT_FALSE(overlap(b, layout.track())) << labels[i] << " at " << width;
+            for (int j = 0; j < i; ++j)
+                EXPECT_FALSE(overlap(b, layout.button(static_cast<CalibrationButton>(j))))
+                    << labels[i] << " and " << labels[j] << " at " << width;
+        }
+        for (double deg : {90.0, -112.0, 180.0}) {
+            Canvas c;
+            c.resize(width, kTop + kTeachPanelHeight + kBelow);
+            draw_calibration_panel(c, layout, busy_look(deg));
+            const std::uint32_t panel = c.data()[(kTop + 2) * width + 1];
+            int past_edge = 0, past_bottom = 0;
+            for (int y = kTop + 1; y < c.height; ++y)  // under its top edge
+                for (int x = 0; x < width; ++x) {
+                    const bool drawn = c.data()[y * width + x] != panel;
+                    if (y >= kTop + kTeachPanelHeight) past_bottom += drawn;
+                    else if (x >= width - 2) past_edge += drawn;
+                }
+            EXPECT_EQ(past_edge, 0) << "at the right edge, " << width << " wide, " << deg << " deg";
+            EXPECT_EQ(past_bottom, 0) << "under the strip, " << width << " wide, " << deg << " deg";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace armpanel
