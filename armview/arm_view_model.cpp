@@ -1,5 +1,7 @@
 #include "armview/arm_view_model.h"
 
+#include "backends/servocard/servo_map.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -9,7 +11,7 @@
 namespace armpanel {
 
 ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
-    : arm_(card), teach_(std::in_place, card, table), view_(table), sequence_(sequence) {
+    : arm_(card), card_(&card), teach_(std::in_place, card, table), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
@@ -18,7 +20,80 @@ ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSou
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
+void ArmViewModel::toggle_calibration(std::int64_t now_us) {
+    calibration_note_.clear();
+    if (calibration_) {
+        calibration_.reset();  // lets go of the servo where it is; nothing written
+        return;
+    }
+    if (!card_) return;
+    arm_.follow(now_us);
+    const ServoMapRead servo = read_servo_map_any(kServoMapFile);
+    for (int a = 0; a < kCardAxes; ++a) pulse_ranges_[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
+    calibration_.emplace(*card_, pulse_ranges_);
+}
+
+bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
+    if (!calibration_) return false;
+    CalibrationMode& mode = *calibration_;
+    std::string why;
+    bool done = true;
+    calibration_note_.clear();
+    switch (b) {
+    case CalibrationButton::base:
+    case CalibrationButton::shoulder:
+    case CalibrationButton::elbow: done = mode.choose(static_cast<int>(b), now_us, why); break;
+    case CalibrationButton::straight: done = mode.mark(CalibrationMark::straight, why); break;
+    case CalibrationButton::second: done = mode.mark(CalibrationMark::second, why); break;
+    case CalibrationButton::end1: done = mode.mark(CalibrationMark::end_a, why); break;
+    case CalibrationButton::end2: done = mode.mark(CalibrationMark::end_b, why); break;
+    case CalibrationButton::accept:
+        done = mode.accept(why);
+        if (done) calibration_note_ = "joint accepted: Save writes it, or take up another";
+        break;
+    case CalibrationButton::save:
+        done = mode.save(kServoMapFile, kArmFileName, why);
+        if (done) calibration_note_ = "saved servo.txt and arm.txt (read at the next start)";
+        break;
+    case CalibrationButton::leave: toggle_calibration(now_us); return true;
+    case CalibrationButton::count: break;
+    }
+    if (!done) calibration_note_ = why;
+    return done;
+}
+
+void ArmViewModel::calibration_key(CalibrationKey key, std::int64_t now_us) {
+    if (!calibration_) return;
+    CalibrationMode& mode = *calibration_;
+    std::string why;
+    switch (key) {
+    case CalibrationKey::base: calibration_button(CalibrationButton::base, now_us); break;
+    case CalibrationKey::shoulder: calibration_button(CalibrationButton::shoulder, now_us); break;
+    case CalibrationKey::elbow: calibration_button(CalibrationButton::elbow, now_us); break;
+    case CalibrationKey::less: mode.nudge(-kCalibrationKeyUs, now_us); break;
+    case CalibrationKey::more: mode.nudge(kCalibrationKeyUs, now_us); break;
+    case CalibrationKey::much_less: mode.nudge(-10 * kCalibrationKeyUs, now_us); break;
+    case CalibrationKey::much_more: mode.nudge(10 * kCalibrationKeyUs, now_us); break;
+    case CalibrationKey::straight: calibration_button(CalibrationButton::straight, now_us); break;
+    case CalibrationKey::second: calibration_button(CalibrationButton::second, now_us); break;
+    case CalibrationKey::end1: calibration_button(CalibrationButton::end1, now_us); break;
+    case CalibrationKey::end2: calibration_button(CalibrationButton::end2, now_us); break;
+    case CalibrationKey::angle_less:
+    case CalibrationKey::angle_more: {
+        const double step = key == CalibrationKey::angle_less ? -kCalibrationAngleStepDeg : kCalibrationAngleStepDeg;
+        double next = mode.second_angle() + step;
+        if (next == 0) next += step;  // 0 is straight itself
+        calibration_note_ = mode.set_second_angle(next, why) ? "" : why;
+        break;
+    }
+    case CalibrationKey::accept: calibration_button(CalibrationButton::accept, now_us); break;
+    case CalibrationKey::save: calibration_button(CalibrationButton::save, now_us); break;
+    case CalibrationKey::leave: toggle_calibration(now_us); break;
+    }
+}
+
 void ArmViewModel::advance(std::int64_t now_us) {
+    if (calibration_) calibration_->advance(now_us);
     arm_.follow(now_us);
     if (teach_) teach_->advance(now_us);
     ArmState arm{};
@@ -63,6 +138,25 @@ TeachPanelLook ArmViewModel::look() const {
     l.dragged = drag_ == Drag::slider ? drag_channel_ : -1;
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
+    l.calibrate_pressed = drag_ == Drag::calibrate;
+    if (calibration_) {
+        const CalibrationMode& mode = *calibration_;
+        CalibrationPanelLook c;
+        c.status = mode.status();
+        c.note = calibration_note_;
+        c.joint = mode.axis().value_or(-1);
+        if (mode.axis()) {
+            c.pulse_us = mode.pulse_us();
+            const PulseRange& r = pulse_ranges_[*mode.axis()];
+            c.least_us = std::min(r.low_us, r.high_us);
+            c.most_us = std::max(r.low_us, r.high_us);
+        }
+        c.second_deg = mode.second_angle();
+        for (int i = 0; i < 4; ++i) c.marked[i] = mode.marked(static_cast<CalibrationMark>(i));
+        for (int i = 0; i < kCalibrationJointButtons; ++i) c.accepted[i] = mode.accepted(i).has_value();
+        c.pressed = calibration_pressed_;
+        l.calibration = c;
+    }
     // the gamepad's mode once there is one, and where the tip is while it is taught in space
     if (!teach_) return l;
     if (pad_connected_ || teach_->space_mode()) l.status = teach_->space_mode() ? "gamepad: space   " : "gamepad: joints";
@@ -180,6 +274,21 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
         drag_ = Drag::orbit;
         return;
     }
+    if (calibration_) {
+        const CalibrationPanelLayout cl = calibration_layout();
+        for (int i = 0; i < kCalibrationButtons; ++i)
+            if (cl.button(static_cast<CalibrationButton>(i)).contains(x, y)) {
+                calibration_pressed_ = i;
+                drag_ = Drag::calibrate;
+                calibration_button(static_cast<CalibrationButton>(i), now_us);
+                return;
+            }
+        if (calibration_->axis() && cl.track().contains(x, y)) {
+            drag_ = Drag::pulse;
+            mouse_move(x, y, now_us);
+        }
+        return;
+    }
     const TeachPanelLayout l = layout();
     if (!teach_) {
         // the one way back for released servos
@@ -187,6 +296,11 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
             arm_.engage();
             drag_ = Drag::centre;
         }
+        return;
+    }
+    if (l.calibrate_button().contains(x, y)) {
+        drag_ = Drag::calibrate;
+        toggle_calibration(now_us);
         return;
     }
     if (l.centre_button().contains(x, y)) {
@@ -206,11 +320,17 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
 void ArmViewModel::mouse_up(std::int64_t) {
     if (drag_ == Drag::tip) mark_tip(over_tip(last_x_, last_y_), TipFault::none);
     drag_ = Drag::none;
+    calibration_pressed_ = -1;
 }
 
 void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
     if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
     if (drag_ == Drag::slider) teach_->set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
+    if (drag_ == Drag::pulse && calibration_ && calibration_->axis()) {
+        const PulseRange& r = pulse_ranges_[*calibration_->axis()];
+        calibration_->move_to(calibration_layout().pulse_at(x, std::min(r.low_us, r.high_us), std::max(r.low_us, r.high_us)),
+                              now_us);
+    }
     if (drag_ == Drag::tip) drag_tip(x - last_x_, y - last_y_, now_us);
     if (drag_ == Drag::none) mark_tip(over_tip(x, y), TipFault::none);
     last_x_ = x;
@@ -289,6 +409,10 @@ void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
         return;
     }
     if (!teach_) return;
+    if (calibration_) {
+        calibration_->nudge(notches * kCalibrationWheelUs, now_us);
+        return;
+    }
     const TeachPanelLayout l = layout();
     for (int i = 0; i < kTeachChannels; ++i)
         if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);

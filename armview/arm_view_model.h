@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "armview/arm_view.h"
+#include "armview/calibration_mode.h"
 #include "picture/canvas.h"
 #include "armview/teach_device.h"
 #include "armview/teach_panel.h"
@@ -20,6 +21,14 @@ constexpr int kArmWindowHeight = 480 + kTeachPanelHeight;  // the view at 640 x 
 constexpr int kArmWindowMinWidth = 320;
 constexpr int kArmWindowMinHeight = kTeachPanelHeight + 120;
 constexpr double kPitchKeptDeg = 0.05;  // a pitch taken this near the one held is the one held
+
+constexpr double kCalibrationWheelUs = 5.0;  // a notch of the wheel over the calibration panel
+constexpr double kCalibrationKeyUs = 1.0;    // Left/Right; with Shift ten times as far
+constexpr double kCalibrationAngleStepDeg = 5.0;
+
+// The calibration mode's keys in the arm window.
+enum class CalibrationKey { base, shoulder, elbow, less, more, much_less, much_more, straight, second, end1, end2,
+                            angle_less, angle_more, accept, save, leave };
 
 // The program's sequence as the path shows it (and whether the edit screen is up).
 using SequenceSource = SequencePath (*)();
@@ -77,6 +86,18 @@ public:
     // The next draw paints everything (what was painted may not all be there any more).
     void redraw_whole();
 
+    // The calibration mode (only where the sliders teach), moving the servos in the pulses
+    // servo.txt gives them as it is entered, Save writing servo.txt and arm.txt (in the current
+    // folder).
+    bool calibrating() const { return calibration_.has_value(); }
+    // Enters the mode, or leaves it writing nothing, the servo where it is.
+    void toggle_calibration(std::int64_t now_us);
+    void calibration_key(CalibrationKey key, std::int64_t now_us);
+    // A button of the calibration panel pressed; false when it was refused (the note says why).
+    bool calibration_button(CalibrationButton b, std::int64_t now_us);
+    CalibrationMode* calibration() { return calibration_ ? &*calibration_ : nullptr; }
+    const std::string& calibration_note() const { return calibration_note_; }
+
     // The sliders' teaching device; only when teaches().
     bool teaches() const { return teach_.has_value(); }
     TeachDevice& teach() { return *teach_; }
@@ -84,7 +105,8 @@ public:
 
 private:
     void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
-    enum class Drag { none, orbit, slider, centre, tip };
+    enum class Drag { none, orbit, slider, centre, tip, calibrate, pulse };
+    CalibrationPanelLayout calibration_layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
     bool over_tip(int x, int y) const;
@@ -104,6 +126,11 @@ private:
     };
 
     ArmReadout& arm_;
+    SimulatedCard* card_ = nullptr;  // where the sliders teach: the card a calibration drives
+    std::optional<CalibrationMode> calibration_;
+    PulseRange pulse_ranges_[kCardAxes];  // as the mode was entered
+    std::string calibration_note_;
+    int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;
     ArmView view_;
     SequenceSource sequence_;

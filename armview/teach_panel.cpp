@@ -53,6 +53,10 @@ Rect TeachPanelLayout::centre_button() const {
     return {width - kPanelMargin - kButtonWidth, top + kPanelMargin, kButtonWidth, kButtonHeight};
 }
 
+Rect TeachPanelLayout::calibrate_button() const {
+    return {width - kPanelMargin - kButtonWidth, row(kTeachChannels - 1).y - 4, kButtonWidth, kButtonHeight};
+}
+
 int TeachPanelLayout::value_at(int channel, int x) const {
     const Rect t = track(channel);
     const int span = t.w - kSliderKnobWidth;
@@ -130,6 +134,10 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
 }  // namespace
 
 void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
+    if (look.calibration) {
+        draw_calibration_panel(c, {layout.top, layout.width}, *look.calibration);
+        return;
+    }
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
     fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
     if (look.teach_source) {
@@ -161,6 +169,11 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     const char* pad = look.pad_connected ? "gamepad" : "no pad";
     draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
               look.pad_connected ? kPadOn : kPadOff);
+    const Rect cal = layout.calibrate_button();
+    fill_rect(c, cal.x, cal.y, cal.w, cal.h, look.calibrate_pressed ? kButtonPressed : kButton);
+    frame_rect(c, cal.x, cal.y, cal.w, cal.h, kKnobEdge);
+    draw_text(c, cal.x + (cal.w - text_width(kCalibrateLabel)) / 2, cal.y + (cal.h - kGlyphSize) / 2, kCalibrateLabel,
+              kLabel);
     int legend_y = layout.row(3).y + text_dy;
     for (const char* line : kWristLegend) {
         draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kLabel);

@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+#include <optional>
+
+#include "armview/calibration_panel.h"
 #include "picture/canvas.h"
 #include "armview/teach_device.h"
 
@@ -27,6 +30,7 @@ struct TeachPanelLayout {
     Rect row(int channel) const;      // the whole row: label, track and value; takes the wheel
     Rect track(int channel) const;    // the part a drag follows
     Rect centre_button() const;
+    Rect calibrate_button() const;  // enters the calibration mode (the sliders' panel only)
     // The value a press or drag at column x gives.
     int value_at(int channel, int x) const;
 };
@@ -39,6 +43,8 @@ struct TeachPanelLook {
     bool pad_connected;
     std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
     std::string released; // beside teach_source: the axes the card holds released and why, or ""
+    bool calibrate_pressed = false;
+    std::optional<CalibrationPanelLook> calibration;  // calibrating: that panel in this one's place
     bool operator==(const TeachPanelLook&) const = default;
 };
 

@@ -4,8 +4,6 @@
 #include <utility>
 
 #include "backends/headless/arm_shot.h"
-#include "backends/servocard/servo_map.h"
-#include "geometry/joint_table.h"
 #include "picture/png_image.h"
 #include "platform/card.h"
 #include "platform/keyboard.h"
@@ -49,7 +47,6 @@ void HeadlessHost::poll(Poll what) {
 void HeadlessHost::end_program(int code) { throw ProgramExited{code}; }
 
 void HeadlessHost::follow_arm() {
-    if (calibration_) calibration_->advance(now_);
     if (!arm_view_ || now_ - arm_view_at_us_ < kArmViewStepUs) return;
     arm_view_at_us_ = now_;
     arm_view_->advance(now_);
@@ -171,31 +168,31 @@ void HeadlessHost::start(const ScriptStep& s) {
     }
 }
 
-// A calibrate line: the mode taken up at the first, over the pulses servo.txt gives the card.
+// A calibrate line: the arm window's calibration mode, entered at the first.
 void HeadlessHost::calibrate(const ScriptStep& s) {
-    if (!card_) return;
-    if (!calibration_) {
-        const ServoMapRead read = read_servo_map_any(kServoMapFile);
-        PulseRange ranges[kCardAxes];
-        for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(read.map.axes[a].low_us), double(read.map.axes[a].high_us)};
-        calibration_ = std::make_unique<CalibrationMode>(*card_, ranges);
-    }
-    CalibrationMode& mode = *calibration_;
-    card_->advance(now_);
-    mode.advance(now_);
+    if (!arm_view_ || !arm_view_->teaches()) return;
+    arm_view_->advance(now_);
+    if (!arm_view_->calibrating() && s.calibrate != CalibrateAction::leave) arm_view_->toggle_calibration(now_);
+    CalibrationMode& mode = *arm_view_->calibration();
+    static constexpr CalibrationButton kMarkButtons[] = {CalibrationButton::straight, CalibrationButton::second,
+                                                         CalibrationButton::end1, CalibrationButton::end2};
     std::string why;
     bool done = true;
     switch (s.calibrate) {
     case CalibrateAction::joint: done = mode.choose(static_cast<int>(s.amount), now_, why); break;
     case CalibrateAction::pulse: mode.move_to(s.amount, now_); break;
     case CalibrateAction::nudge: mode.nudge(s.amount, now_); break;
-    case CalibrateAction::mark: done = mode.mark(s.mark, why); break;
+    case CalibrateAction::mark: done = arm_view_->calibration_button(kMarkButtons[static_cast<int>(s.mark)], now_); break;
     case CalibrateAction::angle: done = mode.set_second_angle(s.amount, why); break;
-    case CalibrateAction::accept: done = mode.accept(why); break;
-    case CalibrateAction::save: done = mode.save(kServoMapFile, kArmFileName, why); break;
-    case CalibrateAction::leave: mode.leave(); break;
+    case CalibrateAction::accept: done = arm_view_->calibration_button(CalibrationButton::accept, now_); break;
+    case CalibrateAction::save: done = arm_view_->calibration_button(CalibrationButton::save, now_); break;
+    case CalibrateAction::leave:
+        if (arm_view_->calibrating()) arm_view_->toggle_calibration(now_);
+        break;
     }
-    if (!done) std::fprintf(stderr, "line %d: calibrate: %s\n", s.line, escaped(why).c_str());
+    if (!done)
+        std::fprintf(stderr, "line %d: calibrate: %s\n", s.line,
+                     escaped(why.empty() ? arm_view_->calibration_note() : why).c_str());
 }
 
 void HeadlessHost::pad(const ScriptStep& s, int raw) {
@@ -227,9 +224,12 @@ bool HeadlessHost::finished(const ScriptStep& s) {
                                          now_ - since_ >= kMouseReadTimeoutUs);
     case StepKind::wait:
         return now_ - since_ >= s.us;
-    case StepKind::calibrate:  // a pulse line waits for the servo to get there
-        return !calibration_ || s.calibrate != CalibrateAction::pulse ||
-               calibration_->pulse_us() == calibration_->target_us();
+    case StepKind::calibrate: {  // a pulse line waits for the servo to get there
+        CalibrationMode* mode = arm_view_ ? arm_view_->calibration() : nullptr;
+        if (!mode || s.calibrate != CalibrateAction::pulse) return true;
+        arm_view_->advance(now_);
+        return mode->pulse_us() == mode->target_us();
+    }
     case StepKind::pad:
         if (now_ - since_ < s.us) return false;
         pad(s, 0);  // let go

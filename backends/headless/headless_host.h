@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "armview/arm_view_model.h"
-#include "armview/calibration_mode.h"
 #include "backends/headless/headless_timing.h"
 #include "backends/headless/script.h"
 #include "backends/simcard/simulated_card.h"
@@ -54,7 +53,6 @@ private:
 
     SimulatedCard* card_;
     ArmViewModel* arm_view_ = nullptr;
-    std::unique_ptr<CalibrationMode> calibration_;  // from the first calibrate line on
     std::int64_t arm_view_at_us_ = -kArmViewStepUs;
     std::int64_t now_ = 0;
     std::int64_t mouse_reads_ = 0;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "backends/window/real_clock.h"
 #include "backends/window/x11_connection.h"
@@ -275,12 +276,46 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
             const Uint16 other = e.key.keysym.sym == SDLK_LSHIFT ? KMOD_RSHIFT : KMOD_LSHIFT;
             shift_changed(e.type == SDL_KEYDOWN || (e.key.keysym.mod & other) != 0, now_us);
         }
-        return false;  // keys typed over the arm window go to the program as well
+        if (e.key.windowID != window_id_ || !model_.teaches()) return false;
+        return calibration_key(e.key, e.type == SDL_KEYDOWN, now_us);
     case SDL_TEXTINPUT:
-        return false;
+        // keys typed over the arm window go to the program as well, but while calibrating
+        return e.text.windowID == window_id_ && model_.calibrating();
     default:
         return false;
     }
+}
+
+// Ctrl+F9 enters and leaves the calibration mode (the program's screens use no function key with
+// Ctrl); while calibrating, the arm window keeps every key for the mode.
+bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::int64_t now_us) {
+    const Uint16 mod = key.keysym.mod;
+    const bool ctrl = (mod & KMOD_CTRL) != 0, shift = (mod & KMOD_SHIFT) != 0, alt = (mod & KMOD_ALT) != 0;
+    if (key.keysym.sym == SDLK_F9 && ctrl && !shift && !alt) {
+        if (down && !key.repeat) model_.toggle_calibration(now_us);
+        return true;
+    }
+    if (!model_.calibrating()) return false;
+    if (!down) return true;
+    std::optional<CalibrationKey> k;
+    switch (key.keysym.sym) {
+    case SDLK_0: k = CalibrationKey::base; break;
+    case SDLK_1: k = CalibrationKey::shoulder; break;
+    case SDLK_2: k = CalibrationKey::elbow; break;
+    case SDLK_LEFT: k = shift ? CalibrationKey::much_less : CalibrationKey::less; break;
+    case SDLK_RIGHT: k = shift ? CalibrationKey::much_more : CalibrationKey::more; break;
+    case SDLK_s: k = ctrl ? CalibrationKey::save : CalibrationKey::straight; break;
+    case SDLK_a: k = CalibrationKey::second; break;
+    case SDLK_LEFTBRACKET: k = CalibrationKey::end1; break;
+    case SDLK_RIGHTBRACKET: k = CalibrationKey::end2; break;
+    case SDLK_MINUS: case SDLK_KP_MINUS: k = CalibrationKey::angle_less; break;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: k = CalibrationKey::angle_more; break;
+    case SDLK_RETURN: case SDLK_KP_ENTER: k = CalibrationKey::accept; break;
+    case SDLK_ESCAPE: k = CalibrationKey::leave; break;
+    default: break;
+    }
+    if (k && !(ctrl && *k != CalibrationKey::save)) model_.calibration_key(*k, now_us);
+    return true;
 }
 
 void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {

@@ -13,6 +13,7 @@
 #include "backends/window/x11_connection.h"
 
 struct SDL_Window;
+struct SDL_KeyboardEvent;
 struct SDL_Surface;
 struct _SDL_GameController;
 
@@ -64,6 +65,7 @@ public:
 
 private:
     bool handle_pad_event(const SDL_Event& e, std::int64_t now_us);
+    bool calibration_key(const SDL_KeyboardEvent& key, bool down, std::int64_t now_us);
     bool handle_pointer_event(const SDL_Event& e, std::int64_t now_us);
     // A point of window `window_id` in this window's pixels; false when that window is unknown.
     bool to_own(std::uint32_t window_id, int x, int y, int* own_x, int* own_y) const;

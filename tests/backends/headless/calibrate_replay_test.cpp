@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "armview/calibration_mode.h"
+#include "armview/arm_view_model.h"
 #include "backends/servocard/servo_map.h"
 #include "core/core.h"
 #include "geometry/kinematics.h"
@@ -101,6 +102,8 @@ protected:
     void SetUp() override {
         HeadlessTest::SetUp();
         flags_at_load();
+        view_ = std::make_unique<ArmViewModel>(card(), default_joint_table());
+        attach_arm_view(view_.get());
         std::ofstream(kServoMapFile) << kServoText;
         std::ofstream(kArmFileName) << kArmText;
     }
@@ -125,6 +128,7 @@ protected:
         return s.str();
     }
     InScratchFolder folder_{"calibrate"};
+    std::unique_ptr<ArmViewModel> view_;  // the arm window's model, whose calibration mode the lines drive
 };
 
 TEST_F(CalibrateReplay, AfterCalibrationTheViewTheTipAndTheArmAgree) {

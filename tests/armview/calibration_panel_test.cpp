@@ -1,0 +1,116 @@
+// The calibration mode as the arm window gives it: entered by its button, a joint taken up and
+// moved by keys, the wheel and the pulse's slider, never faster than the slew rate; leaving
+// writes nothing and leaves the servo where it was put.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "armview/arm_view_model.h"
+#include "backends/servocard/servo_map.h"
+#include "tests/support/scratch_folder.h"
+
+namespace armpanel {
+namespace {
+
+struct CalibrationWindow : ::testing::Test {
+    InScratchFolder folder{"calibration_panel"};
+    SimulatedCard card;
+    ArmViewModel model{card, default_joint_table()};
+    std::int64_t now = 0;
+
+    CalibrationWindow() { card.set_instant(); }
+    int panel_top() const { return model.height() - kTeachPanelHeight; }
+    void click(const Rect& r) {
+        model.mouse_down(r.x + r.w / 2, r.y + r.h / 2, 1, now);
+        model.mouse_up(now);
+    }
+    void click(CalibrationButton b) { click(CalibrationPanelLayout{panel_top(), model.width()}.button(b)); }
+    void run_for(double seconds) {
+        for (std::int64_t end = now + static_cast<std::int64_t>(seconds * 1e6); now < end;) model.advance(now += 10'000);
+    }
+    double pulse() { return model.calibration()->pulse_us(); }
+};
+
+TEST_F(CalibrationWindow, EnteredByItsButtonTheServoGoesSlowlyWhereTheUserMovesIt) {
+    click(TeachPanelLayout{panel_top(), model.width()}.calibrate_button());
+    ASSERT_TRUE(model.calibrating());
+    model.calibration_key(CalibrationKey::shoulder, now);
+    run_for(0.1);
+    EXPECT_EQ(pulse(), 1500) << "the middle of its travel";
+    for (int i = 0; i < 5; ++i) model.calibration_key(CalibrationKey::much_more, now);
+    run_for(0.1);
+    EXPECT_NEAR(pulse(), 1520, 0.5) << "200 us a second at most";
+    run_for(1);
+    EXPECT_EQ(pulse(), 1550);
+    EXPECT_EQ(card.output(1), std::lround(550.0 * kAxisMax / 1000));
+    // a wheel notch over the panel, then a press on the pulse's slider three quarters along
+    model.wheel(20, panel_top() + 60, -2, now);
+    EXPECT_EQ(model.calibration()->target_us(), 1540);
+    const Rect track = CalibrationPanelLayout{panel_top(), model.width()}.track();
+    model.mouse_down(track.x + (track.w - 1) * 3 / 4, track.y + 2, 1, now);
+    model.mouse_up(now);
+    EXPECT_NEAR(model.calibration()->target_us(), 1750, 1);
+    run_for(0.5);
+    EXPECT_NEAR(pulse(), 1550 + 100, 1);
+}
+
+TEST_F(CalibrationWindow, LeavingAtAnyStepWritesNothingAndTheServoStaysWhereItWasPut) {
+    struct Case {
+        const char* step;
+        void (*leave)(CalibrationWindow&);
+    };
+    const Case cases[] = {
+        {"Esc, a mark made", [](CalibrationWindow& w) { w.model.calibration_key(CalibrationKey::leave, w.now); }},
+        {"the Leave button", [](CalibrationWindow& w) { w.click(CalibrationButton::leave); }},
+        {"the Calibrate key again", [](CalibrationWindow& w) { w.model.toggle_calibration(w.now); }},
+    };
+    for (const Case& c : cases) {
+        model.toggle_calibration(now);
+        click(CalibrationButton::elbow);
+        model.calibration_key(CalibrationKey::much_less, now);
+        run_for(0.2);
+        click(CalibrationButton::straight);
+        EXPECT_TRUE(model.calibration()->marked(CalibrationMark::straight)) << c.step;
+        click(CalibrationButton::accept);
+        EXPECT_NE(model.calibration_note().find("mark second angle first"), std::string::npos) << c.step;
+        const int held = card.output(2);
+        c.leave(*this);
+        EXPECT_FALSE(model.calibrating()) << c.step;
+        run_for(0.5);
+        EXPECT_EQ(card.output(2), held) << c.step;
+        EXPECT_FALSE(std::filesystem::exists(kServoMapFile)) << c.step;
+        EXPECT_FALSE(std::filesystem::exists(kArmFileName)) << c.step;
+    }
+}
+
+TEST_F(CalibrationWindow, SaveWritesBothFilesOnlyOnceAJointIsAccepted) {
+    model.toggle_calibration(now);
+    click(CalibrationButton::save);
+    EXPECT_EQ(model.calibration_note(), "no joint is calibrated yet");
+    click(CalibrationButton::base);
+    const struct {
+        double pulse_us;
+        CalibrationButton mark;
+    } marks[] = {{1500, CalibrationButton::straight},
+                 {1833, CalibrationButton::second},
+                 {1000, CalibrationButton::end1},
+                 {2000, CalibrationButton::end2}};
+    for (const auto& m : marks) {
+        model.calibration()->move_to(m.pulse_us, now);
+        run_for(6);  // the whole travel takes 5 s
+        click(m.mark);
+    }
+    click(CalibrationButton::accept);
+    click(CalibrationButton::save);
+    EXPECT_NE(model.calibration_note().find("saved servo.txt and arm.txt"), std::string::npos) << model.calibration_note();
+    const JointTable table = load_joint_table(kArmFileName, stderr);
+    // 90 degrees a third of a millisecond on: the whole 1000 us is 270 degrees (the marks lie
+    // on whole axis units of the card, about 4 us apart)
+    EXPECT_NEAR(table.row(Joint::base).at_0, -135, 3);
+    EXPECT_NEAR(table.row(Joint::base).at_255, 135, 3);
+    EXPECT_TRUE(std::filesystem::exists(kServoMapFile));
+}
+
+}  // namespace
+}  // namespace armpanel
