@@ -1,6 +1,7 @@
 // The servo-controller card against an emulated controller on a pseudo-terminal, on the real
 // clock, measured where a user would see it: the bytes on the line of an idle control-screen
-// pass (beside the same pass on the simulated card), how far apart three servos of one playback
+// pass and its length at the line's rate (beside the same pass on the simulated card and the
+// pass's waits alone), how far apart three servos of one playback
 // line arrive, and how long a jog takes to reach the line.
 #include <benchmark/benchmark.h>
 
@@ -96,19 +97,21 @@ ServoProtocol protocol_of(const benchmark::State& state) {
     return kAllServoProtocols[static_cast<std::size_t>(state.range(0))];
 }
 
-// The map the benchmarks drive: the defaults, at the pseudo-terminal's rate.
-ServoMap bench_map() {
+// The map the benchmarks drive: the defaults, at the given rate.
+ServoMap bench_map(int baud = kDefaultBaud) {
     ServoMap map = default_servo_map();
+    map.baud = baud;
     map.baud_set = true;
     return map;
 }
 
-// An emulated controller of the benchmark's protocol on a pseudo-terminal, every servo driven at
-// 1500 us from power-on, and the card over it, started at the host's time.
+// An emulated controller of the benchmark's protocol on a pseudo-terminal at the map's rate, every
+// servo driven at 1500 us from power-on, and the card over it, started at the host's time. Paced,
+// the pseudo-terminal gives each byte its time on the line at that rate.
 struct BenchController {
-    BenchController(const benchmark::State& state, Host& host, const ServoMap& map = bench_map())
-        : emulator(make_emulator(protocol_of(state))), pty(prepared(*emulator)), port(pty.device(), kDefaultBaud),
-          card(protocol_of(state), map, port, pty.device(), [](const std::string&) {}) {
+    BenchController(const benchmark::State& state, Host& host, const ServoMap& map = bench_map(), bool paced = false)
+        : emulator(make_emulator(protocol_of(state))), pty(prepared(*emulator, map.baud), paced),
+          port(pty.device(), map.baud), card(protocol_of(state), map, port, pty.device(), [](const std::string&) {}) {
         started = pty.ok() && card.start(error, host.now_us());
     }
     // False, with the benchmark skipped, when the controller could not be reached.
@@ -116,8 +119,8 @@ struct BenchController {
         if (!started) state.SkipWithError(("no pseudo-terminal: " + error).c_str());
         return started;
     }
-    static ControllerEmulator& prepared(ControllerEmulator& e) {
-        e.set_baud(kDefaultBaud);
+    static ControllerEmulator& prepared(ControllerEmulator& e, int baud) {
+        e.set_baud(baud);
         for (int a = 0; a < kAxes; ++a) e.power_on(a, 1500);
         return e;
     }
@@ -129,12 +132,24 @@ struct BenchController {
     bool started = false;
 };
 
-// Argument: 0 the binary protocol, 1 the ASCII protocol. An idle control screen: the bytes a
-// pass puts on the line, and (ASCII) its question and move lines.
+// The waits of a control pass: four a channel read of the inputs and of the feedback, one an
+// output written.
+constexpr int kControlPassWaits = 2 * kAxes * 4 + kAxes;
+
+// A control pass's waits and nothing else: the pass's anchor.
+double timed_waits(Host& host) {
+    const std::int64_t start = RealClock::monotonic_ns();
+    for (int i = 0; i < kControlPassWaits; ++i) host.delay_ms(kCardWaitMs);
+    return static_cast<double>(RealClock::monotonic_ns() - start) / 1e6;
+}
+
+// Arguments: the protocol (0 binary, 1 ASCII) and the line's rate, every byte given its time on
+// the line at it. An idle control screen: how long a pass takes, beside the simulated card's pass
+// and the pass's waits alone; the bytes it puts on the line, and (ASCII) its question and move lines.
 void BM_ControlPassOnServoCard(benchmark::State& state) {
     const ServoProtocol protocol = protocol_of(state);
     RealTimeHost host;
-    BenchController c(state, host);
+    BenchController c(state, host, bench_map(static_cast<int>(state.range(1))), true);
     if (!c.ready(state)) return;
     ControllerEmulator& emulator = *c.emulator;
     ServoCard& servo = c.card;
@@ -143,8 +158,9 @@ void BM_ControlPassOnServoCard(benchmark::State& state) {
     BenchProgram program(host, simulated, "servo");
     for (int i = 0; i < 3; ++i) timed_pass(timed_servo);  // the first pose goes out; what follows is idle
     emulator.clear_received();
-    double sim_ms = 0, servo_ms = 0, servo_max_ms = 0;
+    double sim_ms = 0, servo_ms = 0, servo_max_ms = 0, waits_ms = 0;
     for (auto _ : state) {
+        waits_ms += timed_waits(host);
         sim_ms += timed_pass(simulated);
         const double ms = timed_pass(timed_servo);
         servo_ms += ms;
@@ -166,12 +182,18 @@ void BM_ControlPassOnServoCard(benchmark::State& state) {
     state.counters["sim_ms"] = sim_ms / n;
     state.counters["servo_ms"] = servo_ms / n;
     state.counters["servo_max_ms"] = servo_max_ms;
+    state.counters["waits_ms"] = waits_ms / n;
+    state.counters["over_waits"] = servo_ms / waits_ms;  // the pass as a ratio of its waits alone
     state.counters["over_sim_ms"] = (servo_ms - sim_ms) / n;
     state.counters["sim_card_ms"] = simulated.inside_ms() / n;
     state.counters["servo_card_ms"] = timed_servo.inside_ms() / n;
     if (!servo.answering()) state.SkipWithError("the emulated controller stopped answering");
 }
-BENCHMARK(BM_ControlPassOnServoCard)->DenseRange(0, kServoProtocols - 1)->Iterations(kPasses)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ControlPassOnServoCard)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kServoProtocols - 1, 1), {kDefaultBaud, 9600}})
+    ->Iterations(kPasses)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A playback line moving three axes by different distances at 200 us/s: how far apart the
 // servos arrive (the emulator's own record), beside the move's length, and the bytes that went to

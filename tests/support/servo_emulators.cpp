@@ -527,7 +527,7 @@ long AnsweringLink::receive(std::uint8_t* data, std::size_t n, unsigned) {
 
 // ---- the pseudo-terminal ----
 
-PtyController::PtyController(ControllerEmulator& emulator) : emulator_(emulator) {
+PtyController::PtyController(ControllerEmulator& emulator, bool paced) : emulator_(emulator), paced_(paced) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (master_ < 0) return;
     if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0 || !::ptsname(master_)) {
@@ -571,8 +571,40 @@ void PtyController::serve() {
         if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) continue;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;
+        if (paced_) {
+            serve_paced(buffer, static_cast<std::size_t>(n), now_us());
+            continue;
+        }
         const std::vector<std::uint8_t> answer = emulator_.take(buffer, static_cast<std::size_t>(n), now_us());
         if (!answer.empty() && ::write(master_, answer.data(), answer.size()) < 0) continue;
+    }
+}
+
+namespace {
+
+void sleep_until_us(std::int64_t us) {
+    using namespace std::chrono;
+    std::this_thread::sleep_until(steady_clock::time_point(microseconds(us)));
+}
+
+}  // namespace
+
+void PtyController::serve_paced(const std::uint8_t* data, std::size_t n, std::int64_t read_us) {
+    const std::int64_t byte_us = byte_time_us(emulator_.baud());
+    for (std::size_t i = 0; i < n; ++i) {
+        // a byte written by the host has arrived a byte time later, after the bytes before it
+        in_free_us_ = std::max(read_us, in_free_us_) + byte_us;
+        sleep_until_us(in_free_us_);
+        const std::vector<std::uint8_t> answer = emulator_.take(&data[i], 1, in_free_us_);
+        if (answer.empty()) continue;
+        std::int64_t at = std::max(out_free_us_, in_free_us_ + emulator_.answer_delay_us());
+        for (std::uint8_t b : answer) {
+            // each byte is written once it has wholly arrived at the host's end
+            at += byte_us;
+            sleep_until_us(at);
+            if (::write(master_, &b, 1) < 0) break;
+        }
+        out_free_us_ = at;
     }
 }
 

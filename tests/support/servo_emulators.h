@@ -238,10 +238,13 @@ private:
     std::deque<std::uint8_t> inbox_;
 };
 
-// A pseudo-terminal whose other end a thread serves with an emulator, on the real clock.
+// A pseudo-terminal whose other end a thread serves with an emulator, on the real clock. Paced,
+// every byte takes its time on the line at the emulator's rate, each way, and an answer starts
+// the controller's delay after the question's last byte, as on a real serial line; else bytes
+// pass at once.
 class PtyController {
 public:
-    explicit PtyController(ControllerEmulator& emulator);
+    explicit PtyController(ControllerEmulator& emulator, bool paced = false);
     ~PtyController();
     PtyController(const PtyController&) = delete;
     PtyController& operator=(const PtyController&) = delete;
@@ -254,8 +257,13 @@ public:
 
 private:
     void serve();
+    // Takes bytes read at read_us one at a time as the line brings them, answering as it goes.
+    void serve_paced(const std::uint8_t* data, std::size_t n, std::int64_t read_us);
 
     ControllerEmulator& emulator_;
+    const bool paced_;
+    std::int64_t in_free_us_ = 0;   // when the line from the host is free
+    std::int64_t out_free_us_ = 0;  // and the line back
     int master_ = -1;
     int keep_open_ = -1;  // a slave descriptor of our own, so the master never sees a hang-up
     std::string device_;
