@@ -452,14 +452,31 @@ void ArmWindow::send_rows(int top, int bottom) {
 }
 
 // Model pixels `r` to the surface, each a square of scale_ window pixels, and to the screen:
-// enlarged a few rows at a time, so that no enlarged copy of the whole picture is kept.
+// straight into a surface of the canvas's layout, else enlarged a few rows at a time and converted,
+// so that no enlarged copy of the whole picture is kept.
 void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
     const Canvas& canvas = model_.pixels();
     const int out_w = r.w * scale_;
-    const int chunk_rows = std::min(r.h, kArmScaledChunkRows);
-    scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(chunk_rows * scale_));
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int wx = r.x * scale_, wy = r.y * scale_;
+    const SDL_Rect rect{wx, wy, out_w, r.h * scale_};
+    if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
+        // the canvas's own layout: enlarged straight into the surface
+        for (int row = 0; row < r.h; ++row) {
+            const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(r.y + row) * static_cast<std::size_t>(canvas.width) +
+                                        static_cast<std::size_t>(r.x);
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t{wy + row * scale_} * surface->pitch) + wx;
+            for (int col = 0; col < r.w; ++col) std::fill_n(line + col * scale_, scale_, from[col]);
+            for (int copy = 1; copy < scale_; ++copy)
+                std::copy_n(line, out_w, reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(line) + std::ptrdiff_t{copy} * surface->pitch));
+        }
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+        return;
+    }
+    const int chunk_rows = std::min(r.h, kArmScaledChunkRows);
+    scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(chunk_rows * scale_));
     for (int first = 0; first < r.h; first += chunk_rows) {
         const int rows = std::min(chunk_rows, r.h - first);
         for (int row = 0; row < rows; ++row) {
@@ -477,7 +494,6 @@ void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
                           surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect rect{wx, wy, out_w, r.h * scale_};
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "backends/window/button_feed.h"
 #include "backends/window/close_request.h"
@@ -89,6 +90,7 @@ private:
     void raise_for_dialog(Poll what);
     void close_window();
     void present_if_due(std::int64_t budget_ns);
+    void compose_over_frame(const MouseCursorView& cursor, std::uint64_t generation);
     void take_pointer_position();
     bool picture_changed() const;
     int picture_scale() const;
@@ -137,10 +139,15 @@ private:
     std::int64_t last_main_pass_us_ = 0;
     bool in_dialog_ = false;  // polls come from outside the main loop: the panel was raised
 
-    std::uint8_t composed_[kScreenWidth * kScreenHeight];  // the frame with the cursor over it
-    std::uint64_t composed_generation_ = 0;
+    // The frame with the cursor drawn over it, made only while the cursor is drawn into the picture
+    // (where the X pointer shows it, the frame itself is presented).
+    std::vector<std::uint8_t> composed_;
+    std::uint64_t composed_generation_ = 0;  // the picture last presented: this frame, this cursor
     MouseCursorView composed_cursor_{};
     bool composed_valid_ = false;
+    std::uint64_t drawn_generation_ = 0;  // what composed_ holds now
+    MouseCursorView drawn_cursor_{};
+    bool drawn_valid_ = false;
     std::int64_t last_present_us_ = -kFramePeriodUs;
 
     ButtonFeed feed_{MouseState{0, kScreenWidth / 2, kScreenHeight / 2}};

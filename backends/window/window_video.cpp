@@ -133,6 +133,21 @@ void WindowHost::take_pointer_position() {
     show_mouse();
 }
 
+// composed_ made the frame with `cursor` over it: where it already holds this frame, only the
+// rows under the cursor it has and the one it gets are copied again.
+void WindowHost::compose_over_frame(const MouseCursorView& cursor, std::uint64_t generation) {
+    composed_.resize(std::size_t{kScreenWidth} * kScreenHeight);
+    RowSpan rows{0, kScreenHeight};
+    if (drawn_valid_ && generation == drawn_generation_)
+        rows = cursor_rows(drawn_cursor_, kScreenHeight).join(cursor_rows(cursor, kScreenHeight));
+    std::memcpy(composed_.data() + rows.first * kScreenWidth, frame_pixels() + rows.first * kScreenWidth,
+                static_cast<std::size_t>(rows.end - rows.first) * kScreenWidth);
+    compose_cursor(composed_.data(), kScreenWidth, kScreenHeight, cursor);
+    drawn_generation_ = generation;
+    drawn_cursor_ = cursor;
+    drawn_valid_ = true;
+}
+
 void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (!presenter_ || !graphics_seen_) return;  // the text screen before graphics start is not shown
     if (!shown_) take_pointer_position();
@@ -147,20 +162,18 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     if (changed) {
         const MouseCursorView cursor = cursor_to_compose();
         const std::uint64_t generation = frame_generation();
-        if (composed_valid_ && generation == composed_generation_) {
-            // only the cursor changed: the rows under it, before and after, are composed anew
+        // only the cursor changed: the rows under it, before and after, are presented anew
+        if (composed_valid_ && generation == composed_generation_)
             rows = cursor_rows(composed_cursor_, kScreenHeight).join(cursor_rows(cursor, kScreenHeight));
-        }
-        std::memcpy(composed_ + rows.first * kScreenWidth, frame_pixels() + rows.first * kScreenWidth,
-                    static_cast<std::size_t>(rows.end - rows.first) * kScreenWidth);
-        compose_cursor(composed_, kScreenWidth, kScreenHeight, cursor);
+        if (cursor.visible) compose_over_frame(cursor, generation);
         composed_generation_ = generation;
         composed_cursor_ = cursor;
         composed_valid_ = true;
     }
     Rgb colours[kColours];
     for (int c = 0; c < kColours; ++c) colours[c] = frame_colour(c);
-    const bool whole = presenter_->present(Picture{composed_, kScreenWidth, kScreenHeight, colours}, budget_ns, rows);
+    const std::uint8_t* pixels = composed_cursor_.visible ? composed_.data() : frame_pixels();
+    const bool whole = presenter_->present(Picture{pixels, kScreenWidth, kScreenHeight, colours}, budget_ns, rows);
     if (whole) last_present_us_ = now;
     // the window comes up with its first whole picture, already in its surface: sent again once mapped
     if (whole && !shown_) {
