@@ -1,4 +1,5 @@
 #include "armview/calibration_panel.h"
+#include "armview/panel_colours.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -24,15 +25,7 @@ constexpr int kTextGap = 6, kTextPitch = 11;
 constexpr int kTrackHeight = 16;
 
 constexpr std::uint32_t kPanel = rgb(40, 46, 62);
-constexpr std::uint32_t kPanelEdge = rgb(90, 96, 110);
-constexpr std::uint32_t kLabel = rgb(210, 214, 224);
-constexpr std::uint32_t kButton = rgb(120, 126, 140);
-constexpr std::uint32_t kButtonPressed = rgb(84, 88, 100);
-constexpr std::uint32_t kButtonChosen = rgb(236, 142, 40);
 constexpr std::uint32_t kButtonDone = rgb(90, 160, 100);
-constexpr std::uint32_t kEdge = rgb(20, 22, 26);
-constexpr std::uint32_t kGroove = rgb(24, 26, 32);
-constexpr std::uint32_t kKnob = rgb(236, 142, 40);
 constexpr std::uint32_t kNote = rgb(255, 200, 120);
 
 constexpr const char* kButtonLabels[kCalibrationButtons] = {"0 base", "1 shoulder", "2 elbow", "Straight", "Angle",
@@ -83,23 +76,23 @@ double CalibrationPanelLayout::pulse_at(int x, double least_us, double most_us) 
 
 void draw_calibration_panel(Canvas& c, const CalibrationPanelLayout& layout, const CalibrationPanelLook& look) {
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
-    fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
+    fill_rect(c, 0, layout.top, c.width, 1, kStripEdge);
     const std::size_t chars = static_cast<std::size_t>(std::max(layout.width - 2 * kMargin, 0) / kGlyphSize);
     const std::string status = look.status.empty() ? std::string("- take up a joint") : look.status;
     std::vector<std::string> head = wrapped_lines("Calibrating " + status, chars);
     if (head.size() > kStatusLines) head = wrapped_lines(status, chars);  // too long: the status alone
     head.resize(std::min<std::size_t>(head.size(), kStatusLines));
     for (std::size_t i = 0; i < head.size(); ++i)
-        draw_text(c, kMargin, layout.top + kStatusY + static_cast<int>(i) * kStatusPitch, head[i].c_str(), kLabel);
+        draw_text(c, kMargin, layout.top + kStatusY + static_cast<int>(i) * kStatusPitch, head[i].c_str(), kStripLabel);
     for (int i = 0; i < kCalibrationButtons; ++i) {
         const Rect b = layout.button(static_cast<CalibrationButton>(i));
         const bool mark = i >= kCalibrationJointButtons && i < kCalibrationJointButtons + 4;
-        std::uint32_t fill = look.pressed == i ? kButtonPressed : kButton;
+        std::uint32_t fill = look.pressed == i ? kStripButtonPressed : kStripButton;
         if (i < kCalibrationJointButtons && look.accepted[i]) fill = kButtonDone;
-        if (i == look.joint) fill = kButtonChosen;
+        if (i == look.joint) fill = kStripAccent;
         if (mark && look.marked[i - kCalibrationJointButtons]) fill = kButtonDone;
         fill_rect(c, b.x, b.y, b.w, b.h, fill);
-        frame_rect(c, b.x, b.y, b.w, b.h, kEdge);
+        frame_rect(c, b.x, b.y, b.w, b.h, kStripOutline);
         std::string label = kButtonLabels[i];
         if (i == static_cast<int>(CalibrationButton::second)) {
             char angle[32];
@@ -107,18 +100,18 @@ void draw_calibration_panel(Canvas& c, const CalibrationPanelLayout& layout, con
             if (text_width(angle) > b.w - 2) std::snprintf(angle, sizeof angle, "%.0f deg", look.second_deg);
             label = angle;
         }
-        draw_text(c, b.x + (b.w - text_width(label.c_str())) / 2, b.y + (b.h - kGlyphSize) / 2, label.c_str(), kLabel);
+        draw_text(c, b.x + (b.w - text_width(label.c_str())) / 2, b.y + (b.h - kGlyphSize) / 2, label.c_str(), kStripLabel);
     }
     if (look.joint >= 0) {
         const Rect t = layout.track();
-        fill_rect(c, t.x, t.y + t.h / 2 - 3, t.w, 6, kGroove);
+        fill_rect(c, t.x, t.y + t.h / 2 - 3, t.w, 6, kStripGroove);
         const double span = look.most_us - look.least_us;
         const int knob = t.x + static_cast<int>((t.w - 10) * (span > 0 ? (look.pulse_us - look.least_us) / span : 0.5));
-        fill_rect(c, knob, t.y, 10, t.h, kKnob);
-        frame_rect(c, knob, t.y, 10, t.h, kEdge);
+        fill_rect(c, knob, t.y, 10, t.h, kStripAccent);
+        frame_rect(c, knob, t.y, 10, t.h, kStripOutline);
         char value[24];
         std::snprintf(value, sizeof value, "%.0f us", look.pulse_us);
-        draw_text(c, t.x + t.w + kGlyphSize, t.y + (t.h - kGlyphSize) / 2, value, kLabel);
+        draw_text(c, t.x + t.w + kGlyphSize, t.y + (t.h - kGlyphSize) / 2, value, kStripLabel);
     }
     // Under the buttons: the note, then each help line whole where the strip has room for it.
     const Rect last = layout.button(CalibrationButton::leave);
@@ -133,7 +126,7 @@ void draw_calibration_panel(Canvas& c, const CalibrationPanelLayout& layout, con
         const std::vector<std::string> lines = wrapped_lines(help, chars);
         if (y + static_cast<int>(lines.size() - 1) * kTextPitch > bottom) break;
         for (const std::string& line : lines) {
-            draw_text(c, kMargin, y, line.c_str(), kLabel);
+            draw_text(c, kMargin, y, line.c_str(), kStripLabel);
             y += kTextPitch;
         }
     }

@@ -1,4 +1,5 @@
 #include "armview/teach_panel.h"
+#include "armview/panel_colours.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,15 +20,8 @@ constexpr int kButtonHeight = 24;
 constexpr int kGrooveHeight = 6;
 
 constexpr std::uint32_t kPanel = rgb(46, 50, 58);
-constexpr std::uint32_t kPanelEdge = rgb(90, 96, 110);
-constexpr std::uint32_t kLabel = rgb(210, 214, 224);
-constexpr std::uint32_t kGroove = rgb(24, 26, 32);
-constexpr std::uint32_t kFill = rgb(236, 142, 40);
 constexpr std::uint32_t kKnob = rgb(214, 218, 226);
 constexpr std::uint32_t kKnobDragged = rgb(255, 255, 255);
-constexpr std::uint32_t kKnobEdge = rgb(20, 22, 26);
-constexpr std::uint32_t kButton = rgb(120, 126, 140);
-constexpr std::uint32_t kButtonPressed = rgb(84, 88, 100);
 constexpr std::uint32_t kPadOn = rgb(120, 220, 120);
 constexpr std::uint32_t kPadOff = rgb(130, 134, 146);
 constexpr std::uint32_t kWarning = rgb(255, 120, 90);
@@ -91,7 +85,7 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
         }
         for (std::string& t : cut) lines.push_back({std::move(t), colour});
     };
-    add(look.teach_source, kLabel);
+    add(look.teach_source, kStripLabel);
     if (!look.released.empty()) {
         add("Released, sent no target until engaged (Ctrl+E):", kWarning);
         for (std::size_t from = 0; from < look.released.size();) {
@@ -109,9 +103,9 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
         y += pitch;
     }
     if (look.released.empty()) return;
-    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
-    frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
-    draw_text(c, b.x + (b.w - text_width(kEngageLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kEngageLabel, kLabel);
+    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kStripButtonPressed : kStripButton);
+    frame_rect(c, b.x, b.y, b.w, b.h, kStripOutline);
+    draw_text(c, b.x + (b.w - text_width(kEngageLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kEngageLabel, kStripLabel);
 }
 
 }  // namespace
@@ -122,7 +116,7 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
         return;
     }
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
-    fill_rect(c, 0, layout.top, c.width, 1, kPanelEdge);
+    fill_rect(c, 0, layout.top, c.width, 1, kStripEdge);
     if (look.teach_source) {
         draw_source_and_released(c, layout, look);
         return;
@@ -130,41 +124,41 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     const int text_dy = (kSliderHeight - kGlyphSize) / 2;
     for (int i = 0; i < kTeachChannels; ++i) {
         const Rect row = layout.row(i), t = layout.track(i);
-        draw_text(c, row.x, row.y + text_dy, kChannelLabels[i], kLabel);
+        draw_text(c, row.x, row.y + text_dy, kChannelLabels[i], kStripLabel);
         const int span = t.w - kSliderKnobWidth;
         const int centre_x = t.x + kSliderKnobWidth / 2 + span * kAxisCentre / kAxisMax;
         const int knob_x = t.x + span * look.values[i] / kAxisMax;
         const int groove_y = t.y + (t.h - kGrooveHeight) / 2;
-        fill_rect(c, t.x, groove_y, t.w, kGrooveHeight, kGroove);
+        fill_rect(c, t.x, groove_y, t.w, kGrooveHeight, kStripGroove);
         const int knob_mid = knob_x + kSliderKnobWidth / 2;
         fill_rect(c, std::min(centre_x, knob_mid), groove_y + 1, std::abs(knob_mid - centre_x), kGrooveHeight - 2,
-                  kFill);
+                  kStripAccent);
         fill_rect(c, knob_x, t.y, kSliderKnobWidth, t.h, look.dragged == i ? kKnobDragged : kKnob);
-        frame_rect(c, knob_x, t.y, kSliderKnobWidth, t.h, kKnobEdge);
+        frame_rect(c, knob_x, t.y, kSliderKnobWidth, t.h, kStripOutline);
         char value[8];
         std::snprintf(value, sizeof value, "%3d", look.values[i]);
-        draw_text(c, t.x + t.w + kGlyphSize / 2, row.y + text_dy, value, kLabel);
+        draw_text(c, t.x + t.w + kGlyphSize / 2, row.y + text_dy, value, kStripLabel);
     }
     const Rect b = layout.centre_button();
-    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kButtonPressed : kButton);
-    frame_rect(c, b.x, b.y, b.w, b.h, kKnobEdge);
-    draw_text(c, b.x + (b.w - text_width(kCentreLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kCentreLabel, kLabel);
+    fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kStripButtonPressed : kStripButton);
+    frame_rect(c, b.x, b.y, b.w, b.h, kStripOutline);
+    draw_text(c, b.x + (b.w - text_width(kCentreLabel)) / 2, b.y + (b.h - kGlyphSize) / 2, kCentreLabel, kStripLabel);
     const char* pad = look.pad_connected ? "gamepad" : "no pad";
     draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
               look.pad_connected ? kPadOn : kPadOff);
     const Rect cal = layout.calibrate_button();
-    fill_rect(c, cal.x, cal.y, cal.w, cal.h, look.calibrate_pressed ? kButtonPressed : kButton);
-    frame_rect(c, cal.x, cal.y, cal.w, cal.h, kKnobEdge);
+    fill_rect(c, cal.x, cal.y, cal.w, cal.h, look.calibrate_pressed ? kStripButtonPressed : kStripButton);
+    frame_rect(c, cal.x, cal.y, cal.w, cal.h, kStripOutline);
     draw_text(c, cal.x + (cal.w - text_width(kCalibrateLabel)) / 2, cal.y + (cal.h - kGlyphSize) / 2, kCalibrateLabel,
-              kLabel);
+              kStripLabel);
     int legend_y = layout.row(3).y + text_dy;
     for (const char* line : kWristLegend) {
-        draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kLabel);
+        draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kStripLabel);
         legend_y += kSliderPitch;
     }
     if (!look.status.empty()) {
         const Rect last = layout.row(kTeachChannels - 1);
-        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kLabel);
+        draw_text(c, last.x, last.y + kSliderHeight + 2, look.status.c_str(), kStripLabel);
     }
 }
 
