@@ -56,7 +56,8 @@ TEST(SimulatedPulseHold, TheProgramsWritesWaitAndLetGoTheServoStaysUntilANewComm
     ASSERT_TRUE(hold.hold_pulse(2, 1300, 0, why));
     EXPECT_TRUE(hold.holding(2));
     card.write(kCardSegment, kCardOutputs + 2, 200, 500'000);  // set aside while held
-    EXPECT_EQ(card.output(2), value_of(ranges[2], *hold.servo_pulse(2, 500'000)));
+    const double at = *hold.servo_pulse(2, 500'000);
+    EXPECT_EQ(card.output(2), value_of(ranges[2], at));
     hold.let_go(2, 2'000'000);
     EXPECT_FALSE(hold.holding(2));
     const int put = card.output(2);
