@@ -16,7 +16,7 @@ ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, Sequenc
 }
 
 ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
-    : arm_(arm), view_(table), sequence_(sequence) {
+    : arm_(arm), card_hold_(arm.pulse_hold()), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
@@ -26,11 +26,16 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
         calibration_.reset();  // lets go of the servo where it is; nothing written
         return;
     }
-    if (!card_) return;
+    if (!offers_calibration()) {
+        calibration_note_ = kNoPulseHold;
+        return;
+    }
     arm_.follow(now_us);
     const ServoMapRead servo = read_servo_map_any(kServoMapFile);
-    for (int a = 0; a < kCardAxes; ++a) pulse_ranges_[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
-    calibration_.emplace(*card_, pulse_ranges_);
+    PulseRange ranges[kCardAxes];
+    for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
+    PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, ranges) : card_hold_;
+    calibration_.emplace(*hold, ranges);
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -139,6 +144,8 @@ TeachPanelLook ArmViewModel::look() const {
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
     l.calibrate_pressed = drag_ == Drag::calibrate;
+    l.calibration_offered = offers_calibration();
+    if (!teach_ && !calibration_) l.status = calibration_note_;  // why calibration was refused
     if (calibration_) {
         const CalibrationMode& mode = *calibration_;
         CalibrationPanelLook c;
@@ -147,9 +154,9 @@ TeachPanelLook ArmViewModel::look() const {
         c.joint = mode.axis().value_or(-1);
         if (mode.axis()) {
             c.pulse_us = mode.pulse_us();
-            const PulseRange& r = pulse_ranges_[*mode.axis()];
-            c.least_us = std::min(r.low_us, r.high_us);
-            c.most_us = std::max(r.low_us, r.high_us);
+            const PulseRange r = mode.slider_range();
+            c.least_us = r.low_us;
+            c.most_us = r.high_us;
         }
         c.second_deg = mode.second_angle();
         for (int i = 0; i < 4; ++i) c.marked[i] = mode.marked(static_cast<CalibrationMark>(i));
@@ -291,6 +298,11 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
     }
     const TeachPanelLayout l = layout();
     if (!teach_) {
+        if (offers_calibration() && l.calibrate_button().contains(x, y)) {
+            drag_ = Drag::calibrate;
+            toggle_calibration(now_us);
+            return;
+        }
         // the one way back for released servos
         if (l.centre_button().contains(x, y) && !arm_.released_text().empty()) {
             arm_.engage();
@@ -327,9 +339,8 @@ void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
     if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
     if (drag_ == Drag::slider) teach_->set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
     if (drag_ == Drag::pulse && calibration_ && calibration_->axis()) {
-        const PulseRange& r = pulse_ranges_[*calibration_->axis()];
-        calibration_->move_to(calibration_layout().pulse_at(x, std::min(r.low_us, r.high_us), std::max(r.low_us, r.high_us)),
-                              now_us);
+        const PulseRange r = calibration_->slider_range();
+        calibration_->move_to(calibration_layout().pulse_at(x, r.low_us, r.high_us), now_us);
     }
     if (drag_ == Drag::tip) drag_tip(x - last_x_, y - last_y_, now_us);
     if (drag_ == Drag::none) mark_tip(over_tip(x, y), TipFault::none);
@@ -408,11 +419,11 @@ void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
         view_.zoom(notches);
         return;
     }
-    if (!teach_) return;
     if (calibration_) {
         calibration_->nudge(notches * kCalibrationWheelUs, now_us);
         return;
     }
+    if (!teach_) return;
     const TeachPanelLayout l = layout();
     for (int i = 0; i < kTeachChannels; ++i)
         if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "calibration/calibration_save.h"
 #include "calibration/settings_lines.h"
@@ -17,24 +18,15 @@ constexpr const char* kMarkNames[] = {"straight", "second angle", "one end", "th
 
 }  // namespace
 
-CalibrationMode::CalibrationMode(SimulatedCard& card, const PulseRange (&ranges)[kCardAxes]) : card_(card) {
+CalibrationMode::CalibrationMode(PulseHold& hold, const PulseRange (&ranges)[kCardAxes]) : hold_(hold) {
     std::copy(std::begin(ranges), std::end(ranges), ranges_);
 }
 
 CalibrationMode::~CalibrationMode() { leave(); }
 
-double CalibrationMode::least_us() const { return std::min(ranges_[*axis_].low_us, ranges_[*axis_].high_us); }
-double CalibrationMode::most_us() const { return std::max(ranges_[*axis_].low_us, ranges_[*axis_].high_us); }
-
-std::uint8_t CalibrationMode::axis_value(double pulse_us) const {
-    const PulseRange& r = ranges_[*axis_];
-    const double v = (pulse_us - r.low_us) * kAxisMax / (r.high_us - r.low_us);
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), long{kAxisMin}, long{kAxisMax}));
-}
-
-double CalibrationMode::pulse_of(std::uint8_t value) const {
-    const PulseRange& r = ranges_[*axis_];
-    return r.low_us + (r.high_us - r.low_us) * value / kAxisMax;
+PulseRange CalibrationMode::slider_range() const {
+    const PulseRange r = hold_.hold_range(axis_.value_or(0));
+    return {r.least_us(), r.most_us()};
 }
 
 bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
@@ -46,42 +38,61 @@ bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
         why = "the axis's pulse range is empty";
         return false;
     }
-    if (axis_ && *axis_ != axis) card_.hold_axis(*axis_, std::nullopt);  // left where it was put
-    const bool same = axis_ == axis;
+    why = hold_.hold_refused(axis);
+    if (!why.empty()) return false;
+    if (axis_ && *axis_ != axis) hold_.let_go(*axis_, now_us);  // left where it was put
     axis_ = axis;
     for (auto& m : marks_) m.reset();
     last_us_ = now_us;
     // from where the servo is held now, or where the card has it, slowly to the middle
-    if (!same) pulse_us_ = pulse_of(card_.output(axis));
-    target_us_ = (ranges_[axis].low_us + ranges_[axis].high_us) / 2;
-    send();
+    const PulseRange may = slider_range();
+    target_us_ = std::clamp(ranges_[axis].middle_us(), may.low_us, may.high_us);
+    send(now_us);
     return true;
 }
 
 void CalibrationMode::move_to(double pulse_us, std::int64_t now_us) {
     if (!axis_) return;
-    advance(now_us);
-    target_us_ = std::clamp(pulse_us, least_us(), most_us());
+    last_us_ = std::max(last_us_, now_us);
+    const PulseRange may = slider_range();
+    target_us_ = std::clamp(pulse_us, may.low_us, may.high_us);
+    send(now_us);
 }
 
-void CalibrationMode::nudge(double delta_us, std::int64_t now_us) { move_to(target_us_ + delta_us, now_us); }
+void CalibrationMode::nudge(double delta_us, std::int64_t now_us) {
+    if (!axis_) return;
+    // a servo no longer held goes on from where it is, not from the pulse it was last asked
+    const double from = hold_.holding(*axis_) ? target_us_ : hold_.servo_pulse(*axis_, now_us).value_or(target_us_);
+    move_to(from + delta_us, now_us);
+}
 
 void CalibrationMode::advance(std::int64_t now_us) {
-    if (!axis_ || now_us <= last_us_) return;
-    const double step = kCalibrationSlewUsPerS * static_cast<double>(now_us - last_us_) / 1e6;
-    last_us_ = now_us;
-    pulse_us_ = target_us_ > pulse_us_ ? std::min(target_us_, pulse_us_ + step) : std::max(target_us_, pulse_us_ - step);
-    send();
+    if (!axis_) return;
+    last_us_ = std::max(last_us_, now_us);
+    if (const auto at = hold_.servo_pulse(*axis_, now_us)) pulse_us_ = *at;
+    if (hold_.holding(*axis_)) return;
+    // released meanwhile, or engaged again since: held again only when the user moves it
+    refused_ = hold_.hold_refused(*axis_);
+    if (refused_.empty()) refused_ = "let go; move it to hold it again from where it is";
 }
 
-void CalibrationMode::send() { card_.hold_axis(*axis_, axis_value(pulse_us_)); }
+void CalibrationMode::send(std::int64_t now_us) {
+    std::string why;
+    refused_ = hold_.hold_pulse(*axis_, target_us_, now_us, why) ? "" : why;
+    if (const auto at = hold_.servo_pulse(*axis_, now_us)) pulse_us_ = *at;
+}
 
 bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
     if (!axis_) {
         why = "choose a joint first";
         return false;
     }
-    marks_[static_cast<int>(which)] = pulse_of(axis_value(pulse_us_));  // the pulse the servo is given
+    const std::optional<double> given = hold_.holding(*axis_) ? hold_.marked_pulse(*axis_, last_us_) : std::nullopt;
+    if (!given) {
+        why = "the servo is not held: " + (refused_.empty() ? std::string("move it first") : refused_);
+        return false;
+    }
+    marks_[static_cast<int>(which)] = *given;  // the pulse the servo is given
     return true;
 }
 
@@ -137,7 +148,7 @@ bool CalibrationMode::save(const std::string& servo_path, const std::string& arm
 }
 
 void CalibrationMode::leave() {
-    if (axis_) card_.hold_axis(*axis_, std::nullopt);
+    if (axis_) hold_.let_go(*axis_, last_us_);
     axis_.reset();
 }
 
@@ -146,6 +157,7 @@ std::string CalibrationMode::status() const {
     char head[96];
     std::snprintf(head, sizeof head, "%d %s: %.0f us", *axis_, kJointNames[*axis_], pulse_us_);
     std::string s = head, left;
+    if (!refused_.empty()) return s + "; not held: " + refused_;
     for (int i = 0; i < 4; ++i) {
         if (marks_[i]) continue;
         std::string name = kMarkNames[i];

@@ -228,7 +228,7 @@ bool HeadlessHost::finished(const ScriptStep& s) {
         CalibrationMode* mode = arm_view_ ? arm_view_->calibration() : nullptr;
         if (!mode || s.calibrate != CalibrateAction::pulse) return true;
         arm_view_->advance(now_);
-        return mode->pulse_us() == mode->target_us();
+        return !mode->held() || mode->pulse_us() == mode->target_us();
     }
     case StepKind::pad:
         if (now_ - since_ < s.us) return false;
