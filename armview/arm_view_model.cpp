@@ -16,7 +16,7 @@ ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, Sequenc
 }
 
 ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
-    : arm_(arm), view_(table), sequence_(sequence) {
+    : arm_(arm), card_hold_(arm.pulse_hold()), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
@@ -26,11 +26,16 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
         calibration_.reset();  // lets go of the servo where it is; nothing written
         return;
     }
-    if (!card_) return;
+    if (!offers_calibration()) {
+        calibration_note_ = kNoPulseHold;
+        return;
+    }
     arm_.follow(now_us);
     const ServoMapRead servo = read_servo_map_any(kServoMapFile);
-    for (int a = 0; a < kCardAxes; ++a) pulse_ranges_[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
-    calibration_.emplace(*card_, pulse_ranges_);
+    PulseRange ranges[kCardAxes];
+    for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
+    PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, ranges) : card_hold_;
+    calibration_.emplace(*hold, ranges);
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -162,6 +167,8 @@ TeachPanelLook ArmViewModel::look() const {
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
     l.calibrate_pressed = drag_ == Drag::calibrate;
+    l.calibration_offered = offers_calibration();
+    if (!teach_ && !calibration_) l.status = calibration_note_;  // why calibration was refused
     if (calibration_) {
         const CalibrationMode& mode = *calibration_;
         CalibrationPanelLook c;
@@ -317,6 +324,11 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
     }
     const TeachPanelLayout l = layout();
     if (!teach_) {
+        if (offers_calibration() && l.calibrate_button().contains(x, y)) {
+            drag_ = Drag::calibrate;
+            toggle_calibration(now_us);
+            return;
+        }
         // the one way back for released servos
         if (l.centre_button().contains(x, y) && !arm_.released_text().empty()) {
             arm_.engage();
@@ -435,11 +447,11 @@ void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
         view_.zoom(notches);
         return;
     }
-    if (!teach_) return;
     if (calibration_) {
         calibration_->nudge(notches * kCalibrationWheelUs, now_us, shift_ ? 1 : 0);  // with Shift the wrist's B
         return;
     }
+    if (!teach_) return;
     const TeachPanelLayout l = layout();
     for (int i = 0; i < kTeachChannels; ++i)
         if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);

@@ -13,6 +13,7 @@
 #include "armview/teach_device.h"
 #include "armview/teach_panel.h"
 #include "backends/simcard/simulated_card.h"
+#include "backends/simcard/simulated_pulse_hold.h"
 
 namespace armpanel {
 
@@ -25,6 +26,8 @@ constexpr double kPitchKeptDeg = 0.05;  // a pitch taken this near the one held 
 constexpr double kCalibrationWheelUs = 5.0;  // a notch of the wheel over the calibration panel
 constexpr double kCalibrationKeyUs = 1.0;    // Left/Right (the wrist's B: Down/Up); with Shift ten times as far
 constexpr double kCalibrationAngleStepDeg = 5.0;  // + and -, < and > (the gripper's opening: mm)
+constexpr char kNoPulseHold[] =
+    "No calibration on this card: it takes axis values 0-255, with no servo pulse in microseconds to hold";
 
 // The calibration mode's keys in the arm window; the _b ones move the wrist's servo B.
 enum class CalibrationKey { base, shoulder, elbow, wrist, gripper, less, more, much_less, much_more, less_b, more_b,
@@ -87,9 +90,9 @@ public:
     // The next draw paints everything (what was painted may not all be there any more).
     void redraw_whole();
 
-    // The calibration mode (only where the sliders teach), moving the servos in the pulses
-    // servo.txt gives them as it is entered, Save writing servo.txt and arm.txt (in the current
-    // folder).
+    // The calibration mode, on a card that holds its servos at a pulse (the simulated card, a
+    // servo controller), starting from the pulses servo.txt gives them as it is entered, Save
+    // writing servo.txt and arm.txt (in the current folder). Elsewhere entering it only says why not.
     bool calibrating() const { return calibration_.has_value(); }
     // Enters the mode, or leaves it writing nothing, the servo where it is.
     void toggle_calibration(std::int64_t now_us);
@@ -97,6 +100,8 @@ public:
     // A button of the calibration panel pressed; false when it was refused (the note says why).
     bool calibration_button(CalibrationButton b, std::int64_t now_us);
     CalibrationMode* calibration() { return calibration_ ? &*calibration_ : nullptr; }
+    // The card holds servos for the mode (its Calibrate button is shown).
+    bool offers_calibration() const { return card_ || card_hold_; }
     const std::string& calibration_note() const { return calibration_note_; }
 
     // The sliders' teaching device; only when teaches().
@@ -129,9 +134,10 @@ private:
     };
 
     ArmReadout& arm_;
-    SimulatedCard* card_ = nullptr;  // where the sliders teach: the card a calibration drives
-    std::optional<CalibrationMode> calibration_;
-    PulseRange pulse_ranges_[kCardAxes];  // as the mode was entered
+    SimulatedCard* card_ = nullptr;  // where the sliders teach
+    PulseHold* card_hold_ = nullptr;  // a servo controller's hold, for calibrating
+    std::optional<SimulatedPulseHold> simulated_hold_;  // the simulated card's, made as the mode is entered
+    std::optional<CalibrationMode> calibration_;  // (let go before the hold it drives goes)
     std::string calibration_note_;
     int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "backends/servocard/servo_map.h"
 #include "calibration/calibration_save.h"
@@ -27,7 +28,7 @@ std::string number(double v) {
 
 }  // namespace
 
-CalibrationMode::CalibrationMode(SimulatedCard& card, const PulseRange (&ranges)[kCardAxes]) : card_(card) {
+CalibrationMode::CalibrationMode(PulseHold& hold, const PulseRange (&ranges)[kCardAxes]) : hold_(hold) {
     std::copy(std::begin(ranges), std::end(ranges), ranges_);
 }
 
@@ -39,24 +40,16 @@ CalibrationPart CalibrationMode::part() const {
     return CalibrationPart::joint;
 }
 
-double CalibrationMode::least_us(int servo) const {
-    const PulseRange& r = ranges_[servo_axis(servo)];
-    return std::min(r.low_us, r.high_us);
-}
-double CalibrationMode::most_us(int servo) const {
-    const PulseRange& r = ranges_[servo_axis(servo)];
-    return std::max(r.low_us, r.high_us);
+PulseRange CalibrationMode::slider_range(int servo) const {
+    const PulseRange r = hold_.hold_range(axis_.value_or(0) + servo);
+    return {r.least_us(), r.most_us()};
 }
 
-std::uint8_t CalibrationMode::axis_value(int axis, double pulse_us) const {
-    const PulseRange& r = ranges_[axis];
-    const double v = (pulse_us - r.low_us) * kAxisMax / (r.high_us - r.low_us);
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), long{kAxisMin}, long{kAxisMax}));
-}
-
-double CalibrationMode::pulse_of(int axis, std::uint8_t value) const {
-    const PulseRange& r = ranges_[axis];
-    return r.low_us + (r.high_us - r.low_us) * value / kAxisMax;
+bool CalibrationMode::held() const {
+    if (!axis_) return false;
+    for (int s = 0; s < servos(); ++s)
+        if (!refused_[s].empty()) return false;
+    return true;
 }
 
 bool CalibrationMode::takes(CalibrationMark which) const {
@@ -79,48 +72,62 @@ bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
     }
     if (axis == kWristAxis + 1) axis = kWristAxis;  // either of the wrist's servos: the wrist
     const int count = axis == kWristAxis ? 2 : 1;
-    for (int s = 0; s < count; ++s)
+    for (int s = 0; s < count; ++s) {
         if (ranges_[axis + s].low_us == ranges_[axis + s].high_us) {
             why = "axis " + std::to_string(axis + s) + "'s pulse range is empty";
             return false;
         }
-    const bool same = axis_ == axis;
-    if (axis_ && !same) leave();  // left where it was put
+        why = hold_.hold_refused(axis + s);
+        if (!why.empty()) return false;
+    }
+    if (axis_ && *axis_ != axis) leave();  // left where it was put
     axis_ = axis;
     for (auto& m : marks_) m.reset();
     last_us_ = now_us;
     // from where the servo is held now, or where the card has it, slowly to the middle
     for (int s = 0; s < count; ++s) {
-        if (!same) pulse_us_[s] = pulse_of(axis + s, card_.output(axis + s));
-        target_us_[s] = (ranges_[axis + s].low_us + ranges_[axis + s].high_us) / 2;
+        const PulseRange may = slider_range(s);
+        target_us_[s] = std::clamp(ranges_[axis + s].middle_us(), may.low_us, may.high_us);
+        send(s, now_us);
     }
-    send();
     return true;
 }
 
 void CalibrationMode::move_to(double pulse_us, std::int64_t now_us, int servo) {
     if (!axis_ || servo >= servos()) return;
-    advance(now_us);
-    target_us_[servo] = std::clamp(pulse_us, least_us(servo), most_us(servo));
+    last_us_ = std::max(last_us_, now_us);
+    const PulseRange may = slider_range(servo);
+    target_us_[servo] = std::clamp(pulse_us, may.low_us, may.high_us);
+    send(servo, now_us);
 }
 
 void CalibrationMode::nudge(double delta_us, std::int64_t now_us, int servo) {
-    if (servo < servos()) move_to(target_us_[servo] + delta_us, now_us, servo);
+    if (!axis_ || servo >= servos()) return;
+    // a servo no longer held goes on from where it is, not from the pulse it was last asked
+    const int axis = servo_axis(servo);
+    const double from =
+        hold_.holding(axis) ? target_us_[servo] : hold_.servo_pulse(axis, now_us).value_or(target_us_[servo]);
+    move_to(from + delta_us, now_us, servo);
 }
 
 void CalibrationMode::advance(std::int64_t now_us) {
-    if (!axis_ || now_us <= last_us_) return;
-    const double step = kCalibrationSlewUsPerS * static_cast<double>(now_us - last_us_) / 1e6;
-    last_us_ = now_us;
+    if (!axis_) return;
+    last_us_ = std::max(last_us_, now_us);
     for (int s = 0; s < servos(); ++s) {
-        double& p = pulse_us_[s];
-        p = target_us_[s] > p ? std::min(target_us_[s], p + step) : std::max(target_us_[s], p - step);
+        const int axis = servo_axis(s);
+        if (const auto at = hold_.servo_pulse(axis, now_us)) pulse_us_[s] = *at;
+        if (hold_.holding(axis)) continue;
+        // released meanwhile, or engaged again since: held again only when the user moves it
+        refused_[s] = hold_.hold_refused(axis);
+        if (refused_[s].empty()) refused_[s] = "let go; move it to hold it again from where it is";
     }
-    send();
 }
 
-void CalibrationMode::send() {
-    for (int s = 0; s < servos(); ++s) card_.hold_axis(servo_axis(s), axis_value(servo_axis(s), pulse_us_[s]));
+void CalibrationMode::send(int servo, std::int64_t now_us) {
+    std::string why;
+    const int axis = servo_axis(servo);
+    refused_[servo] = hold_.hold_pulse(axis, target_us_[servo], now_us, why) ? "" : why;
+    if (const auto at = hold_.servo_pulse(axis, now_us)) pulse_us_[servo] = *at;
 }
 
 bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
@@ -133,8 +140,15 @@ bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
         return false;
     }
     std::array<double, 2> at{};
-    for (int s = 0; s < servos(); ++s)  // the pulse the servo is given
-        at[static_cast<std::size_t>(s)] = pulse_of(servo_axis(s), axis_value(servo_axis(s), pulse_us_[s]));
+    for (int s = 0; s < servos(); ++s) {
+        const int axis = servo_axis(s);
+        const std::optional<double> given = hold_.holding(axis) ? hold_.marked_pulse(axis, last_us_) : std::nullopt;
+        if (!given) {
+            why = "the servo is not held: " + (refused_[s].empty() ? std::string("move it first") : refused_[s]);
+            return false;
+        }
+        at[static_cast<std::size_t>(s)] = *given;  // the pulse the servo is given
+    }
     marks_[static_cast<int>(which)] = at;
     return true;
 }
@@ -242,8 +256,9 @@ bool CalibrationMode::save(const std::string& servo_path, const std::string& arm
 
 void CalibrationMode::leave() {
     if (axis_)
-        for (int s = 0; s < servos(); ++s) card_.hold_axis(servo_axis(s), std::nullopt);
+        for (int s = 0; s < servos(); ++s) hold_.let_go(servo_axis(s), last_us_);
     axis_.reset();
+    for (auto& r : refused_) r.clear();
 }
 
 std::string CalibrationMode::status() const {
@@ -253,6 +268,8 @@ std::string CalibrationMode::status() const {
         std::snprintf(head, sizeof head, "3 wrist: A %.0f B %.0f us", pulse_us_[0], pulse_us_[1]);
     else
         std::snprintf(head, sizeof head, "%d %s: %.0f us", *axis_, kPartNames[*axis_], pulse_us_[0]);
+    for (int s = 0; s < servos(); ++s)
+        if (!refused_[s].empty()) return std::string(head) + "; not held: " + refused_[s];
     std::string left;
     for (int i = 0; i < kCalibrationMarks; ++i) {
         if (marks_[i] || !takes(static_cast<CalibrationMark>(i))) continue;

@@ -236,7 +236,7 @@ bool HeadlessHost::finished(const ScriptStep& s) {
         CalibrationMode* mode = arm_view_ ? arm_view_->calibration() : nullptr;
         if (!mode || s.calibrate != CalibrateAction::pulse) return true;
         arm_view_->advance(now_);
-        return mode->pulse_us(0) == mode->target_us(0) && mode->pulse_us(1) == mode->target_us(1);
+        return !mode->held() || (mode->pulse_us(0) == mode->target_us(0) && mode->pulse_us(1) == mode->target_us(1));
     }
     case StepKind::pad:
         if (now_ - since_ < s.us) return false;

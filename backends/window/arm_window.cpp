@@ -276,7 +276,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
             const Uint16 other = e.key.keysym.sym == SDLK_LSHIFT ? KMOD_RSHIFT : KMOD_LSHIFT;
             shift_changed(e.type == SDL_KEYDOWN || (e.key.keysym.mod & other) != 0, now_us);
         }
-        if (e.key.windowID != window_id_ || !model_.teaches()) return false;
+        if (e.key.windowID != window_id_) return false;
         return calibration_key(e.key, e.type == SDL_KEYDOWN, now_us);
     case SDL_TEXTINPUT:
         // keys typed over the arm window go to the program as well, but while calibrating
