@@ -63,7 +63,6 @@ void ArmWindow::close() {
     if (window_) SDL_DestroyWindow(window_);
     pad_ = nullptr;
     pad_id_ = -1;
-    strips_.release();
     window_ = nullptr;
     x11_ = {};
     shown_ = false;
@@ -103,8 +102,6 @@ bool ArmWindow::open(const WindowRect& place, int scale) {
     window_id_ = SDL_GetWindowID(window_);
     x11_ = x11_connection(window_);
     keep_contents_when_mapped(window_);
-    // enlarged, the picture goes to X in strips when X takes the canvas's pixels as they are
-    if (scale_ > 1 && strips_.attach(x11_) && !(strips_.layout() == PixelLayout{16, 8, 0, 0})) strips_.release();
     model_.resize(std::max(1, w / scale_), std::max(1, h / scale_));
     shown_ = true;
     if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
@@ -383,17 +380,9 @@ std::int64_t ArmWindow::next_tick_us() const {
 // Takes the picture as it is now; the rows that changed go to the screen, or all of them if the
 // window needs all.
 bool ArmWindow::begin_redraw() {
-    if (strips_.usable()) {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        fit_canvas(w, h);
-        if (!mapped_) strips_.draw_offscreen(w, h);
-        if (stale_) blacken_margins(w, h);
-    } else {
-        SDL_Surface* surface = SDL_GetWindowSurface(window_);
-        if (!surface) return false;
-        paint_in(surface);
-    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    paint_in(surface);
     model_.begin_draw();
     next_row_ = stale_ ? 0 : model_.drawn_top();
     end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
@@ -428,43 +417,11 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     redrawing_ = false;
     ++redraws_;
     if (!mapped_) {
-        // the first picture is whole (in the surface, or the strips' pixmap): the window comes up
-        // with it, shown whole once mapped
+        // the first picture is whole in the surface: the window comes up with it, sent again once mapped
         SDL_ShowWindow(window_);
-        if (strips_.usable())
-            strips_.shown();
-        else
-            SDL_UpdateWindowSurface(window_);
+        SDL_UpdateWindowSurface(window_);
         mapped_ = true;
     }
-}
-
-bool ArmWindow::window_size(int* w, int* h) {
-    if (strips_.usable()) {
-        SDL_GetWindowSize(window_, w, h);
-        return true;
-    }
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    *w = surface->w;
-    *h = surface->h;
-    return true;
-}
-
-// The canvas in its own memory, at the model's size for a window of w x h.
-void ArmWindow::fit_canvas(int w, int h) {
-    if (model_.pixels().lent)
-        fit_model(w, h);
-    else if (model_width(w) != model_.width() || model_height(h) != model_.height())
-        model_.resize(model_width(w), model_height(h));
-}
-
-// What the enlarged picture leaves of the window (its size not a whole number of model pixels,
-// or larger than the picture's cap), black.
-void ArmWindow::blacken_margins(int w, int h) {
-    const int pw = model_.width() * scale_, ph = model_.height() * scale_;
-    strips_.fill_black(pw, 0, w - pw, h);
-    strips_.fill_black(0, ph, std::min(w, pw), h - ph);
 }
 
 // The model paints straight into the surface where it has the canvas's layout and room for the
@@ -479,28 +436,24 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
             model_.paint_into(static_cast<std::uint32_t*>(surface->pixels), surface->w, surface->h);
             stale_ = true;
         }
-    } else {
-        fit_canvas(surface->w, surface->h);
+    } else if (canvas.lent) {
+        fit_model(surface->w, surface->h);
+    } else if (model_width(surface->w) != model_.width() || model_height(surface->h) != model_.height()) {
+        model_.resize(model_width(surface->w), model_height(surface->h));
     }
 }
 
 // Rows of the model's pixels to the window surface and the screen: of those, the part the redraw
 // changed, or all of them when the window needs all.
 void ArmWindow::send_rows(int top, int bottom) {
-    int window_w = 0, window_h = 0;
-    if (!window_size(&window_w, &window_h)) return;
-    const Canvas& canvas = model_.pixels();
-    const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
-    const int x = changed.x, w = std::min(to_model(window_w), changed.x + changed.w) - x;
-    top = changed.y;
-    bottom = std::min({changed.y + changed.h, to_model(window_h), canvas.height});
-    if (bottom <= top || w <= 0) return;
-    if (strips_.usable()) {
-        send_strips(Rect{x, top, w, bottom - top});
-        return;
-    }
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
+    const Canvas& canvas = model_.pixels();
+    const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
+    const int x = changed.x, w = std::min(to_model(surface->w), changed.x + changed.w) - x;
+    top = changed.y;
+    bottom = std::min({changed.y + changed.h, to_model(surface->h), canvas.height});
+    if (bottom <= top || w <= 0) return;
     if (scale_ > 1) {
         send_scaled(surface, Rect{x, top, w, bottom - top});
         return;
@@ -523,14 +476,22 @@ void ArmWindow::send_rows(int top, int bottom) {
 // straight into a surface of the canvas's layout, else enlarged a few rows at a time and converted,
 // so that no enlarged copy of the whole picture is kept.
 void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
+    const Canvas& canvas = model_.pixels();
     const int out_w = r.w * scale_;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int wx = r.x * scale_, wy = r.y * scale_;
     const SDL_Rect rect{wx, wy, out_w, r.h * scale_};
     if (surface->format->format == SDL_PIXELFORMAT_RGB888) {
         // the canvas's own layout: enlarged straight into the surface
-        enlarge_rows(r, 0, r.h, reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{wy} * surface->pitch) + wx,
-                     static_cast<std::size_t>(surface->pitch / 4));
+        for (int row = 0; row < r.h; ++row) {
+            const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(r.y + row) * static_cast<std::size_t>(canvas.width) +
+                                        static_cast<std::size_t>(r.x);
+            auto* line = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
+                                                          std::ptrdiff_t{wy + row * scale_} * surface->pitch) + wx;
+            enlarge_row(from, r.w, scale_, line);
+            for (int copy = 1; copy < scale_; ++copy)
+                std::copy_n(line, out_w, reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(line) + std::ptrdiff_t{copy} * surface->pitch));
+        }
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
         return;
@@ -539,7 +500,15 @@ void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
     scaled_.resize(static_cast<std::size_t>(out_w) * static_cast<std::size_t>(chunk_rows * scale_));
     for (int first = 0; first < r.h; first += chunk_rows) {
         const int rows = std::min(chunk_rows, r.h - first);
-        enlarge_rows(r, first, rows, scaled_.data(), static_cast<std::size_t>(out_w));
+        for (int row = 0; row < rows; ++row) {
+            const std::uint32_t* from = canvas.data() +
+                                        static_cast<std::size_t>(r.y + first + row) * static_cast<std::size_t>(canvas.width) +
+                                        static_cast<std::size_t>(r.x);
+            std::uint32_t* to = scaled_.data() + static_cast<std::size_t>(row * scale_) * static_cast<std::size_t>(out_w);
+            enlarge_row(from, r.w, scale_, to);
+            for (int copy = 1; copy < scale_; ++copy)
+                std::copy_n(to, out_w, to + static_cast<std::size_t>(copy) * static_cast<std::size_t>(out_w));
+        }
         SDL_ConvertPixels(out_w, rows * scale_, SDL_PIXELFORMAT_RGB888, scaled_.data(), out_w * 4, surface->format->format,
                           static_cast<Uint8*>(surface->pixels) + std::ptrdiff_t{wy + first * scale_} * surface->pitch +
                               std::ptrdiff_t{wx} * surface->format->BytesPerPixel,
@@ -547,32 +516,6 @@ void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
-}
-
-// Model rows first..first+rows-1 of `r`, each pixel a square of scale_, into `to` (rows `pitch`
-// pixels apart).
-void ArmWindow::enlarge_rows(const Rect& r, int first, int rows, std::uint32_t* to, std::size_t pitch) const {
-    const Canvas& canvas = model_.pixels();
-    const auto out_w = static_cast<std::size_t>(r.w * scale_);
-    for (int row = 0; row < rows; ++row) {
-        const std::uint32_t* from = canvas.data() + static_cast<std::size_t>(r.y + first + row) * static_cast<std::size_t>(canvas.width) +
-                                    static_cast<std::size_t>(r.x);
-        std::uint32_t* line = to + static_cast<std::size_t>(row * scale_) * pitch;
-        enlarge_row(from, r.w, scale_, line);
-        for (int copy = 1; copy < scale_; ++copy) std::copy_n(line, out_w, line + static_cast<std::size_t>(copy) * pitch);
-    }
-}
-
-// Model pixels `r` enlarged to the window a strip at a time.
-void ArmWindow::send_strips(const Rect& r) {
-    const int out_w = r.w * scale_;
-    const int chunk_rows = std::max(1, strips_.rows_for(out_w) / scale_);
-    for (int first = 0; first < r.h; first += chunk_rows) {
-        const int rows = std::min(chunk_rows, r.h - first);
-        enlarge_rows(r, first, rows, strips_.strip(out_w, rows * scale_), static_cast<std::size_t>(out_w));
-        strips_.put(0, r.x * scale_, (r.y + first) * scale_, out_w, rows * scale_, out_w);
-    }
-    strips_.flush();
 }
 
 }  // namespace armpanel

@@ -1,7 +1,5 @@
 // The arm window ("armpanel — arm"): the arm view and the teaching device's panel, drawn in
-// software, fed by the mouse over it and by a hot-plugged gamepad. At its own size the picture
-// is painted straight into SDL's window surface; enlarged, on X, it goes from the model's pixels
-// to the window in strips, with no copy of the enlarged window kept.
+// software into the window surface, fed by the mouse over it and by a hot-plugged gamepad.
 #pragma once
 #include <algorithm>
 #include <climits>
@@ -13,7 +11,6 @@
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "backends/window/x11_connection.h"
-#include "backends/window/x11_strips.h"
 
 struct SDL_Window;
 struct SDL_KeyboardEvent;
@@ -84,12 +81,6 @@ private:
     void shift_changed(bool held, std::int64_t now_us);
     void open_pad(int device_index);
     void paint_in(SDL_Surface* surface);
-    void fit_canvas(int w, int h);
-    // The window's size, from its surface or (drawing in strips) from SDL; false without one.
-    bool window_size(int* w, int* h);
-    void enlarge_rows(const Rect& r, int first, int rows, std::uint32_t* to, std::size_t pitch) const;
-    void send_strips(const Rect& model_rect);
-    void blacken_margins(int w, int h);
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
@@ -108,7 +99,6 @@ private:
     int scale_ = 1;  // each model pixel a square of this many window pixels
     std::vector<std::uint32_t> scaled_;  // a few rows of a band enlarged on their way to the surface
     X11Connection x11_;  // the window's X connection, if it is on X
-    X11Strips strips_;   // usable where the picture is enlarged on X
     int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool mapped_ = false;     // made visible, at its first whole picture

@@ -12,7 +12,6 @@ namespace armpanel {
 struct PixelLayout {
     int r_shift, g_shift, b_shift;
     std::uint32_t fixed;
-    bool operator==(const PixelLayout&) const = default;
 };
 
 // The source picture: colour numbers, row-major, and the colours they show.
