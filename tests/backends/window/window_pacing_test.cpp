@@ -47,23 +47,30 @@ protected:
         host_.reset();
     }
 
-    // A pass's card exchange: a wait before each write. The real time it took, and the times
-    // the thread slept in it (voluntary context switches; a preemption is not one).
+    // The real time `f` took, and the times the thread slept in it (voluntary context switches;
+    // a preemption is not one).
     struct Exchange {
         std::int64_t took_ns;
         long sleeps;
     };
-    Exchange exchange() {
+    template <class F>
+    static Exchange timed(F f) {
         rusage before{}, after{};
         ::getrusage(RUSAGE_THREAD, &before);
         const std::int64_t start = RealClock::monotonic_ns();
-        for (int k = 0; k < kPassWaits; ++k) {
-            delay(1);
-            pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
-        }
+        f();
         const std::int64_t took = RealClock::monotonic_ns() - start;
         ::getrusage(RUSAGE_THREAD, &after);
         return {took, after.ru_nvcsw - before.ru_nvcsw};
+    }
+    // A pass's card exchange: a wait before each write.
+    Exchange exchange() {
+        return timed([] {
+            for (int k = 0; k < kPassWaits; ++k) {
+                delay(1);
+                pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
+            }
+        });
     }
 
     std::unique_ptr<WindowHost> host_;
@@ -161,14 +168,11 @@ TEST_F(WindowPacing, PassesWithoutCardWaitsSleepEachAfterALine) {
     set_card(&sim);
     host_->graphics_mode(true);
     const auto pass = [&] {
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_THREAD, &before);
-        const std::int64_t start = RealClock::monotonic_ns();
-        host_->poll(Poll::main_loop_pass);
-        host_->poll(Poll::keyboard_empty);
-        host_->poll(Poll::mouse_read);
-        ::getrusage(RUSAGE_THREAD, &after);
-        return Exchange{RealClock::monotonic_ns() - start, after.ru_nvcsw - before.ru_nvcsw};
+        return timed([&] {
+            host_->poll(Poll::main_loop_pass);
+            host_->poll(Poll::keyboard_empty);
+            host_->poll(Poll::mouse_read);
+        });
     };
     for (int k = 0; k < 3; ++k) pass();  // the window's first picture and events taken
     for (int line = 0; line < 3; ++line) {
@@ -201,15 +205,14 @@ TEST_F(WindowPacing, AClickWaitingForItsSecondLookRunsThePassAtOnce) {
         unsigned left;
     };
     const auto pass = [&] {
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_THREAD, &before);
-        const std::int64_t start = RealClock::monotonic_ns();
-        host_->poll(Poll::main_loop_pass);
-        host_->poll(Poll::keyboard_empty);
-        const unsigned left = left_button();
-        ::getrusage(RUSAGE_THREAD, &after);
+        unsigned left = 0;
+        const Exchange e = timed([&] {
+            host_->poll(Poll::main_loop_pass);
+            host_->poll(Poll::keyboard_empty);
+            left = left_button();
+        });
         (void)exchange();
-        return Pass{{RealClock::monotonic_ns() - start, after.ru_nvcsw - before.ru_nvcsw}, left};
+        return Pass{e, left};
     };
     for (int k = 0; k < 3; ++k) (void)pass();  // the window's first picture and events taken
     for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
