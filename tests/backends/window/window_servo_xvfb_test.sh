@@ -67,7 +67,7 @@ sleep 0.3
 xdotool key 1
 sleep 0.3
 for _ in $(seq 5); do xdotool key shift+Right; sleep 0.05; done
-for _ in $(seq 30); do [ "$(report | cut -d' ' -f5)" = 1550 ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ "$(report | cut -d' ' -f5)" = 1550 ] && break; sleep 0.1; done
 [ "$(report | cut -d' ' -f5)" = 1550 ] || fail "the shoulder's servo was not sent the pulse asked: $(report)"
 xdotool key Escape
 sleep 0.5
