@@ -24,14 +24,15 @@ constexpr int kArmWindowMinHeight = kTeachPanelHeight + 120;
 constexpr double kPitchKeptDeg = 0.05;  // a pitch taken this near the one held is the one held
 
 constexpr double kCalibrationWheelUs = 5.0;  // a notch of the wheel over the calibration panel
-constexpr double kCalibrationKeyUs = 1.0;    // Left/Right; with Shift ten times as far
-constexpr double kCalibrationAngleStepDeg = 5.0;
+constexpr double kCalibrationKeyUs = 1.0;    // Left/Right (the wrist's B: Down/Up); with Shift ten times as far
+constexpr double kCalibrationAngleStepDeg = 5.0;  // + and -, < and > (the gripper's opening: mm)
 constexpr char kNoPulseHold[] =
     "No calibration on this card: it takes axis values 0-255, with no servo pulse in microseconds to hold";
 
-// The calibration mode's keys in the arm window.
-enum class CalibrationKey { base, shoulder, elbow, less, more, much_less, much_more, straight, second, end1, end2,
-                            angle_less, angle_more, accept, save, leave };
+// The calibration mode's keys in the arm window; the _b ones move the wrist's servo B.
+enum class CalibrationKey { base, shoulder, elbow, wrist, gripper, less, more, much_less, much_more, less_b, more_b,
+                            much_less_b, much_more_b, straight, second, end1, end2, turn, turn_end1, turn_end2,
+                            angle_less, angle_more, turn_less, turn_more, accept, save, leave };
 
 // The program's sequence as the path shows it (and whether the edit screen is up).
 using SequenceSource = SequencePath (*)();
@@ -111,7 +112,9 @@ public:
 private:
     void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
     enum class Drag { none, orbit, slider, centre, tip, calibrate, pulse };
-    CalibrationPanelLayout calibration_layout() const { return {view_canvas_.height, canvas_.width}; }
+    CalibrationPanelLayout calibration_layout() const {
+        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint};
+    }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
     bool over_tip(int x, int y) const;
@@ -150,7 +153,7 @@ private:
     int drawn_top_ = 0, drawn_bottom_ = 0;
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;
-    int drag_channel_ = -1;
+    int drag_channel_ = -1;  // the slider dragged; the servo, dragging a calibration's pulse
     TipDrag tip_drag_{};
     bool shift_ = false;
     int last_x_ = 0, last_y_ = 0;
