@@ -38,9 +38,7 @@ private:
     X11Connection x_;
     int w_ = 0, h_ = 0, scale_ = 1;
     std::uint32_t* pixels_ = nullptr;
-    void* image_ = nullptr;     // the shared memory's XImage
-    int shm_id_ = -1;
-    unsigned long shm_seg_ = 0; // the server's name of the segment
+    void* image_ = nullptr;     // the shared memory's XImage (its segment's details hang from it)
     unsigned long pixmap_ = 0;
     unsigned long from_ = 0, to_ = 0;  // the RENDER pictures of the pixmap and the window
     void* gc_ = nullptr;
