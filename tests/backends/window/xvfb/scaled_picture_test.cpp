@@ -23,6 +23,10 @@ std::uint32_t colour_at(int x, int y) { return static_cast<std::uint32_t>(x * 40
 class ScaledPicture : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
+        // SDL as the window host starts it: no session bus, no screen saver kept off through one
+        SDL_setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window_ = SDL_CreateWindow("scaled", 0, 0, kW * scale() + 3, kH * scale() + 3, 0);
         ASSERT_NE(window_, nullptr) << SDL_GetError();
