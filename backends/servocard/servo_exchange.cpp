@@ -194,9 +194,11 @@ void ServoCard::ask_ahead(Register r, std::int64_t now_us) {
 }
 
 void ServoCard::ask_register(Register r, std::int64_t now_us) {
-    take_posted(now_us);
     mark_asked(r, now_us, now_us);  // also where it asks nothing (every channel echoed or unwired)
-    for (Posted& p : register_questions(r, now_us)) {
+    std::vector<Posted> exchanges = register_questions(r, now_us);
+    if (exchanges.empty()) return;  // and then waits for no answer on its way
+    take_posted(now_us);
+    for (Posted& p : exchanges) {
         if (!answering_ || !post(p, now_us)) return;
         take_readings(p, collect(p, now_us), now_us);
     }
