@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "armio/pulse_hold.h"
 #include "armio/register_decoder.h"
 #include "platform/card_registers.h"
 
@@ -25,6 +26,8 @@ public:
     virtual std::string released_text() const { return {}; }
     // The user asks to re-engage the released axes; the card does it at its next tick.
     virtual void engage() {}
+    // The card's servos held at a pulse for calibrating; null where the card has none to hold.
+    virtual PulseHold* pulse_hold() { return nullptr; }
 };
 
 // Outputs and feedback taken from the register accesses as they pass, for a card that keeps no

@@ -16,7 +16,7 @@ ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, Sequenc
 }
 
 ArmViewModel::ArmViewModel(ArmReadout& arm, const JointTable& table, SequenceSource sequence)
-    : arm_(arm), view_(table), sequence_(sequence) {
+    : arm_(arm), card_hold_(arm.pulse_hold()), view_(table), sequence_(sequence) {
     resize(kArmWindowWidth, kArmWindowHeight);
 }
 
@@ -26,11 +26,16 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
         calibration_.reset();  // lets go of the servo where it is; nothing written
         return;
     }
-    if (!card_) return;
+    if (!offers_calibration()) {
+        calibration_note_ = kNoPulseHold;
+        return;
+    }
     arm_.follow(now_us);
     const ServoMapRead servo = read_servo_map_any(kServoMapFile);
-    for (int a = 0; a < kCardAxes; ++a) pulse_ranges_[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
-    calibration_.emplace(*card_, pulse_ranges_);
+    PulseRange ranges[kCardAxes];
+    for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
+    PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, ranges) : card_hold_;
+    calibration_.emplace(*hold, ranges);
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -42,11 +47,16 @@ bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) 
     switch (b) {
     case CalibrationButton::base:
     case CalibrationButton::shoulder:
-    case CalibrationButton::elbow: done = mode.choose(static_cast<int>(b), now_us, why); break;
+    case CalibrationButton::elbow:
+    case CalibrationButton::wrist:
+    case CalibrationButton::gripper: done = mode.choose(axis_of_part_button(static_cast<int>(b)), now_us, why); break;
     case CalibrationButton::straight: done = mode.mark(CalibrationMark::straight, why); break;
     case CalibrationButton::second: done = mode.mark(CalibrationMark::second, why); break;
     case CalibrationButton::end1: done = mode.mark(CalibrationMark::end_a, why); break;
     case CalibrationButton::end2: done = mode.mark(CalibrationMark::end_b, why); break;
+    case CalibrationButton::turn: done = mode.mark(CalibrationMark::turn, why); break;
+    case CalibrationButton::turn1: done = mode.mark(CalibrationMark::turn_end_a, why); break;
+    case CalibrationButton::turn2: done = mode.mark(CalibrationMark::turn_end_b, why); break;
     case CalibrationButton::accept:
         done = mode.accept(why);
         if (done) calibration_note_ = "joint accepted: Save writes it, or take up another";
@@ -70,20 +80,38 @@ void ArmViewModel::calibration_key(CalibrationKey key, std::int64_t now_us) {
     case CalibrationKey::base: calibration_button(CalibrationButton::base, now_us); break;
     case CalibrationKey::shoulder: calibration_button(CalibrationButton::shoulder, now_us); break;
     case CalibrationKey::elbow: calibration_button(CalibrationButton::elbow, now_us); break;
+    case CalibrationKey::wrist: calibration_button(CalibrationButton::wrist, now_us); break;
+    case CalibrationKey::gripper: calibration_button(CalibrationButton::gripper, now_us); break;
     case CalibrationKey::less: mode.nudge(-kCalibrationKeyUs, now_us); break;
     case CalibrationKey::more: mode.nudge(kCalibrationKeyUs, now_us); break;
     case CalibrationKey::much_less: mode.nudge(-10 * kCalibrationKeyUs, now_us); break;
     case CalibrationKey::much_more: mode.nudge(10 * kCalibrationKeyUs, now_us); break;
+    case CalibrationKey::less_b: mode.nudge(-kCalibrationKeyUs, now_us, 1); break;
+    case CalibrationKey::more_b: mode.nudge(kCalibrationKeyUs, now_us, 1); break;
+    case CalibrationKey::much_less_b: mode.nudge(-10 * kCalibrationKeyUs, now_us, 1); break;
+    case CalibrationKey::much_more_b: mode.nudge(10 * kCalibrationKeyUs, now_us, 1); break;
     case CalibrationKey::straight: calibration_button(CalibrationButton::straight, now_us); break;
     case CalibrationKey::second: calibration_button(CalibrationButton::second, now_us); break;
     case CalibrationKey::end1: calibration_button(CalibrationButton::end1, now_us); break;
     case CalibrationKey::end2: calibration_button(CalibrationButton::end2, now_us); break;
+    case CalibrationKey::turn: calibration_button(CalibrationButton::turn, now_us); break;
+    case CalibrationKey::turn_end1: calibration_button(CalibrationButton::turn1, now_us); break;
+    case CalibrationKey::turn_end2: calibration_button(CalibrationButton::turn2, now_us); break;
     case CalibrationKey::angle_less:
     case CalibrationKey::angle_more: {
         const double step = key == CalibrationKey::angle_less ? -kCalibrationAngleStepDeg : kCalibrationAngleStepDeg;
         double next = mode.second_angle() + step;
         if (next == 0) next += step;  // 0 is straight itself
         calibration_note_ = mode.set_second_angle(next, why) ? "" : why;
+        break;
+    }
+    case CalibrationKey::turn_less:
+    case CalibrationKey::turn_more: {
+        if (mode.part() != CalibrationPart::wrist) break;
+        const double step = key == CalibrationKey::turn_less ? -kCalibrationAngleStepDeg : kCalibrationAngleStepDeg;
+        double next = mode.turn_angle() + step;
+        if (next == 0) next += step;
+        calibration_note_ = mode.set_turn_angle(next, why) ? "" : why;
         break;
     }
     case CalibrationKey::accept: calibration_button(CalibrationButton::accept, now_us); break;
@@ -139,21 +167,25 @@ TeachPanelLook ArmViewModel::look() const {
     l.centre_pressed = drag_ == Drag::centre;
     l.pad_connected = pad_connected_;
     l.calibrate_pressed = drag_ == Drag::calibrate;
+    l.calibration_offered = offers_calibration();
+    if (!teach_ && !calibration_) l.status = calibration_note_;  // why calibration was refused
     if (calibration_) {
         const CalibrationMode& mode = *calibration_;
         CalibrationPanelLook c;
         c.status = mode.status();
         c.note = calibration_note_;
-        c.joint = mode.axis().value_or(-1);
-        if (mode.axis()) {
-            c.pulse_us = mode.pulse_us();
-            const PulseRange& r = pulse_ranges_[*mode.axis()];
-            c.least_us = std::min(r.low_us, r.high_us);
-            c.most_us = std::max(r.low_us, r.high_us);
-        }
-        c.second_deg = mode.second_angle();
-        for (int i = 0; i < 4; ++i) c.marked[i] = mode.marked(static_cast<CalibrationMark>(i));
-        for (int i = 0; i < kCalibrationJointButtons; ++i) c.accepted[i] = mode.accepted(i).has_value();
+        c.part = mode.part();
+        c.joint = mode.axis() ? part_button_of(*mode.axis()) : -1;
+        if (mode.axis())
+            for (int s = 0; s < mode.servos(); ++s) {
+                c.pulse_us[s] = mode.pulse_us(s);
+                c.least_us[s] = mode.least_us(s);
+                c.most_us[s] = mode.most_us(s);
+            }
+        c.second = mode.second_angle();
+        c.turn_deg = mode.turn_angle();
+        for (int i = 0; i < kCalibrationMarks; ++i) c.marked[i] = mode.marked(static_cast<CalibrationMark>(i));
+        for (int i = 0; i < kCalibrationPartButtons; ++i) c.accepted[i] = mode.accepted(axis_of_part_button(i));
         c.pressed = calibration_pressed_;
         l.calibration = c;
     }
@@ -283,14 +315,20 @@ void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {
                 calibration_button(static_cast<CalibrationButton>(i), now_us);
                 return;
             }
-        if (calibration_->axis() && cl.track().contains(x, y)) {
+        if (calibration_->axis() && cl.track_at(x, y) >= 0) {
             drag_ = Drag::pulse;
+            drag_channel_ = cl.track_at(x, y);
             mouse_move(x, y, now_us);
         }
         return;
     }
     const TeachPanelLayout l = layout();
     if (!teach_) {
+        if (offers_calibration() && l.calibrate_button().contains(x, y)) {
+            drag_ = Drag::calibrate;
+            toggle_calibration(now_us);
+            return;
+        }
         // the one way back for released servos
         if (l.centre_button().contains(x, y) && !arm_.released_text().empty()) {
             arm_.engage();
@@ -327,9 +365,10 @@ void ArmViewModel::mouse_move(int x, int y, std::int64_t now_us) {
     if (drag_ == Drag::orbit) view_.orbit(x - last_x_, y - last_y_);
     if (drag_ == Drag::slider) teach_->set_channel(drag_channel_, layout().value_at(drag_channel_, x), now_us);
     if (drag_ == Drag::pulse && calibration_ && calibration_->axis()) {
-        const PulseRange& r = pulse_ranges_[*calibration_->axis()];
-        calibration_->move_to(calibration_layout().pulse_at(x, std::min(r.low_us, r.high_us), std::max(r.low_us, r.high_us)),
-                              now_us);
+        const CalibrationMode& mode = *calibration_;
+        const int servo = drag_channel_;
+        calibration_->move_to(calibration_layout().pulse_at(x, mode.least_us(servo), mode.most_us(servo), servo), now_us,
+                              servo);
     }
     if (drag_ == Drag::tip) drag_tip(x - last_x_, y - last_y_, now_us);
     if (drag_ == Drag::none) mark_tip(over_tip(x, y), TipFault::none);
@@ -408,11 +447,11 @@ void ArmViewModel::wheel(int x, int y, int notches, std::int64_t now_us) {
         view_.zoom(notches);
         return;
     }
-    if (!teach_) return;
     if (calibration_) {
-        calibration_->nudge(notches * kCalibrationWheelUs, now_us);
+        calibration_->nudge(notches * kCalibrationWheelUs, now_us, shift_ ? 1 : 0);  // with Shift the wrist's B
         return;
     }
+    if (!teach_) return;
     const TeachPanelLayout l = layout();
     for (int i = 0; i < kTeachChannels; ++i)
         if (l.row(i).contains(x, y)) teach_->nudge(i, notches, now_us);

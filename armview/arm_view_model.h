@@ -13,6 +13,7 @@
 #include "armview/teach_device.h"
 #include "armview/teach_panel.h"
 #include "backends/simcard/simulated_card.h"
+#include "backends/simcard/simulated_pulse_hold.h"
 
 namespace armpanel {
 
@@ -23,12 +24,15 @@ constexpr int kArmWindowMinHeight = kTeachPanelHeight + 120;
 constexpr double kPitchKeptDeg = 0.05;  // a pitch taken this near the one held is the one held
 
 constexpr double kCalibrationWheelUs = 5.0;  // a notch of the wheel over the calibration panel
-constexpr double kCalibrationKeyUs = 1.0;    // Left/Right; with Shift ten times as far
-constexpr double kCalibrationAngleStepDeg = 5.0;
+constexpr double kCalibrationKeyUs = 1.0;    // Left/Right (the wrist's B: Down/Up); with Shift ten times as far
+constexpr double kCalibrationAngleStepDeg = 5.0;  // + and -, < and > (the gripper's opening: mm)
+constexpr char kNoPulseHold[] =
+    "No calibration on this card: it takes axis values 0-255, with no servo pulse in microseconds to hold";
 
-// The calibration mode's keys in the arm window.
-enum class CalibrationKey { base, shoulder, elbow, less, more, much_less, much_more, straight, second, end1, end2,
-                            angle_less, angle_more, accept, save, leave };
+// The calibration mode's keys in the arm window; the _b ones move the wrist's servo B.
+enum class CalibrationKey { base, shoulder, elbow, wrist, gripper, less, more, much_less, much_more, less_b, more_b,
+                            much_less_b, much_more_b, straight, second, end1, end2, turn, turn_end1, turn_end2,
+                            angle_less, angle_more, turn_less, turn_more, accept, save, leave };
 
 // The program's sequence as the path shows it (and whether the edit screen is up).
 using SequenceSource = SequencePath (*)();
@@ -86,9 +90,9 @@ public:
     // The next draw paints everything (what was painted may not all be there any more).
     void redraw_whole();
 
-    // The calibration mode (only where the sliders teach), moving the servos in the pulses
-    // servo.txt gives them as it is entered, Save writing servo.txt and arm.txt (in the current
-    // folder).
+    // The calibration mode, on a card that holds its servos at a pulse (the simulated card, a
+    // servo controller), starting from the pulses servo.txt gives them as it is entered, Save
+    // writing servo.txt and arm.txt (in the current folder). Elsewhere entering it only says why not.
     bool calibrating() const { return calibration_.has_value(); }
     // Enters the mode, or leaves it writing nothing, the servo where it is.
     void toggle_calibration(std::int64_t now_us);
@@ -96,6 +100,8 @@ public:
     // A button of the calibration panel pressed; false when it was refused (the note says why).
     bool calibration_button(CalibrationButton b, std::int64_t now_us);
     CalibrationMode* calibration() { return calibration_ ? &*calibration_ : nullptr; }
+    // The card holds servos for the mode (its Calibrate button is shown).
+    bool offers_calibration() const { return card_ || card_hold_; }
     const std::string& calibration_note() const { return calibration_note_; }
 
     // The sliders' teaching device; only when teaches().
@@ -106,7 +112,9 @@ public:
 private:
     void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
     enum class Drag { none, orbit, slider, centre, tip, calibrate, pulse };
-    CalibrationPanelLayout calibration_layout() const { return {view_canvas_.height, canvas_.width}; }
+    CalibrationPanelLayout calibration_layout() const {
+        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint};
+    }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
     bool over_tip(int x, int y) const;
@@ -126,9 +134,10 @@ private:
     };
 
     ArmReadout& arm_;
-    SimulatedCard* card_ = nullptr;  // where the sliders teach: the card a calibration drives
-    std::optional<CalibrationMode> calibration_;
-    PulseRange pulse_ranges_[kCardAxes];  // as the mode was entered
+    SimulatedCard* card_ = nullptr;  // where the sliders teach
+    PulseHold* card_hold_ = nullptr;  // a servo controller's hold, for calibrating
+    std::optional<SimulatedPulseHold> simulated_hold_;  // the simulated card's, made as the mode is entered
+    std::optional<CalibrationMode> calibration_;  // (let go before the hold it drives goes)
     std::string calibration_note_;
     int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;
@@ -144,7 +153,7 @@ private:
     int drawn_top_ = 0, drawn_bottom_ = 0;
     bool pad_connected_ = false;
     Drag drag_ = Drag::none;
-    int drag_channel_ = -1;
+    int drag_channel_ = -1;  // the slider dragged; the servo, dragging a calibration's pulse
     TipDrag tip_drag_{};
     bool shift_ = false;
     int last_x_ = 0, last_y_ = 0;

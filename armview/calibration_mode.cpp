@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
+#include "backends/servocard/servo_map.h"
 #include "calibration/calibration_save.h"
 #include "calibration/settings_lines.h"
 #include "platform/line_file.h"
@@ -11,87 +13,171 @@
 namespace armpanel {
 namespace {
 
-constexpr int kCalibratedAxes = 3;  // base, shoulder, elbow: one servo, one joint
-constexpr const char* kJointNames[kCalibratedAxes] = {"base", "shoulder", "elbow"};
-constexpr const char* kMarkNames[] = {"straight", "second angle", "one end", "the other end"};
+constexpr int kWristAxis = 3, kGripperAxis = 5;
+constexpr const char* kPartNames[kCardAxes] = {"base", "shoulder", "elbow", "wrist", "wrist", "gripper"};
+constexpr const char* kJointMarkNames[] = {"straight", "second angle", "one end", "the other end"};
+constexpr const char* kGripperMarkNames[] = {"closed", "the known opening", "one end", "the other end"};
+constexpr const char* kWristMarkNames[kCalibrationMarks] = {
+    "straight", "the known bend", "one bend end", "the other bend end", "the known turn", "one turn end", "the other turn end"};
+
+std::string number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
 
 }  // namespace
 
-CalibrationMode::CalibrationMode(SimulatedCard& card, const PulseRange (&ranges)[kCardAxes]) : card_(card) {
+CalibrationMode::CalibrationMode(PulseHold& hold, const PulseRange (&ranges)[kCardAxes]) : hold_(hold) {
     std::copy(std::begin(ranges), std::end(ranges), ranges_);
 }
 
 CalibrationMode::~CalibrationMode() { leave(); }
 
-double CalibrationMode::least_us() const { return std::min(ranges_[*axis_].low_us, ranges_[*axis_].high_us); }
-double CalibrationMode::most_us() const { return std::max(ranges_[*axis_].low_us, ranges_[*axis_].high_us); }
-
-std::uint8_t CalibrationMode::axis_value(double pulse_us) const {
-    const PulseRange& r = ranges_[*axis_];
-    const double v = (pulse_us - r.low_us) * kAxisMax / (r.high_us - r.low_us);
-    return static_cast<std::uint8_t>(std::clamp(std::lround(v), long{kAxisMin}, long{kAxisMax}));
+CalibrationPart CalibrationMode::part() const {
+    if (axis_ == kWristAxis) return CalibrationPart::wrist;
+    if (axis_ == kGripperAxis) return CalibrationPart::gripper;
+    return CalibrationPart::joint;
 }
 
-double CalibrationMode::pulse_of(std::uint8_t value) const {
-    const PulseRange& r = ranges_[*axis_];
-    return r.low_us + (r.high_us - r.low_us) * value / kAxisMax;
+PulseRange CalibrationMode::slider_range(int servo) const {
+    const PulseRange r = hold_.hold_range(axis_.value_or(0) + servo);
+    return {r.least_us(), r.most_us()};
+}
+
+bool CalibrationMode::held() const {
+    if (!axis_) return false;
+    for (int s = 0; s < servos(); ++s)
+        if (!refused_[s].empty()) return false;
+    return true;
+}
+
+bool CalibrationMode::takes(CalibrationMark which) const {
+    return part() == CalibrationPart::wrist || static_cast<int>(which) < static_cast<int>(CalibrationMark::turn);
+}
+
+const char* CalibrationMode::mark_name(int mark) const {
+    switch (part()) {
+    case CalibrationPart::wrist: return kWristMarkNames[mark];
+    case CalibrationPart::gripper: return kGripperMarkNames[mark];
+    case CalibrationPart::joint: break;
+    }
+    return kJointMarkNames[mark];
 }
 
 bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
-    if (axis < 0 || axis >= kCalibratedAxes) {
-        why = "only the base, the shoulder and the elbow (axes 0, 1 and 2) are calibrated here";
+    if (axis < 0 || axis >= kCardAxes) {
+        why = "axes 0 to 5";
         return false;
     }
-    if (ranges_[axis].low_us == ranges_[axis].high_us) {
-        why = "the axis's pulse range is empty";
-        return false;
+    if (axis == kWristAxis + 1) axis = kWristAxis;  // either of the wrist's servos: the wrist
+    const int count = axis == kWristAxis ? 2 : 1;
+    for (int s = 0; s < count; ++s) {
+        if (ranges_[axis + s].low_us == ranges_[axis + s].high_us) {
+            why = "axis " + std::to_string(axis + s) + "'s pulse range is empty";
+            return false;
+        }
+        why = hold_.hold_refused(axis + s);
+        if (!why.empty()) return false;
     }
-    if (axis_ && *axis_ != axis) card_.hold_axis(*axis_, std::nullopt);  // left where it was put
-    const bool same = axis_ == axis;
+    if (axis_ && *axis_ != axis) leave();  // left where it was put
     axis_ = axis;
     for (auto& m : marks_) m.reset();
     last_us_ = now_us;
     // from where the servo is held now, or where the card has it, slowly to the middle
-    if (!same) pulse_us_ = pulse_of(card_.output(axis));
-    target_us_ = (ranges_[axis].low_us + ranges_[axis].high_us) / 2;
-    send();
+    for (int s = 0; s < count; ++s) {
+        const PulseRange may = slider_range(s);
+        target_us_[s] = std::clamp(ranges_[axis + s].middle_us(), may.low_us, may.high_us);
+        send(s, now_us);
+    }
     return true;
 }
 
-void CalibrationMode::move_to(double pulse_us, std::int64_t now_us) {
-    if (!axis_) return;
-    advance(now_us);
-    target_us_ = std::clamp(pulse_us, least_us(), most_us());
+void CalibrationMode::move_to(double pulse_us, std::int64_t now_us, int servo) {
+    if (!axis_ || servo >= servos()) return;
+    last_us_ = std::max(last_us_, now_us);
+    const PulseRange may = slider_range(servo);
+    target_us_[servo] = std::clamp(pulse_us, may.low_us, may.high_us);
+    send(servo, now_us);
 }
 
-void CalibrationMode::nudge(double delta_us, std::int64_t now_us) { move_to(target_us_ + delta_us, now_us); }
+void CalibrationMode::nudge(double delta_us, std::int64_t now_us, int servo) {
+    if (!axis_ || servo >= servos()) return;
+    // a servo no longer held goes on from where it is, not from the pulse it was last asked
+    const int axis = servo_axis(servo);
+    const double from =
+        hold_.holding(axis) ? target_us_[servo] : hold_.servo_pulse(axis, now_us).value_or(target_us_[servo]);
+    move_to(from + delta_us, now_us, servo);
+}
 
 void CalibrationMode::advance(std::int64_t now_us) {
-    if (!axis_ || now_us <= last_us_) return;
-    const double step = kCalibrationSlewUsPerS * static_cast<double>(now_us - last_us_) / 1e6;
-    last_us_ = now_us;
-    pulse_us_ = target_us_ > pulse_us_ ? std::min(target_us_, pulse_us_ + step) : std::max(target_us_, pulse_us_ - step);
-    send();
+    if (!axis_) return;
+    last_us_ = std::max(last_us_, now_us);
+    for (int s = 0; s < servos(); ++s) {
+        const int axis = servo_axis(s);
+        if (const auto at = hold_.servo_pulse(axis, now_us)) pulse_us_[s] = *at;
+        if (hold_.holding(axis)) continue;
+        // released meanwhile, or engaged again since: held again only when the user moves it
+        refused_[s] = hold_.hold_refused(axis);
+        if (refused_[s].empty()) refused_[s] = "let go; move it to hold it again from where it is";
+    }
 }
 
-void CalibrationMode::send() { card_.hold_axis(*axis_, axis_value(pulse_us_)); }
+void CalibrationMode::send(int servo, std::int64_t now_us) {
+    std::string why;
+    const int axis = servo_axis(servo);
+    refused_[servo] = hold_.hold_pulse(axis, target_us_[servo], now_us, why) ? "" : why;
+    if (const auto at = hold_.servo_pulse(axis, now_us)) pulse_us_[servo] = *at;
+}
 
 bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
     if (!axis_) {
         why = "choose a joint first";
         return false;
     }
-    marks_[static_cast<int>(which)] = pulse_of(axis_value(pulse_us_));  // the pulse the servo is given
+    if (!takes(which)) {
+        why = "the turn and its ends are the wrist's marks";
+        return false;
+    }
+    std::array<double, 2> at{};
+    for (int s = 0; s < servos(); ++s) {
+        const int axis = servo_axis(s);
+        const std::optional<double> given = hold_.holding(axis) ? hold_.marked_pulse(axis, last_us_) : std::nullopt;
+        if (!given) {
+            why = "the servo is not held: " + (refused_[s].empty() ? std::string("move it first") : refused_[s]);
+            return false;
+        }
+        at[static_cast<std::size_t>(s)] = *given;  // the pulse the servo is given
+    }
+    marks_[static_cast<int>(which)] = at;
     return true;
 }
 
-bool CalibrationMode::set_second_angle(double deg, std::string& why) {
+bool CalibrationMode::set_second_angle(double value, std::string& why) {
+    if (part() == CalibrationPart::gripper) {
+        if (value <= 0 || value > kGripperMaxOpeningMm) {
+            why = "the known opening lies above 0 and at most 200 mm";
+            return false;
+        }
+        opening_mm_ = value;
+    } else {
+        if (value == 0 || std::fabs(value) > kCalibrationSecondMaxDeg) {
+            why = "the second angle lies within -180..180 and is not 0";
+            return false;
+        }
+        second_deg_ = value;
+    }
+    marks_[static_cast<int>(CalibrationMark::second)].reset();  // marked for the angle it had
+    return true;
+}
+
+bool CalibrationMode::set_turn_angle(double deg, std::string& why) {
     if (deg == 0 || std::fabs(deg) > kCalibrationSecondMaxDeg) {
-        why = "the second angle lies within -180..180 and is not 0";
+        why = "the known turn lies within -180..180 and is not 0";
         return false;
     }
-    second_deg_ = deg;
-    marks_[static_cast<int>(CalibrationMark::second)].reset();  // marked for the angle it had
+    turn_deg_ = deg;
+    marks_[static_cast<int>(CalibrationMark::turn)].reset();
     return true;
 }
 
@@ -100,15 +186,39 @@ bool CalibrationMode::accept(std::string& why) {
         why = "choose a joint first";
         return false;
     }
-    for (int i = 0; i < 4; ++i)
-        if (!marks_[i]) {
-            why = std::string("mark ") + kMarkNames[i] + " first";
+    for (int i = 0; i < kCalibrationMarks; ++i)
+        if (takes(static_cast<CalibrationMark>(i)) && !marks_[i]) {
+            why = std::string("mark ") + mark_name(i) + " first";
             return false;
         }
-    const auto c = calibrate_joint({*marks_[0], *marks_[1], second_deg_, *marks_[2], *marks_[3]}, why);
+    using M = CalibrationMark;
+    if (part() == CalibrationPart::wrist) {
+        auto at = [&](M m) { return WristPulses{mark_us(m, 0), mark_us(m, 1)}; };
+        const auto c = calibrate_wrist({at(M::straight), at(M::second), second_deg_, at(M::turn), turn_deg_,
+                                        {at(M::end_a), at(M::end_b)}, {at(M::turn_end_a), at(M::turn_end_b)}},
+                                       why);
+        if (!c) return false;
+        for (const ServoPulseRange* r : {&c->a, &c->b})
+            for (int us : {r->at_0_us, r->at_255_us})
+                if (us < kPulseMinUs || us > kPulseMaxUs) {
+                    why = std::string("servo ") + (r == &c->a ? "A" : "B") + " would need pulses up to " + std::to_string(us) +
+                          " us, past what servo.txt takes (" + std::to_string(kPulseMinUs) + ".." +
+                          std::to_string(kPulseMaxUs) + "): mark ends nearer straight";
+                    return false;
+                }
+        wrist_ = c;
+        return true;
+    }
+    const JointMarks marks{mark_us(M::straight), mark_us(M::second), second_angle(), mark_us(M::end_a), mark_us(M::end_b)};
+    const auto c = part() == CalibrationPart::gripper ? calibrate_gripper(marks, why) : calibrate_joint(marks, why);
     if (!c) return false;
     done_[*axis_] = c;
     return true;
+}
+
+bool CalibrationMode::accepted(int axis) const {
+    if (axis == kWristAxis || axis == kWristAxis + 1) return wrist_.has_value();
+    return axis >= 0 && axis < kCardAxes && done_[axis].has_value();
 }
 
 bool CalibrationMode::save(const std::string& servo_path, const std::string& arm_path, std::string& why) {
@@ -120,14 +230,22 @@ bool CalibrationMode::save(const std::string& servo_path, const std::string& arm
         }
     std::string servo_text = servo.text, arm_text = arm.text;
     bool any = false;
-    for (int a = 0; a < kCalibratedAxes; ++a) {
+    for (int a : {0, 1, 2, kGripperAxis}) {
         if (!done_[a]) continue;
         any = true;
         const JointCalibration& c = *done_[a];
+        const Joint joint = a == kGripperAxis ? Joint::gripper : static_cast<Joint>(a);
         servo_text = with_servo_pulse(servo_text, a, static_cast<int>(std::lround(c.pulse_low_us)),
                                       static_cast<int>(std::lround(c.pulse_high_us)));
-        arm_text = with_joint_row(arm_text, static_cast<Joint>(a), c.row);
-        arm_text = with_joint_limit(arm_text, static_cast<Joint>(a), c.limit);
+        arm_text = with_joint_limit(with_joint_row(arm_text, joint, c.row), joint, c.limit);
+    }
+    if (wrist_) {
+        any = true;
+        const WristCalibration& c = *wrist_;
+        servo_text = with_servo_pulse(servo_text, kWristAxis, c.a.at_0_us, c.a.at_255_us);
+        servo_text = with_servo_pulse(servo_text, kWristAxis + 1, c.b.at_0_us, c.b.at_255_us);
+        arm_text = with_joint_limit(with_joint_row(arm_text, Joint::bend, c.bend), Joint::bend, c.bend_limit);
+        arm_text = with_joint_limit(with_joint_row(arm_text, Joint::turn, c.turn), Joint::turn, c.turn_limit);
     }
     if (!any) {
         why = "no joint is calibrated yet";
@@ -137,26 +255,33 @@ bool CalibrationMode::save(const std::string& servo_path, const std::string& arm
 }
 
 void CalibrationMode::leave() {
-    if (axis_) card_.hold_axis(*axis_, std::nullopt);
+    if (axis_)
+        for (int s = 0; s < servos(); ++s) hold_.let_go(servo_axis(s), last_us_);
     axis_.reset();
+    for (auto& r : refused_) r.clear();
 }
 
 std::string CalibrationMode::status() const {
     if (!axis_) return "";
     char head[96];
-    std::snprintf(head, sizeof head, "%d %s: %.0f us", *axis_, kJointNames[*axis_], pulse_us_);
-    std::string s = head, left;
-    for (int i = 0; i < 4; ++i) {
-        if (marks_[i]) continue;
-        std::string name = kMarkNames[i];
-        if (i == 1) {
-            char angle[32];
-            std::snprintf(angle, sizeof angle, "%g deg", second_deg_);
-            name = angle;
-        }
+    if (part() == CalibrationPart::wrist)
+        std::snprintf(head, sizeof head, "3 wrist: A %.0f B %.0f us", pulse_us_[0], pulse_us_[1]);
+    else
+        std::snprintf(head, sizeof head, "%d %s: %.0f us", *axis_, kPartNames[*axis_], pulse_us_[0]);
+    for (int s = 0; s < servos(); ++s)
+        if (!refused_[s].empty()) return std::string(head) + "; not held: " + refused_[s];
+    std::string left;
+    for (int i = 0; i < kCalibrationMarks; ++i) {
+        if (marks_[i] || !takes(static_cast<CalibrationMark>(i))) continue;
+        std::string name = mark_name(i);
+        if (i == static_cast<int>(CalibrationMark::second))
+            name = part() == CalibrationPart::gripper ? "open " + number(opening_mm_) + " mm"
+                   : part() == CalibrationPart::wrist ? "bend " + number(second_deg_) + " deg"
+                                                      : number(second_deg_) + " deg";
+        if (i == static_cast<int>(CalibrationMark::turn)) name = "turn " + number(turn_deg_) + " deg";
         left += (left.empty() ? "" : ", ") + name;
     }
-    return s + (left.empty() ? "; all marked" : "; to mark: " + left);
+    return std::string(head) + (left.empty() ? "; all marked" : "; to mark: " + left);
 }
 
 }  // namespace armpanel

@@ -1,82 +1,109 @@
-// Calibrating the arm, a joint at a time, beside the program: the user moves one servo slowly in
-// microseconds and marks where its joint stands straight, a second known angle and its two
-// mechanical ends; Save writes servo.txt and arm.txt together. Until then nothing is written,
-// and leaving leaves the servo where the user put it.
+// Calibrating the arm, a part at a time, beside the program: the user moves a joint's servo (the
+// wrist's two) slowly in microseconds and marks where it stands in its own terms: a joint
+// straight, at a second known angle and at its two mechanical ends; the wrist straight, at a
+// known bend and a known turn and at the ends of each; the gripper closed, at a known opening and
+// at its ends. Save writes servo.txt and arm.txt together. Until then nothing is written, and
+// leaving leaves the servos where the user put them.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
-#include "backends/simcard/simulated_card.h"
+#include "armio/pulse_hold.h"
 #include "calibration/joint_calibration.h"
+#include "calibration/wrist_calibration.h"
+#include "platform/card_registers.h"
 
 namespace armpanel {
 
-constexpr double kCalibrationSlewUsPerS = 200.0;      // the servo never moves faster than this
-constexpr double kCalibrationSecondDeg = 90.0;        // the second angle, unless changed
+constexpr double kCalibrationSecondDeg = 90.0;        // the second angle (and the wrist's known bend and turn)
 constexpr double kCalibrationSecondMaxDeg = 180.0;    // the second angle lies within -180..180
+constexpr double kCalibrationOpeningMm = 40.0;        // the gripper's known opening, unless changed
 
-// The pulses the card puts out for axis values 0 and 255 (servo.txt's `pulse LOW HIGH`).
-struct PulseRange {
-    double low_us;
-    double high_us;
-};
+// What is calibrated: a joint of one servo (base, shoulder, elbow: axes 0..2), the differential
+// wrist (axes 3 and 4 together) or the gripper (axis 5).
+enum class CalibrationPart { joint, wrist, gripper };
 
-enum class CalibrationMark { straight, second, end_a, end_b };
+// The marks. A joint and the gripper take the first four (the gripper's straight is closed and
+// its second the known opening); the wrist all seven: its second is the known bend, its ends
+// the bend's, then the known turn and the turn's ends.
+enum class CalibrationMark { straight, second, end_a, end_b, turn, turn_end_a, turn_end_b };
+constexpr int kCalibrationMarks = 7;
 
 class CalibrationMode {
 public:
-    // Drives `card`'s servos, whose pulses are `ranges`; nothing moves until a joint is chosen.
-    CalibrationMode(SimulatedCard& card, const PulseRange (&ranges)[kCardAxes]);
+    // Holds the servos through `hold` (the card's), each starting from the middle of `ranges`,
+    // the pulses servo.txt gives them; nothing moves until a part is chosen.
+    CalibrationMode(PulseHold& hold, const PulseRange (&ranges)[kCardAxes]);
     ~CalibrationMode();
     CalibrationMode(const CalibrationMode&) = delete;
     CalibrationMode& operator=(const CalibrationMode&) = delete;
 
-    // Takes up a joint (base, shoulder or elbow: axes 0..2), its marks cleared and its servo on
-    // its way, slowly, to the middle of its travel. False, with why, for any other axis.
+    // Takes up the part of an axis (3 or 4: the wrist), its marks cleared and its servos on
+    // their way, slowly, to the middle of their travel. False, with why, for an axis with no
+    // pulses, or a servo the card cannot hold (released).
     bool choose(int axis, std::int64_t now_us, std::string& why);
-    // Where the user wants the servo: it goes there slowly, within the card's pulses.
-    void move_to(double pulse_us, std::int64_t now_us);
-    void nudge(double delta_us, std::int64_t now_us);
-    // The servo moves on toward the user's pulse, at most the slew rate.
+    // Where the user wants a servo of the part (0, or 1 for the wrist's B): it goes there slowly,
+    // within the pulses the card may give it. A servo the card no longer holds (released
+    // meanwhile) is held again from where it is, once it can be; until then nothing is sent and
+    // the status says why.
+    void move_to(double pulse_us, std::int64_t now_us, int servo = 0);
+    void nudge(double delta_us, std::int64_t now_us, int servo = 0);
+    // The servos move on toward the user's pulses, at most the slew rate.
     void advance(std::int64_t now_us);
-    // Marks the pulse the servo has now; false, with why, before a joint is chosen.
+    // Marks the pulses the servos have now; false, with why, before a part is chosen, while a
+    // servo is not held, or for a mark the part does not take.
     bool mark(CalibrationMark which, std::string& why);
-    // The second known angle, degrees, not 0.
-    bool set_second_angle(double deg, std::string& why);
-    // The joint's calibration from its marks, kept for Save; false, with why, while a mark is
-    // missing or the marks give none. A joint done again replaces what it had.
+    // The second known angle (the gripper: its known opening, mm), not 0; the wrist's known turn.
+    bool set_second_angle(double value, std::string& why);
+    bool set_turn_angle(double deg, std::string& why);
+    // The part's calibration from its marks, kept for Save; false, with why, while a mark is
+    // missing or the marks give none. A part done again replaces what it had.
     bool accept(std::string& why);
-    // servo.txt and arm.txt with every accepted joint, written together; false, with why, when
+    // servo.txt and arm.txt with every accepted part, written together; false, with why, when
     // nothing is accepted or the files cannot be saved (both then as they were).
     bool save(const std::string& servo_path, const std::string& arm_path, std::string& why);
-    // Lets go of the servo where it is now, writing nothing.
+    // Lets go of the servos where they are now, writing nothing.
     void leave();
+    // The pulses a servo's slider spans: those the card may give it.
+    PulseRange slider_range(int servo = 0) const;
 
-    std::optional<int> axis() const { return axis_; }
-    double pulse_us() const { return pulse_us_; }
-    double target_us() const { return target_us_; }
-    double second_angle() const { return second_deg_; }
+    std::optional<int> axis() const { return axis_; }  // the part's first axis
+    CalibrationPart part() const;
+    int servos() const { return part() == CalibrationPart::wrist ? 2 : 1; }
+    double pulse_us(int servo = 0) const { return pulse_us_[servo]; }
+    double target_us(int servo = 0) const { return target_us_[servo]; }
+    // The part's servos are held (false before a part is chosen, or while the card cannot hold one).
+    bool held() const;
+    double least_us(int servo = 0) const { return slider_range(servo).least_us(); }
+    double most_us(int servo = 0) const { return slider_range(servo).most_us(); }
+    double second_angle() const { return part() == CalibrationPart::gripper ? opening_mm_ : second_deg_; }
+    double turn_angle() const { return turn_deg_; }
+    bool takes(CalibrationMark which) const;
     bool marked(CalibrationMark which) const { return marks_[static_cast<int>(which)].has_value(); }
-    const std::optional<JointCalibration>& accepted(int axis) const { return done_[axis]; }
-    // One line for the window: the joint, its pulse and what is still to mark ("" when no joint).
+    bool accepted(int axis) const;
+    // One line for the window: the part, its pulses and what is still to mark ("" when none).
     std::string status() const;
 
 private:
-    double least_us() const;
-    double most_us() const;
-    std::uint8_t axis_value(double pulse_us) const;
-    double pulse_of(std::uint8_t value) const;  // the pulse the card puts out for a value
-    void send();
+    int servo_axis(int servo) const { return *axis_ + servo; }
+    double mark_us(CalibrationMark which, int servo = 0) const {
+        return (*marks_[static_cast<int>(which)])[static_cast<std::size_t>(servo)];
+    }
+    const char* mark_name(int mark) const;
+    void send(int servo, std::int64_t now_us);
 
-    SimulatedCard& card_;
+    PulseHold& hold_;
     PulseRange ranges_[kCardAxes];
     std::optional<int> axis_;
-    double pulse_us_ = 0, target_us_ = 0;
+    double pulse_us_[2] = {}, target_us_[2] = {};
     std::int64_t last_us_ = 0;
-    double second_deg_ = kCalibrationSecondDeg;
-    std::optional<double> marks_[4];
-    std::optional<JointCalibration> done_[kCardAxes];
+    std::string refused_[2];  // why a servo is not held now, "" while it is
+    double second_deg_ = kCalibrationSecondDeg, turn_deg_ = kCalibrationSecondDeg, opening_mm_ = kCalibrationOpeningMm;
+    std::optional<std::array<double, 2>> marks_[kCalibrationMarks];
+    std::optional<JointCalibration> done_[kCardAxes];  // the joints' and the gripper's
+    std::optional<WristCalibration> wrist_;
 };
 
 }  // namespace armpanel

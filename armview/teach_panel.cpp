@@ -61,6 +61,14 @@ int TeachPanelLayout::value_at(int channel, int x) const {
 
 namespace {
 
+void draw_calibrate_button(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
+    const Rect cal = layout.calibrate_button();
+    fill_rect(c, cal.x, cal.y, cal.w, cal.h, look.calibrate_pressed ? kStripButtonPressed : kStripButton);
+    frame_rect(c, cal.x, cal.y, cal.w, cal.h, kStripOutline);
+    draw_text(c, cal.x + (cal.w - text_width(kCalibrateLabel)) / 2, cal.y + (cal.h - kGlyphSize) / 2, kCalibrateLabel,
+              kStripLabel);
+}
+
 // Where the sliders would be: the line naming the teaching device, and while the card holds axes
 // released, which and why, a cause a line, and the one button that engages them again. A narrow
 // window wraps the lines and brings them closer, so that all of them show beside the button and
@@ -69,7 +77,10 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
     const Rect b = layout.centre_button();
     const int y0 = layout.top + kPanelMargin + kSliderPitch;
     const std::size_t beside = static_cast<std::size_t>(std::max(b.x - 2 * kPanelMargin, 0) / kGlyphSize);
-    const std::size_t whole = static_cast<std::size_t>(std::max(c.width - 2 * kPanelMargin, 0) / kGlyphSize);
+    // the Calibrate button stands under Engage's place: no line reaches under either
+    const std::size_t whole = look.calibration_offered
+                                  ? beside
+                                  : static_cast<std::size_t>(std::max(c.width - 2 * kPanelMargin, 0) / kGlyphSize);
     struct Line {
         std::string text;
         std::uint32_t colour;
@@ -94,6 +105,7 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
             from = end + 2;
         }
     }
+    if (!look.status.empty()) add(look.status, kStripLabel);
     const int room = layout.top + kTeachPanelHeight - 2 - kGlyphSize - y0;
     const int n = static_cast<int>(lines.size());
     const int pitch = n > 1 ? std::clamp(room / (n - 1), kGlyphSize + 2, kSliderPitch) : kSliderPitch;
@@ -102,6 +114,7 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
         draw_text(c, kPanelMargin, y, line.text.c_str(), line.colour);
         y += pitch;
     }
+    if (look.calibration_offered) draw_calibrate_button(c, layout, look);
     if (look.released.empty()) return;
     fill_rect(c, b.x, b.y, b.w, b.h, look.centre_pressed ? kStripButtonPressed : kStripButton);
     frame_rect(c, b.x, b.y, b.w, b.h, kStripOutline);
@@ -112,7 +125,7 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
 
 void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
     if (look.calibration) {
-        draw_calibration_panel(c, {layout.top, layout.width}, *look.calibration);
+        draw_calibration_panel(c, {layout.top, layout.width, look.calibration->part}, *look.calibration);
         return;
     }
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
@@ -146,11 +159,7 @@ void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPane
     const char* pad = look.pad_connected ? "gamepad" : "no pad";
     draw_text(c, b.x + (b.w - text_width(pad)) / 2, b.y + b.h + kGlyphSize, pad,
               look.pad_connected ? kPadOn : kPadOff);
-    const Rect cal = layout.calibrate_button();
-    fill_rect(c, cal.x, cal.y, cal.w, cal.h, look.calibrate_pressed ? kStripButtonPressed : kStripButton);
-    frame_rect(c, cal.x, cal.y, cal.w, cal.h, kStripOutline);
-    draw_text(c, cal.x + (cal.w - text_width(kCalibrateLabel)) / 2, cal.y + (cal.h - kGlyphSize) / 2, kCalibrateLabel,
-              kStripLabel);
+    draw_calibrate_button(c, layout, look);
     int legend_y = layout.row(3).y + text_dy;
     for (const char* line : kWristLegend) {
         draw_text(c, b.x + (b.w - text_width(line)) / 2, legend_y, line, kStripLabel);

@@ -30,7 +30,7 @@ struct TeachPanelLayout {
     Rect row(int channel) const;      // the whole row: label, track and value; takes the wheel
     Rect track(int channel) const;    // the part a drag follows
     Rect centre_button() const;
-    Rect calibrate_button() const;  // enters the calibration mode (the sliders' panel only)
+    Rect calibrate_button() const;  // enters the calibration mode, where the card offers it
     // The value a press or drag at column x gives.
     int value_at(int channel, int x) const;
 };
@@ -44,6 +44,7 @@ struct TeachPanelLook {
     std::string status;   // under the sliders: the gamepad's mode and where the tip is, or ""
     std::string released; // beside teach_source: the axes the card holds released and why, or ""
     bool calibrate_pressed = false;
+    bool calibration_offered = false;  // the card holds servos for calibrating: its button shown
     std::optional<CalibrationPanelLook> calibration;  // calibrating: that panel in this one's place
     bool operator==(const TeachPanelLook&) const = default;
 };

@@ -34,4 +34,32 @@ std::optional<JointCalibration> calibrate_joint(const JointMarks& m, std::string
     return c;
 }
 
+std::optional<JointCalibration> calibrate_gripper(const JointMarks& m, std::string& why, double margin_mm) {
+    if (m.second_deg <= 0 || m.second_deg > kGripperMaxOpeningMm) {
+        why = "the known opening lies above 0 and at most 200 mm";
+        return std::nullopt;
+    }
+    std::optional<JointCalibration> c = calibrate_joint(m, why, margin_mm);
+    if (!c) {
+        if (why.rfind("straight and", 0) == 0) why = "closed and open lie too near together to give the gripper's scale";
+        if (why.rfind("straight lies", 0) == 0) why = "closed lies outside the two ends";
+        return std::nullopt;
+    }
+    double lo = std::min(c->row.at_0, c->row.at_255);
+    const double hi = std::max(c->row.at_0, c->row.at_255);
+    if (lo < -kGripperSlackMm) {
+        why = "an end lies past closed, where the fingers would open less than nothing: mark closed where they meet";
+        return std::nullopt;
+    }
+    if (hi > kGripperMaxOpeningMm) {
+        why = "the gripper would open wider than 200 mm at an end: mark the known opening again";
+        return std::nullopt;
+    }
+    for (double* v : {&c->row.at_0, &c->row.at_255}) *v = std::max(*v, 0.0);  // closed at that end
+    lo = std::max(lo, 0.0);
+    const double margin = std::min(margin_mm, (hi - lo) / 4);
+    c->limit = {lo + margin, hi - margin};
+    return c;
+}
+
 }  // namespace armpanel

@@ -12,6 +12,8 @@ namespace armpanel {
 
 constexpr double kCalibrationMarginDeg = 5.0;  // the soft limits lie this far inside the ends
 constexpr double kLeastMarkSpanUs = 20.0;      // straight and the second angle at least this far apart
+constexpr double kGripperMarginMm = 2.0;       // the gripper's soft limits lie this far inside its ends
+constexpr double kGripperSlackMm = 1.0;        // an end this little past closed is taken as closed
 
 struct JointMarks {
     double straight_us;     // the servo's pulse with the joint at 0 degrees
@@ -31,5 +33,10 @@ struct JointCalibration {
 // The calibration, or why the marks give none ("straight and the second angle are the same pulse").
 std::optional<JointCalibration> calibrate_joint(const JointMarks& marks, std::string& why,
                                                 double margin_deg = kCalibrationMarginDeg);
+
+// The gripper from the same marks in its own terms: closed (0 mm) in straight's place and open at
+// a known opening, in mm, in the second angle's; its row's openings lie within 0..200 mm.
+std::optional<JointCalibration> calibrate_gripper(const JointMarks& marks, std::string& why,
+                                                  double margin_mm = kGripperMarginMm);
 
 }  // namespace armpanel

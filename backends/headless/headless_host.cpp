@@ -174,16 +174,24 @@ void HeadlessHost::calibrate(const ScriptStep& s) {
     arm_view_->advance(now_);
     if (!arm_view_->calibrating() && s.calibrate != CalibrateAction::leave) arm_view_->toggle_calibration(now_);
     CalibrationMode& mode = *arm_view_->calibration();
-    static constexpr CalibrationButton kMarkButtons[] = {CalibrationButton::straight, CalibrationButton::second,
-                                                         CalibrationButton::end1, CalibrationButton::end2};
+    static constexpr CalibrationButton kMarkButtons[kCalibrationMarks] = {
+        CalibrationButton::straight, CalibrationButton::second, CalibrationButton::end1,  CalibrationButton::end2,
+        CalibrationButton::turn,     CalibrationButton::turn1,  CalibrationButton::turn2};
     std::string why;
     bool done = true;
     switch (s.calibrate) {
     case CalibrateAction::joint: done = mode.choose(static_cast<int>(s.amount), now_, why); break;
-    case CalibrateAction::pulse: mode.move_to(s.amount, now_); break;
-    case CalibrateAction::nudge: mode.nudge(s.amount, now_); break;
+    case CalibrateAction::pulse:
+        mode.move_to(s.amount, now_);
+        if (s.amount_b) mode.move_to(*s.amount_b, now_, 1);
+        break;
+    case CalibrateAction::nudge:
+        mode.nudge(s.amount, now_);
+        if (s.amount_b) mode.nudge(*s.amount_b, now_, 1);
+        break;
     case CalibrateAction::mark: done = arm_view_->calibration_button(kMarkButtons[static_cast<int>(s.mark)], now_); break;
     case CalibrateAction::angle: done = mode.set_second_angle(s.amount, why); break;
+    case CalibrateAction::turn_angle: done = mode.set_turn_angle(s.amount, why); break;
     case CalibrateAction::accept: done = arm_view_->calibration_button(CalibrationButton::accept, now_); break;
     case CalibrateAction::save: done = arm_view_->calibration_button(CalibrationButton::save, now_); break;
     case CalibrateAction::leave:
@@ -228,7 +236,7 @@ bool HeadlessHost::finished(const ScriptStep& s) {
         CalibrationMode* mode = arm_view_ ? arm_view_->calibration() : nullptr;
         if (!mode || s.calibrate != CalibrateAction::pulse) return true;
         arm_view_->advance(now_);
-        return mode->pulse_us() == mode->target_us();
+        return !mode->held() || (mode->pulse_us(0) == mode->target_us(0) && mode->pulse_us(1) == mode->target_us(1));
     }
     case StepKind::pad:
         if (now_ - since_ < s.us) return false;

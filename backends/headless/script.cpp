@@ -311,11 +311,22 @@ std::string parse_calibrate(ScriptLine& l) {
         {"nudge", CalibrateAction::nudge, -kPulseMaxUs, kPulseMaxUs},
         {"mark", CalibrateAction::mark, 1, 0},
         {"angle", CalibrateAction::angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
+        {"turnangle", CalibrateAction::turn_angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
         {"accept", CalibrateAction::accept, 1, 0},
         {"save", CalibrateAction::save, 1, 0},
         {"leave", CalibrateAction::leave, 1, 0},
     };
-    static constexpr const char* kMarks[] = {"straight", "second", "end1", "end2"};
+    struct MarkWord {
+        std::string_view name;
+        CalibrationMark mark;
+    };
+    // the joints' words, and the wrist's and the gripper's for the same marks
+    static constexpr MarkWord kMarks[] = {
+        {"straight", CalibrationMark::straight}, {"second", CalibrationMark::second},   {"end1", CalibrationMark::end_a},
+        {"end2", CalibrationMark::end_b},         {"turn", CalibrationMark::turn},       {"turn1", CalibrationMark::turn_end_a},
+        {"turn2", CalibrationMark::turn_end_b},   {"bend", CalibrationMark::second},     {"bend1", CalibrationMark::end_a},
+        {"bend2", CalibrationMark::end_b},        {"closed", CalibrationMark::straight}, {"open", CalibrationMark::second},
+    };
     if (w.size() < 2) return l.usage();
     for (const Word& word : kWords) {
         if (w[1] != word.name) continue;
@@ -323,20 +334,24 @@ std::string parse_calibrate(ScriptLine& l) {
         step.calibrate = word.action;
         if (word.action == CalibrateAction::mark) {
             if (w.size() != 3) return l.usage();
-            const auto* m = std::find(std::begin(kMarks), std::end(kMarks), w[2]);
+            const auto* m = std::find_if(std::begin(kMarks), std::end(kMarks), [&](const MarkWord& k) { return k.name == w[2]; });
             if (m == std::end(kMarks)) return l.usage();
-            step.mark = static_cast<CalibrationMark>(m - std::begin(kMarks));
+            step.mark = m->mark;
         } else if (word.lo <= word.hi) {
+            // a pulse or a nudge may name the wrist's servo B's as well
+            const bool pair = word.action == CalibrateAction::pulse || word.action == CalibrateAction::nudge;
             std::optional<double> v;
-            if (w.size() != 3 || !(v = number(w[2], word.lo, word.hi))) return l.usage();
+            if (w.size() != (pair && w.size() == 4 ? 4u : 3u) || !(v = number(w[2], word.lo, word.hi))) return l.usage();
             if (word.action == CalibrateAction::joint && *v != std::floor(*v)) return l.usage();
             step.amount = *v;
+            if (w.size() == 4 && !(step.amount_b = number(w[3], word.lo, word.hi))) return l.usage();
         } else if (w.size() != 2) {
             return l.usage();
         }
         ScriptStep& s = l.add(StepKind::calibrate);
         s.calibrate = step.calibrate;
         s.amount = step.amount;
+        s.amount_b = step.amount_b;
         s.mark = step.mark;
         return "";
     }
@@ -390,12 +405,16 @@ constexpr ScriptCommand kScriptCommands[] = {
      "sets the teaching device to the joints for that gripper tip point and pitch (left out, the one it has, "
      "let go where it cannot be kept), as a drag of the tip would",
      parse_tip},
-    {"calibrate", "joint AXIS|pulse US|nudge US|mark straight|second|end1|end2|angle DEG|accept|save|leave",
+    {"calibrate",
+     "joint AXIS|pulse US [US]|nudge US [US]|mark straight|second|end1|end2|turn|turn1|turn2|bend|bend1|bend2|closed|open"
+     "|angle DEG|turnangle DEG|accept|save|leave",
      [] { return "axes " + range(0, kAxes - 1) + ", us " + range(kPulseMinUs, kPulseMaxUs); },
-     "the arm window's calibration mode: takes up a joint (its servo slowly to the middle of its travel), moves "
-     "its servo slowly to a pulse (the line waits until it is there) or by a nudge, marks the pulse it has as "
-     "straight, the second angle or an end, sets the second angle, accepts the joint's marks, saves servo.txt "
-     "and arm.txt together, or leaves without writing",
+     "the arm window's calibration mode: takes up a joint, the wrist (3 or 4) or the gripper (5), its servos slowly "
+     "to the middle of their travel; moves its servo slowly to a pulse (the wrist's two: A's, then B's; the line "
+     "waits until they are there) or by a nudge; marks the pulses it has (a joint: straight, the second angle, an "
+     "end; the wrist also the known turn and the turn's ends, bend for second and bend1, bend2 for the ends; the "
+     "gripper closed and open); sets the second angle (the wrist's known bend, the gripper's known opening in mm) "
+     "or the wrist's known turn; accepts the marks; saves servo.txt and arm.txt together; or leaves without writing",
      parse_calibrate},
 };
 

@@ -26,7 +26,7 @@ constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip lin
 enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip, mount, calibrate };
 
 // What a calibrate line does in the arm window's calibration mode.
-enum class CalibrateAction { joint, pulse, nudge, mark, angle, accept, save, leave };
+enum class CalibrateAction { joint, pulse, nudge, mark, angle, accept, save, leave, turn_angle };
 
 struct ScriptStep {
     StepKind kind;
@@ -53,6 +53,7 @@ struct ScriptStep {
     TrueMount mount;           //   ...and how its servo truly stands
     CalibrateAction calibrate = CalibrateAction::leave;  // calibrate: what...
     double amount = 0;         //   ...with the axis, pulse, nudge or angle...
+    std::optional<double> amount_b;  //   ...the wrist's servo B's pulse or nudge...
     CalibrationMark mark = CalibrationMark::straight;  // ...or the mark
 };
 

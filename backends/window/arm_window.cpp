@@ -276,7 +276,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
             const Uint16 other = e.key.keysym.sym == SDLK_LSHIFT ? KMOD_RSHIFT : KMOD_LSHIFT;
             shift_changed(e.type == SDL_KEYDOWN || (e.key.keysym.mod & other) != 0, now_us);
         }
-        if (e.key.windowID != window_id_ || !model_.teaches()) return false;
+        if (e.key.windowID != window_id_) return false;
         return calibration_key(e.key, e.type == SDL_KEYDOWN, now_us);
     case SDL_TEXTINPUT:
         // keys typed over the arm window go to the program as well, but while calibrating
@@ -302,12 +302,19 @@ bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::in
     case SDLK_0: k = CalibrationKey::base; break;
     case SDLK_1: k = CalibrationKey::shoulder; break;
     case SDLK_2: k = CalibrationKey::elbow; break;
+    case SDLK_3: case SDLK_4: k = CalibrationKey::wrist; break;
+    case SDLK_5: k = CalibrationKey::gripper; break;
     case SDLK_LEFT: k = shift ? CalibrationKey::much_less : CalibrationKey::less; break;
     case SDLK_RIGHT: k = shift ? CalibrationKey::much_more : CalibrationKey::more; break;
+    case SDLK_DOWN: k = shift ? CalibrationKey::much_less_b : CalibrationKey::less_b; break;
+    case SDLK_UP: k = shift ? CalibrationKey::much_more_b : CalibrationKey::more_b; break;
     case SDLK_s: k = ctrl ? CalibrationKey::save : CalibrationKey::straight; break;
     case SDLK_a: k = CalibrationKey::second; break;
-    case SDLK_LEFTBRACKET: k = CalibrationKey::end1; break;
-    case SDLK_RIGHTBRACKET: k = CalibrationKey::end2; break;
+    case SDLK_t: k = CalibrationKey::turn; break;
+    case SDLK_LEFTBRACKET: k = shift ? CalibrationKey::turn_end1 : CalibrationKey::end1; break;
+    case SDLK_RIGHTBRACKET: k = shift ? CalibrationKey::turn_end2 : CalibrationKey::end2; break;
+    case SDLK_COMMA: case SDLK_LESS: k = CalibrationKey::turn_less; break;
+    case SDLK_PERIOD: case SDLK_GREATER: k = CalibrationKey::turn_more; break;
     case SDLK_MINUS: case SDLK_KP_MINUS: k = CalibrationKey::angle_less; break;
     case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: k = CalibrationKey::angle_more; break;
     case SDLK_RETURN: case SDLK_KP_ENTER: k = CalibrationKey::accept; break;

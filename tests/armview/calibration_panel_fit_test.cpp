@@ -18,36 +18,63 @@ bool overlap(const Rect& a, const Rect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
-CalibrationPanelLook busy_look(double second_deg) {
+CalibrationPanelLook busy_look(CalibrationPart part, double second) {
     CalibrationPanelLook look;
-    look.joint = 1;
-    look.status = "1 shoulder: 1600 us; to mark: straight, " + std::to_string(static_cast<int>(second_deg)) +
-                  " deg, end 1, end 2";
+    look.part = part;
+    look.joint = part == CalibrationPart::wrist ? 3 : 1;
+    look.status = part == CalibrationPart::wrist
+                      ? "3 wrist: A 1600 B 1400 us; to mark: straight, bend " + std::to_string(static_cast<int>(second)) +
+                            " deg, one bend end, the other bend end, turn -112.5 deg, one turn end, the other turn end"
+                      : "1 shoulder: 1600 us; to mark: straight, " + std::to_string(static_cast<int>(second)) +
+                            " deg, end 1, end 2";
     look.note = "the ends lie too close together: mark them again further apart";
-    look.pulse_us = 1600, look.least_us = 1000, look.most_us = 2000;
-    look.second_deg = second_deg;
+    for (int s = 0; s < 2; ++s) look.pulse_us[s] = 1600, look.least_us[s] = 1000, look.most_us[s] = 2000;
+    look.second = second;
+    look.turn_deg = -112.5;
     return look;
 }
 
 TEST(CalibrationPanelFit, ButtonsHoldTheirLabelsAndTextStaysInsideAtEveryWidth) {
-    const char* labels[kCalibrationButtons] = {"0 base", "1 shoulder", "2 elbow", "Straight", "-112.5 deg",
-                                               "End 1",  "End 2",      "Accept",  "Save",     "Leave"};
-    for (int width : {320, 321, 360, 400, 455, 456, 480, 560, 640, 641, 800, 1280}) {
-        const CalibrationPanelLayout layout{kTop, width};
+    const struct {
+        CalibrationPart part;
+        int buttons;  // those it shows: the wrist all, the others without the turn's three
+        const char* labels[kCalibrationButtons];  // the widest label each button is given
+    } parts[] = {
+        {CalibrationPart::joint, kCalibrationButtons - 3,
+         {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Straight", "-112.5 deg", "End 1", "End 2", "", "", "",
+          "Accept", "Save", "Leave"}},
+        {CalibrationPart::wrist, kCalibrationButtons,
+         {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Straight", "Bend -112.5", "Bend 1", "Bend 2",
+          "Turn -112.5", "Turn 1", "Turn 2", "Accept", "Save", "Leave"}},
+        {CalibrationPart::gripper, kCalibrationButtons - 3,
+         {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Closed", "Open 200 mm", "End 1", "End 2", "", "", "",
+          "Accept", "Save", "Leave"}},
+    };
+    for (const auto& part : parts)
+    for (int width : {320, 321, 360, 395, 396, 400, 455, 456, 480, 560, 640, 641, 800, 1280}) {
+        const auto& labels = part.labels;
+        const CalibrationPanelLayout layout{kTop, width, part.part};
+        int shown = 0;
         for (int i = 0; i < kCalibrationButtons; ++i) {
             const Rect b = layout.button(static_cast<CalibrationButton>(i));
+            if (b.w == 0) continue;
+            ++shown;
+            for (int s = 0; s < 2; ++s) EXPECT_FALSE(overlap(b, layout.track(s))) << labels[i] << " at " << width;
             EXPECT_LE(text_width(labels[i]), b.w - 2) << labels[i] << " at " << width;
             EXPECT_LE(b.x + b.w, width - 1) << labels[i] << " at " << width;
             EXPECT_LE(b.y + b.h, kTop + kTeachPanelHeight) << labels[i] << " at " << width;
-            EXPECT_FALSE(overlap(b, layout.track())) << labels[i] << " at " << width;
             for (int j = 0; j < i; ++j)
                 EXPECT_FALSE(overlap(b, layout.button(static_cast<CalibrationButton>(j))))
                     << labels[i] << " and " << labels[j] << " at " << width;
         }
+        EXPECT_EQ(shown, part.buttons) << width;
+        if (part.part == CalibrationPart::wrist) {
+            EXPECT_FALSE(overlap(layout.track(0), layout.track(1))) << width;
+        }
         for (double deg : {90.0, -112.0, 180.0}) {
             Canvas c;
             c.resize(width, kTop + kTeachPanelHeight + kBelow);
-            draw_calibration_panel(c, layout, busy_look(deg));
+            draw_calibration_panel(c, layout, busy_look(part.part, deg));
             const std::uint32_t panel = c.data()[(kTop + 2) * width + 1];
             int past_edge = 0, past_bottom = 0;
             for (int y = kTop + 1; y < c.height; ++y)  // under its top edge

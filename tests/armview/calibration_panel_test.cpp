@@ -84,6 +84,41 @@ TEST_F(CalibrationWindow, LeavingAtAnyStepWritesNothingAndTheServoStaysWhereItWa
     }
 }
 
+TEST_F(CalibrationWindow, TheWristsTwoServosMoveByTheirOwnKeysWheelAndSliders) {
+    model.toggle_calibration(now);
+    model.calibration_key(CalibrationKey::base, now);
+    model.calibration_key(CalibrationKey::turn, now);
+    EXPECT_EQ(model.calibration_note(), "the turn and its ends are the wrist's marks") << "a joint has no turn";
+    model.calibration_key(CalibrationKey::wrist, now);
+    run_for(0.1);
+    CalibrationMode& mode = *model.calibration();
+    ASSERT_EQ(mode.part(), CalibrationPart::wrist);
+    model.calibration_key(CalibrationKey::much_more, now);  // A up 10
+    model.calibration_key(CalibrationKey::much_less_b, now);  // B down 10, then 1 up
+    model.calibration_key(CalibrationKey::more_b, now);
+    run_for(0.2);
+    EXPECT_EQ(mode.pulse_us(0), 1510);
+    EXPECT_EQ(mode.pulse_us(1), 1491);
+    model.set_shift(true);  // the wheel with Shift: servo B
+    model.wheel(20, panel_top() + 100, 2, now);
+    model.set_shift(false);
+    EXPECT_EQ(mode.target_us(1), 1501);
+    EXPECT_EQ(mode.target_us(0), 1510);
+    // B's slider, the right-hand one, pressed at its far end
+    const CalibrationPanelLayout layout{panel_top(), model.width(), CalibrationPart::wrist};
+    model.mouse_down(layout.track(1).x + layout.track(1).w - 1, layout.track(1).y + 2, 1, now);
+    model.mouse_up(now);
+    EXPECT_EQ(mode.target_us(1), 2000);
+    EXPECT_EQ(mode.target_us(0), 1510);
+    run_for(3);
+    EXPECT_EQ(card.output(4), 255);
+    EXPECT_EQ(card.output(3), std::lround(510.0 * kAxisMax / 1000));
+    click(layout.button(CalibrationButton::turn1));
+    EXPECT_TRUE(mode.marked(CalibrationMark::turn_end_a));
+    click(layout.button(CalibrationButton::accept));
+    EXPECT_EQ(model.calibration_note(), "mark straight first");
+}
+
 TEST_F(CalibrationWindow, SaveWritesBothFilesOnlyOnceAJointIsAccepted) {
     model.toggle_calibration(now);
     click(CalibrationButton::save);

@@ -87,6 +87,23 @@ public:
         while (high > 0 && true_position(axis, high) == true_position(axis, high - 1)) --high;
         return {pulse(axis, low), pulse(axis, high)};
     }
+    // The wrist's true bend and turn for its two shafts, and the pulses at which the user sees it
+    // nearest a bend and turn (of the whole shaft units the card takes).
+    WristAngles wrist_at(double shaft_a, double shaft_b) {
+        const double a = true_position_at(3, shaft_a), b = true_position_at(4, shaft_b);
+        return {truth_.value(Joint::bend, (a + b) / 2), truth_.value(Joint::turn, (a - b) / 2 + kAxisCentre)};
+    }
+    WristPulses wrist_pulses_at(double bend, double turn) {
+        double best = 1e9;
+        WristPulses at{};
+        for (int a = 0; a <= kAxisMax; ++a)
+            for (int b = 0; b <= kAxisMax; ++b) {
+                const WristAngles w = wrist_at(a, b);
+                const double off = std::fabs(w.bend_deg - bend) + std::fabs(w.turn_deg - turn);
+                if (off < best) best = off, at = {pulse(3, a), pulse(4, b)};
+            }
+        return at;
+    }
     static double pulse(int axis, double shaft) {
         return kOldPulses[axis][0] + (kOldPulses[axis][1] - kOldPulses[axis][0]) * shaft / kAxisMax;
     }
@@ -110,6 +127,36 @@ protected:
     void run(const std::string& text) {
         script(text);
         ASSERT_TRUE(run_until_script_ends([] { main(); }));
+    }
+    // The user's calibration of the wrist by eye: straight, a bend of 60 and a turn of -60, then as
+    // far as each goes that they mean to use.
+    static std::string wrist_lines(TrueArm& arm) {
+        std::ostringstream s;
+        auto at = [&](double bend, double turn, const char* mark) {
+            const WristPulses p = arm.wrist_pulses_at(bend, turn);
+            s << "calibrate pulse " << p.a_us << " " << p.b_us << "\ncalibrate mark " << mark << "\n";
+        };
+        s << "calibrate joint 3\ncalibrate angle 60\ncalibrate turnangle -60\n";
+        at(0, 0, "straight");
+        at(60, 0, "bend");
+        at(0, -60, "turn");
+        at(-75, 0, "bend1");
+        at(75, 0, "bend2");
+        at(0, 70, "turn1");
+        at(0, -70, "turn2");
+        s << "calibrate accept\n";
+        return s.str();
+    }
+    // And of the gripper: closed where the fingers meet, which is the end its servo closes it to,
+    // 30 mm open, and the widest the user means to open it.
+    static std::string gripper_lines(TrueArm& arm) {
+        std::ostringstream s;
+        const double closed = arm.ends(5).first;
+        s << "calibrate joint 5\ncalibrate angle 30\ncalibrate pulse " << closed << "\ncalibrate mark closed\n"
+          << "calibrate pulse " << arm.pulse_at(5, 30) << "\ncalibrate mark open\n"
+          << "calibrate pulse " << closed << "\ncalibrate mark end1\ncalibrate pulse " << arm.pulse_at(5, 55)
+          << "\ncalibrate mark end2\ncalibrate accept\n";
+        return s.str();
     }
     // A user's whole calibration of one joint, by eye.
     static std::string joint_lines(TrueArm& arm, const Mounted& m) {
@@ -169,6 +216,63 @@ TEST_F(CalibrateReplay, AfterCalibrationTheViewTheTipAndTheArmAgree) {
                 const Vec3 seen = arm_frame(commanded, table).tip, real = arm_frame(truly, table).tip;
                 EXPECT_LT(length(seen - real), 5.0) << base << " " << shoulder << " " << elbow;
             }
+}
+
+// The wrist mounted with an offset and another scale on servo A and servo B turned round, the
+// gripper with an offset and another scale: afterwards the view puts them where they truly are.
+TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfterwards) {
+    TrueArm arm;
+    const Mounted mounts[] = {{3, {6, 1.1}, 0}, {4, {-4, -1}, 0}, {5, {-30, 1.2}, 0}};
+    std::string text;
+    for (const Mounted& m : mounts) {
+        arm.remount(m.axis, m.mount);
+        text += "mount " + std::to_string(m.axis) + " " + std::to_string(m.mount.offset) + " " +
+                std::to_string(m.mount.scale) + "\n";
+    }
+    run(text + wrist_lines(arm) + gripper_lines(arm) + "calibrate save\ncalibrate leave\n");
+
+    const JointTable table = load_joint_table(kArmFileName, stderr);
+    const ServoMapRead servo = read_servo_map_any(kServoMapFile);
+    ASSERT_TRUE(servo.ok());
+    const AxisMap& b = servo.map.axes[4];
+    EXPECT_LT(b.high_us, b.low_us) << "servo B turned round gets its pulses the other way round";
+    for (Joint j : {Joint::bend, Joint::turn, Joint::gripper}) ASSERT_TRUE(table.limits[static_cast<int>(j)]) << joint_name(j);
+    auto shaft = [&](int axis, double value) {  // what the card's shaft does for a commanded value
+        return (pulse_of(servo.map.axes[axis], value) - kOldPulses[axis][0]) * kAxisMax /
+               (kOldPulses[axis][1] - kOldPulses[axis][0]);
+    };
+    // the wrist over a grid of bends and turns within its limits, as the program would command them
+    int poses = 0;
+    for (double bend = -70; bend <= 70; bend += 20)
+        for (double turn = -65; turn <= 65; turn += 13) {
+            const auto mean = table.axis_value(Joint::bend, bend), half = table.axis_value(Joint::turn, turn);
+            ASSERT_TRUE(mean && half) << bend << " " << turn;
+            double axes[kAxes] = {128, 128, 128, std::round(*mean + *half - kAxisCentre),
+                                  std::round(*mean - *half + kAxisCentre), 128};
+            if (axes[3] < 0 || axes[3] > kAxisMax || axes[4] < 0 || axes[4] > kAxisMax) continue;  // past a servo's travel
+            ++poses;
+            const JointAngles seen = joint_angles(axes, table);
+            const WristAngles real = arm.wrist_at(shaft(3, axes[3]), shaft(4, axes[4]));
+            EXPECT_NEAR(seen[Joint::bend], real.bend_deg, 1.0) << bend << " " << turn;
+            EXPECT_NEAR(seen[Joint::turn], real.turn_deg, 1.0) << bend << " " << turn;
+            // the tip the view draws against the tip of the wrist as it truly stands
+            const auto real_mean = table.axis_value(Joint::bend, real.bend_deg);
+            const auto real_half = table.axis_value(Joint::turn, real.turn_deg);
+            ASSERT_TRUE(real_mean && real_half);
+            double truly[kAxes] = {128, 128, 128, *real_mean + *real_half - kAxisCentre, *real_mean - *real_half + kAxisCentre,
+                                   128};
+            EXPECT_LT(length(arm_frame(axes, table).tip - arm_frame(truly, table).tip), 5.0) << bend << " " << turn;
+        }
+    EXPECT_GT(poses, 40) << "the calibrated servos reach most of the wrist's limits";
+    // the gripper's opening, closed to its widest
+    const JointLimit& grip = *table.limits[static_cast<int>(Joint::gripper)];
+    for (double mm = grip.low; mm <= grip.high; mm += 4) {
+        const double value = std::round(*table.axis_value(Joint::gripper, mm));
+        const double real = arm.angle_at_pulse(5, pulse_of(servo.map.axes[5], value));
+        EXPECT_NEAR(table.value(Joint::gripper, value), real, 1.0) << mm << " mm";
+    }
+    EXPECT_NEAR(grip.low, kGripperMarginMm, 0.5) << "closed at an end, the margin inside it";
+    EXPECT_NEAR(grip.high, 55 - kGripperMarginMm, 1) << "the widest marked, the margin inside it";
 }
 
 TEST_F(CalibrateReplay, LeavingAtAnyStepWritesNothingAndLeavesTheServoWhereItWas) {

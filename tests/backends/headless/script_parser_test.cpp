@@ -42,7 +42,7 @@ std::string describe(const ScriptStep& s) {
         char buf[64];
         std::snprintf(buf, sizeof buf, "calibrate %d %g %d", static_cast<int>(s.calibrate), s.amount,
                       static_cast<int>(s.mark));
-        return buf;
+        return s.amount_b ? buf + (" B " + std::to_string(static_cast<int>(*s.amount_b))) : std::string(buf);
     }
     case StepKind::tip: {
         char buf[96];
@@ -100,6 +100,12 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
          "calibrate accept\ncalibrate save\ncalibrate leave",
          {"calibrate 0 2 0", "calibrate 1 1512.5 0", "calibrate 2 -10 0", "calibrate 3 0 3", "calibrate 4 -45 0",
           "calibrate 5 0 0", "calibrate 6 0 0", "calibrate 7 0 0"}},
+        // the wrist's two servos, its turn, and the wrist's and the gripper's words for the marks
+        {"calibrate joint 4\ncalibrate pulse 1400 1650\ncalibrate nudge 5 -5\ncalibrate turnangle -30\n"
+         "calibrate mark turn\ncalibrate mark turn2\ncalibrate mark bend\ncalibrate mark bend1\ncalibrate mark closed\n"
+         "calibrate mark open",
+         {"calibrate 0 4 0", "calibrate 1 1400 0 B 1650", "calibrate 2 5 0 B -5", "calibrate 8 -30 0", "calibrate 3 0 4",
+          "calibrate 3 0 6", "calibrate 3 0 1", "calibrate 3 0 2", "calibrate 3 0 0", "calibrate 3 0 1"}},
         {"\n# comment\n   \n  key a  \r\n\t# indented comment\n", {"key 97/30"}},
         // a comment after a command, and words apart at any white space
         {"wait 0.2  # settle", {"wait 200000"}},
@@ -171,6 +177,9 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         {"tip 1e9 0 0", 1},
         {"calibrate", 1},
         {"calibrate joint 6", 1},
+        {"calibrate angle 45 45", 1},
+        {"calibrate pulse 1500 1500 1500", 1},
+        {"calibrate nudge 5 9999", 1},
         {"calibrate joint 1.5", 1},
         {"calibrate pulse 3000", 1},
         {"calibrate mark middle", 1},

@@ -1,0 +1,136 @@
+// The calibration mode over a card's hold that can refuse: a servo the card cannot drive is
+// neither taken up nor marked, the status says why, and once it can be held again the user's
+// next move takes it from where it is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "armview/arm_view_model.h"
+#include "armview/calibration_mode.h"
+#include "tests/support/scratch_folder.h"
+
+namespace armpanel {
+namespace {
+
+// A card's hold that goes to its target at once, and can be made to refuse, as a released servo.
+struct FakeHold final : PulseHold {
+    std::string refusal;
+    bool held = false;
+    double at_us = 1500, target_us = 1500;
+    int holds = 0;
+
+    PulseRange hold_range(int) const override { return {500, 2500}; }
+    std::string hold_refused(int) const override { return refusal; }
+    bool hold_pulse(int, double target, std::int64_t, std::string& why) override {
+        why = refusal;
+        if (!why.empty()) return false;
+        ++holds;
+        held = true;
+        target_us = at_us = target;
+        return true;
+    }
+    bool holding(int) const override { return held; }
+    std::optional<double> servo_pulse(int, std::int64_t) override { return at_us; }
+    std::optional<double> marked_pulse(int, std::int64_t) override { return at_us; }
+    void let_go(int, std::int64_t) override { held = false; }
+    void release(const std::string& why) {
+        refusal = why;
+        held = false;
+    }
+};
+
+struct CalibrationModeOverAHold : ::testing::Test {
+    FakeHold hold;
+    PulseRange ranges[kCardAxes] = {{1000, 2000}, {900, 2100}, {1000, 2000}, {1000, 2000}, {1000, 2000}, {1000, 2000}};
+    CalibrationMode mode{hold, ranges};
+    std::string why;
+};
+
+TEST_F(CalibrationModeOverAHold, AServoTheCardCannotHoldIsNotTakenUp) {
+    hold.refusal = "axis 1 is released: press Engage first";
+    EXPECT_FALSE(mode.choose(1, 0, why));
+    EXPECT_EQ(why, hold.refusal);
+    EXPECT_FALSE(mode.axis());
+    EXPECT_EQ(hold.holds, 0);
+}
+
+TEST_F(CalibrationModeOverAHold, TheSliderSpansWhatTheCardMayGiveNotServoTxtsRange) {
+    ASSERT_TRUE(mode.choose(1, 0, why));
+    EXPECT_EQ(hold.target_us, 1500) << "the middle of servo.txt's range";
+    mode.move_to(2400, 0);
+    EXPECT_EQ(hold.target_us, 2400) << "beyond servo.txt's 2100: the range is what is being found";
+    mode.move_to(3000, 0);
+    EXPECT_EQ(hold.target_us, 2500);
+    EXPECT_EQ(mode.slider_range().low_us, 500);
+    EXPECT_EQ(mode.slider_range().high_us, 2500);
+}
+
+TEST_F(CalibrationModeOverAHold, ReleasedMidWayItIsNotMarkedAndTheNextMoveGoesOnFromWhereItIs) {
+    ASSERT_TRUE(mode.choose(0, 0, why));
+    mode.move_to(1700, 0);
+    ASSERT_TRUE(mode.mark(CalibrationMark::straight, why));
+    hold.release("axis 0 is released (its pulse stopped): press Engage first");
+    mode.advance(1000);
+    EXPECT_FALSE(mode.held());
+    EXPECT_NE(mode.status().find("not held: axis 0 is released"), std::string::npos) << mode.status();
+    EXPECT_FALSE(mode.mark(CalibrationMark::second, why));
+    EXPECT_NE(why.find("released"), std::string::npos) << why;
+    const int holds = hold.holds;
+    mode.nudge(10, 2000);
+    EXPECT_EQ(hold.holds, holds) << "nothing sent while it cannot be held";
+    EXPECT_FALSE(mode.held());
+    // engaged again: the card took it to the program's pose, 1300 us
+    hold.refusal.clear();
+    hold.at_us = 1300;
+    mode.advance(3000);
+    EXPECT_NE(mode.status().find("move it to hold it again"), std::string::npos) << mode.status();
+    mode.nudge(10, 4000);
+    EXPECT_TRUE(mode.held());
+    EXPECT_EQ(hold.target_us, 1310) << "from where it is, not from the pulse asked before";
+    EXPECT_TRUE(mode.marked(CalibrationMark::straight)) << "the marks made stay";
+    ASSERT_TRUE(mode.mark(CalibrationMark::second, why));
+}
+
+TEST_F(CalibrationModeOverAHold, LeavingAndTakingUpAnotherJointLetGo) {
+    ASSERT_TRUE(mode.choose(0, 0, why));
+    EXPECT_TRUE(hold.held);
+    mode.leave();
+    EXPECT_FALSE(hold.held);
+    EXPECT_FALSE(mode.axis());
+}
+
+// A card's arm as the view reads it, with the card's hold or none (the memory card's).
+struct HoldingArm final : ArmReadout {
+    PulseHold* hold = nullptr;
+    std::uint8_t sent_output(int) const override { return kAxisCentre; }
+    double seen_feedback(int) const override { return kAxisCentre; }
+    const char* teach_source() const override { return "read from the controller"; }
+    PulseHold* pulse_hold() override { return hold; }
+};
+
+TEST(CalibrationOnOtherCards, TheCalibrateButtonWhereTheCardHoldsAndWhyNotWhereItDoesNot) {
+    InScratchFolder folder{"calibration_cards"};
+    FakeHold hold;
+    HoldingArm servo_arm, memory_arm;
+    servo_arm.hold = &hold;
+    ArmViewModel servo(servo_arm, default_joint_table()), memory(memory_arm, default_joint_table());
+    for (ArmViewModel* m : {&servo, &memory}) m->advance(0);
+    const Rect b = TeachPanelLayout{servo.height() - kTeachPanelHeight, servo.width()}.calibrate_button();
+    for (ArmViewModel* m : {&servo, &memory}) {
+        m->mouse_down(b.x + b.w / 2, b.y + b.h / 2, 1, 0);
+        m->mouse_up(0);
+    }
+    ASSERT_TRUE(servo.calibrating());
+    servo.calibration_key(CalibrationKey::elbow, 0);
+    EXPECT_TRUE(hold.held) << "the card's own hold drives the servo";
+    EXPECT_EQ(hold.target_us, 1500);
+    servo.toggle_calibration(0);
+    EXPECT_FALSE(hold.held);
+    EXPECT_FALSE(memory.calibrating()) << "no button there";
+    memory.toggle_calibration(0);  // Ctrl+F9
+    EXPECT_FALSE(memory.calibrating());
+    EXPECT_EQ(memory.calibration_note(), kNoPulseHold);
+}
+
+}  // namespace
+}  // namespace armpanel
