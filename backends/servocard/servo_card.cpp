@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iterator>
 
+#include "backends/servocard/servo_plans.h"
 #include "backends/servocard/version_probe.h"
 #include "motion/move_planner.h"
 #include "platform/card_registers.h"
@@ -16,10 +17,6 @@ constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or
 constexpr std::size_t kHoldBytesPerAxis = 12;  // "#31P2500S1000" at most; 4 on the binary protocol
 
 }  // namespace
-
-struct ServoCard::Plans {
-    ServoPlan servo[kAxes];
-};
 
 double ServoCard::at_qus(int axis, std::int64_t now_us) const {
     const Servo& s = servos_[axis];
@@ -93,7 +90,13 @@ void ServoCard::reached(std::int64_t now_us) {
 void ServoCard::write_command(int axis, std::uint8_t value, std::int64_t now_us) {
     Servo& s = servos_[axis];
     if (s.changed) flush(now_us);  // written twice: the first write's pass is over
-    if (!s.written || s.output != value || !s.on_controller) s.changed = true;
+    const bool news = !s.written || s.output != value;
+    // held for a calibration, or left where it put the servo and told nothing new: set aside
+    if (s.held || (s.parked && !news)) {
+    } else if (news || !s.on_controller) {
+        s.changed = true;
+        s.parked = false;
+    }
     s.output = value;
     s.written = true;
     if (axis == kAxes - 1) flush(now_us);
@@ -281,7 +284,8 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
             const int sent = static_cast<int>(std::lround(then.target_qus));
             if (sent / step_qus == at / step_qus) at = sent;
         }
-        if (!then.check.possible(at, asked_us, pulse_for(m, 0), pulse_for(m, kAxisMax), m.speed_us_per_s)) {
+        const auto [low, high] = answer_range(axis);
+        if (!then.check.possible(at, asked_us, low, high, m.speed_us_per_s)) {
             suspects_.push_back({m.channel, at});  // a miss, unless an error the controller reports explains it
             return false;
         }
@@ -291,6 +295,11 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         check.good(at, asked_us);
         for (double t : then.targets_after) check.target(t);
         s.check = check;
+        s.read_qus = at;
+        s.read_us = asked_us;
+        // back inside its axis's range once the program drives it again
+        const int ends[2] = {pulse_for(m, 0), pulse_for(m, kAxisMax)};
+        if (!s.held && !s.parked && at >= std::min(ends[0], ends[1]) && at <= std::max(ends[0], ends[1])) s.off_map = false;
         if (qus) *qus = at;
         return true;
     }
@@ -336,11 +345,12 @@ void ServoCard::tick(std::int64_t now_us) {
     pace(now_us);
     check_errors(now_us);
     if (!engage_wanted_.empty()) engage_released(now_us);
+    send_holds(now_us);
     watch_positions(now_us);
 }
 
 void ServoCard::hold_still(std::int64_t now_us) {
-    for (Servo& s : servos_) s.changed = false;
+    for (Servo& s : servos_) s.changed = s.hold_due = false;
     if (!answering_) return;
     std::vector<int> axes;
     std::vector<ServoQuestion> questions;
@@ -431,6 +441,7 @@ void ServoCard::engage_released(std::int64_t now_us) {
         s.target_due = false;
         s.on_controller = false;
         s.changed = true;
+        s.held = s.parked = false;  // to the program's pose, as any engaged servo
         engaged.push_back(a);
     }
     settle_suspects(now_us);
@@ -490,19 +501,28 @@ void ServoCard::flush(std::int64_t now_us) {
     if (!answering_) return;
     std::vector<int> group;
     for (int a = 0; a < kAxes; ++a) {
-        if (!servos_[a].changed) continue;
+        Servo& s = servos_[a];
+        if (!s.changed) continue;
         if (releases_.released(a)) {
-            servos_[a].changed = false;  // sent nothing until the user re-engages it
+            s.changed = false;  // sent nothing until the user re-engages it
+            continue;
+        }
+        if (s.held) {  // sent again as the hold it is, slowly
+            s.changed = false;
+            s.hold_due = true;
             continue;
         }
         group.push_back(a);
     }
-    if (group.empty()) return;
+    if (group.empty()) {
+        send_holds(now_us);
+        return;
+    }
     std::vector<ServoMove> moves;
     for (int a : group) {
         const Servo& s = servos_[a];
         if (!s.known) continue;  // driven, not yet read: the controller limits it from where it is
-        const double to = pulse_for(map_.axes[a], s.output);
+        const double to = s.parked ? s.hold_qus : pulse_for(map_.axes[a], s.output);
         const double way = to - at_qus(a, now_us);
         // a servo on its way the same way goes on from its speed
         const bool onward = s.moving && way * (s.to_qus - s.from_qus) > 0;
@@ -519,7 +539,7 @@ void ServoCard::flush(std::int64_t now_us) {
     for (int a : group) {
         Servo& s = servos_[a];
         const AxisMap& m = map_.axes[a];
-        const int to = pulse_for(m, s.output);
+        const int to = s.parked ? s.hold_qus : pulse_for(m, s.output);
         const double from = at_qus(a, now_us);
         ServoPlan& p = plans_->servo[a];
         if (s.known) {
@@ -549,6 +569,7 @@ void ServoCard::flush(std::int64_t now_us) {
     const auto t = dialect_.encode_targets(targets, moves.empty() ? 0 : plan.group_ms);
     if (!targets.empty()) bytes.insert(bytes.end(), t.begin(), t.end());
     send(bytes, now_us);
+    send_holds(now_us);
 }
 
 bool ServoCard::check_errors(std::int64_t now_us) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/servocard/answer_check.h"
@@ -27,6 +28,7 @@
 #include "backends/servocard/servo_watch.h"
 #include "armio/arm_card.h"
 #include "armio/arm_readout.h"
+#include "armio/pulse_hold.h"
 #include "platform/card.h"
 
 namespace armpanel {
@@ -45,7 +47,14 @@ constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a 
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 constexpr char kServoTeachUnwired[] = "Teaching device: none (servo.txt has no teach line)";
 
-class ServoCard final : public ArmCard, public ArmReadout {
+// A servo held for calibrating (PulseHold) gets the user's pulse itself, at most
+// kCalibrationSlewUsPerS (or its own slower speed limit) and within kPulseMinUs..kPulseMaxUs,
+// past its axis's pulse range, which is what a calibration finds; the program's writes to that
+// axis are set aside meanwhile. Let go, it stays where it was put until the program writes that
+// axis a value other than its last, which moves it from there at the axis's limits. A released
+// servo is held by nothing; a reconnect or a controller error sends a held servo its hold again,
+// slowly, and one let go where it was left.
+class ServoCard final : public ArmCard, public ArmReadout, public PulseHold {
 public:
     using Report = std::function<void(const std::string&)>;
 
@@ -83,6 +92,16 @@ public:
     void engage() override { engage_wanted_ = releases_.axes(); }
     bool released(int axis) const { return releases_.released(axis); }
 
+    PulseHold* pulse_hold() override { return this; }
+    PulseRange hold_range(int) const override { return {kPulseMinUs, kPulseMaxUs}; }
+    std::string hold_refused(int axis) const override;
+    bool hold_pulse(int axis, double target_us, std::int64_t now_us, std::string& why) override;
+    bool holding(int axis) const override { return servos_[axis].held && !releases_.released(axis); }
+    std::optional<double> servo_pulse(int axis, std::int64_t now_us) override;
+    // Asks the controller where the servo is (its own Min/Max may have stopped it short).
+    std::optional<double> marked_pulse(int axis, std::int64_t now_us) override;
+    void let_go(int axis, std::int64_t now_us) override;
+
 private:
     enum Register { kTeach, kFeedback, kRegisters };
 
@@ -110,6 +129,13 @@ private:
         bool target_due = false;     // its target goes out at the plan's start
         int speed_units = -1;        // the speed the controller holds (-1: unknown)
         PositionCheck check;         // whether an answer of its position can be true
+        bool held = false;           // a calibration holds it: the program's writes are set aside
+        bool hold_due = false;       // its hold goes out at the next chance
+        bool parked = false;         // let go, it stays until the program writes something new
+        bool off_map = false;        // a hold may have put it outside its axis's pulse range
+        int hold_qus = 0;            // where it is held or was left
+        int read_qus = 0;            // its last good position answer, and when
+        std::int64_t read_us = -1;
     };
     struct Value {
         std::uint8_t value = kAxisCentre;
@@ -185,6 +211,10 @@ private:
     std::uint8_t feedback_value(int axis) const;
     // Sends the changed targets as one group move.
     void flush(std::int64_t now_us);
+    // Sends the holds due: each from where the servo is, at the calibration's slew.
+    void send_holds(std::int64_t now_us);
+    // The pulses a position answer of the servo may lie within, in quarter-microseconds.
+    std::pair<int, int> answer_range(int axis) const;
     // Sends what the moves under way have due by now: their speed changes and late targets.
     void pace(std::int64_t now_us);
     // When a servo's move next has something due (kNoTickDue: nothing).

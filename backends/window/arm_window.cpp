@@ -287,7 +287,7 @@ bool ArmWindow::handle_event(const SDL_Event& e, std::int64_t now_us) {
 }
 
 // Ctrl+F9 enters and leaves the calibration mode (the program's screens use no function key with
-// Ctrl); while calibrating, the arm window keeps every key for the mode.
+// Ctrl); while calibrating, the arm window keeps every key for the mode but Ctrl+E.
 bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::int64_t now_us) {
     const Uint16 mod = key.keysym.mod;
     const bool ctrl = (mod & KMOD_CTRL) != 0, shift = (mod & KMOD_SHIFT) != 0, alt = (mod & KMOD_ALT) != 0;
@@ -296,6 +296,8 @@ bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::in
         return true;
     }
     if (!model_.calibrating()) return false;
+    // Ctrl+E engages released servos in either window, calibrating too (window_events.cpp)
+    if (key.keysym.sym == SDLK_e && ctrl && !shift && !alt) return false;
     if (!down) return true;
     std::optional<CalibrationKey> k;
     switch (key.keysym.sym) {

@@ -1,6 +1,7 @@
 // The arm window on a card that holds servos released: it says which and why under the view,
 // and its Engage button is the user's one way to re-engage them.
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,19 @@ struct ReleasingArm final : ArmReadout {
     const char* teach_source() const override { return "read from the controller"; }
     std::string released_text() const override { return released; }
     void engage() override { ++engages; }
+    PulseHold* hold = nullptr;  // a servo controller's, whose Calibrate button the panel shows
+    PulseHold* pulse_hold() override { return hold; }
+};
+
+// A hold that is never used: it only makes the panel show its Calibrate button.
+struct IdleHold final : PulseHold {
+    PulseRange hold_range(int) const override { return {500, 2500}; }
+    std::string hold_refused(int) const override { return ""; }
+    bool hold_pulse(int, double, std::int64_t, std::string&) override { return false; }
+    bool holding(int) const override { return false; }
+    std::optional<double> servo_pulse(int, std::int64_t) override { return std::nullopt; }
+    std::optional<double> marked_pulse(int, std::int64_t) override { return std::nullopt; }
+    void let_go(int, std::int64_t) override {}
 };
 
 int warning_pixels(const Canvas& c, int top) {
@@ -58,30 +72,40 @@ TEST(ReleasedPanel, ShowsTheReleasedAxesAndEngagesOnlyWhenAsked) {
 }
 
 // In the narrowest window the lines wrap: every character of them shows, none under the Engage
-// button or cut at the window's edge, as many as in the widest.
+// button (nor the Calibrate button, where the card offers calibration) or cut at the window's
+// edge, as many as in the widest.
 TEST(ReleasedPanel, ANarrowWindowShowsEveryLineWhole) {
-    ReleasingArm arm;
-    arm.released = "axis 0, 1 and 2 (off after a serial protocol error); axis 3, 4 and 5 (no pulse at start)";
-    auto panel = [&](int width, Rect& button) {
-        ArmViewModel model(arm, default_joint_table());
-        model.resize(width, model.height());
-        model.advance(0);
-        const int top = model.height() - kTeachPanelHeight;
-        button = TeachPanelLayout{top, model.width()}.centre_button();
-        return std::pair{model.draw(), top};
-    };
-    Rect wide_button{}, narrow_button{};
-    const auto [wide, wide_top] = panel(640, wide_button);
-    const auto [narrow, narrow_top] = panel(kArmWindowMinWidth, narrow_button);
-    ASSERT_EQ(narrow.width, kArmWindowMinWidth);
-    EXPECT_EQ(warning_pixels(narrow, narrow_top), warning_pixels(wide, wide_top)) << "a line cut off or covered";
-    int stray = 0;
-    for (int y = narrow_top; y < narrow.height; ++y)
-        for (int x = 0; x < narrow.width; ++x) {
-            const bool warning = narrow.at(x, y) == rgb(255, 120, 90);
-            stray += warning && (narrow_button.contains(x, y) || x >= narrow.width - 2);
+    IdleHold hold;
+    for (PulseHold* offered : {static_cast<PulseHold*>(nullptr), static_cast<PulseHold*>(&hold)}) {
+        SCOPED_TRACE(offered ? "with the Calibrate button" : "without");
+        ReleasingArm arm;
+        arm.hold = offered;
+        arm.released = "axis 0, 1 and 2 (off after a serial protocol error); axis 3, 4 and 5 (no pulse at start)";
+        auto panel = [&](int width, Rect (&buttons)[2]) {
+            ArmViewModel model(arm, default_joint_table());
+            model.resize(width, model.height());
+            model.advance(0);
+            const int top = model.height() - kTeachPanelHeight;
+            const TeachPanelLayout layout{top, model.width()};
+            buttons[0] = layout.centre_button();
+            buttons[1] = offered ? layout.calibrate_button() : Rect{};
+            return std::pair{model.draw(), top};
+        };
+        Rect wide_buttons[2], narrow_buttons[2];
+        const auto [wide, wide_top] = panel(640, wide_buttons);
+        const auto [narrow, narrow_top] = panel(kArmWindowMinWidth, narrow_buttons);
+        ASSERT_EQ(narrow.width, kArmWindowMinWidth);
+        EXPECT_EQ(warning_pixels(narrow, narrow_top), warning_pixels(wide, wide_top)) << "a line cut off or covered";
+        for (const auto& [c, top, buttons] : {std::tuple{&narrow, narrow_top, narrow_buttons}, std::tuple{&wide, wide_top, wide_buttons}}) {
+            int stray = 0;
+            for (int y = top; y < c->height; ++y)
+                for (int x = 0; x < c->width; ++x) {
+                    const bool warning = c->at(x, y) == rgb(255, 120, 90);
+                    stray += warning && (buttons[0].contains(x, y) || buttons[1].contains(x, y) || x >= c->width - 2);
+                }
+            EXPECT_EQ(stray, 0) << "text under a button or at the window's edge, " << c->width << " wide";
         }
-    EXPECT_EQ(stray, 0) << "text under the button or at the window's edge";
+    }
 }
 
 }  // namespace

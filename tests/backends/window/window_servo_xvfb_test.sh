@@ -2,7 +2,7 @@
 # armpanel on an emulated servo controller (a pseudo-terminal) in a real window under Xvfb: the
 # arm window opens, shows no sliders; the servos, with no pulse at start, are released and the
 # window shows its Engage button until Ctrl+E, given twice (they jump), engages them; then its arm moves as the controller
-# reports the servos moved by jogs on the panel.
+# reports the servos moved by jogs on the panel; its calibration mode sends a servo the pulse asked.
 # Usage: window_servo_xvfb_test.sh PATH/TO/armpanel PATH/TO/armpanel-serve-maestro. Exits 77
 # (skipped) without Xvfb or the X tools.
 set -u
@@ -20,7 +20,7 @@ begin_test
 # the emulated controller, served while fd 5 stays open
 coproc SERVER { "$SERVE"; }
 read -r -t 10 port <&"${SERVER[0]}" || fail "no emulated controller"
-exec 5>&"${SERVER[1]}"
+exec 5>&"${SERVER[1]}" 6<&"${SERVER[0]}"
 
 (cd "$work" && ARMPANEL_SCALE=1 exec "$BIN" --card "maestro:$port" >out.txt 2>err.txt) &
 pid=$!
@@ -57,6 +57,21 @@ for _ in $(seq 10); do xdotool key 0; sleep 0.15; done
 moved() { arm_view after; ! same_image before after; }
 for _ in $(seq 50); do moved && break; sleep 0.1; done
 moved || fail "the arm window's arm did not move as the controller reported servo 0 moved"
+
+# the calibration mode on the controller: Ctrl+F9 in the arm window, the shoulder taken up and
+# moved 50 us by keys: the controller is sent that pulse itself; Esc leaves it there
+report() { echo report >&5; read -r -t 5 line <&6 && echo "$line"; }
+timeout 10 xdotool windowfocus --sync "$arm" || fail "the arm window did not take the focus"
+xdotool key ctrl+F9
+sleep 0.3
+xdotool key 1
+sleep 0.3
+for _ in $(seq 5); do xdotool key shift+Right; sleep 0.05; done
+for _ in $(seq 100); do [ "$(report | cut -d' ' -f5)" = 1550 ] && break; sleep 0.1; done
+[ "$(report | cut -d' ' -f5)" = 1550 ] || fail "the shoulder's servo was not sent the pulse asked: $(report)"
+xdotool key Escape
+sleep 0.5
+[ "$(report | cut -d' ' -f5)" = 1550 ] || fail "leaving the mode moved the shoulder: $(report)"
 
 kill "$pid" 2>/dev/null
 wait "$pid" 2>/dev/null
