@@ -47,7 +47,6 @@ ServoCard::Exchange ServoCard::collect(const Posted& p, std::int64_t now_us) {
     }
     if (got != static_cast<long>(answer.size())) {
         for (const ServoQuestion& question : e.questions) count_answer(question, false);
-        if (p.errors) errors_at_us_ = now_us;  // the error register read again at the next check
         return e;  // the registers keep their last values
     }
     misses_ = 0;
@@ -108,6 +107,7 @@ void ServoCard::take_posted(std::int64_t now_us, Register only) {
 void ServoCard::take_readings(const Posted& p, const Exchange& e, std::int64_t now_us) {
     // the error register first: an error it names may have sent the servos home or off, and
     // reading it cleared it
+    if (p.errors && !e.answered) errors_at_us_ = now_us;  // read again at the next check
     if (p.errors && e.answered) {
         const bool checking = checking_errors_;
         checking_errors_ = true;  // what the register's answer asks is not asked again
