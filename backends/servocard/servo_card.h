@@ -6,7 +6,8 @@
 // at once, so that the line carries them during the pass's other waits and the next read finds
 // the answer in. An answer that cannot be real is dropped and reported once, and the register
 // keeps its last value. The card never blocks for long: an answer is awaited for the
-// bytes still on the line plus the answer time. A controller that leaves kMissesToLose exchanges
+// bytes still on the line plus the answer time (one asked ahead, from when it is taken, the answer
+// time once more). A controller that leaves kMissesToLose exchanges
 // in a row unanswered, or whose link fails, is reported once; its reads then keep their last
 // values, its writes wait, and the link is opened again every kReopenPeriodUs.
 #pragma once
