@@ -118,7 +118,9 @@ void SimulatedCard::set_true_mount(int axis, const TrueMount& mount) { mounts_[a
 double SimulatedCard::true_position(int axis) const {
     const TrueMount& m = mounts_[axis];
     if (m == TrueMount{}) return position_[axis];
-    return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset, double{kAxisMin}, double{kAxisMax});
+    const double from_middle = (position_[axis] - kAxisCentre) / kAxisCentre;
+    return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset + m.bow * (1 - from_middle * from_middle),
+                      double{kAxisMin}, double{kAxisMax});
 }
 
 std::uint8_t SimulatedCard::read_position(int axis, std::int64_t) {
