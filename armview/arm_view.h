@@ -62,6 +62,7 @@ struct SequencePath {
 class ArmView {
 public:
     explicit ArmView(const JointTable& table = default_joint_table());
+    const JointTable& table() const { return table_; }
 
     // The arm at time now: samples the trail and drops what is older than its span.
     void update(const ArmState& arm, std::int64_t now_us);

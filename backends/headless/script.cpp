@@ -289,8 +289,8 @@ std::string parse_mount(ScriptLine& l) {
     const auto& w = l.w();
     std::optional<long long> axis;
     std::optional<double> offset, scale;
-    if (w.size() != 4 || !(axis = integer(w[1], 0, kAxes - 1)) || !(offset = number(w[2], -kAxisMax, kAxisMax)) ||
-        !(scale = number(w[3], -kScriptMaxMountScale, kScriptMaxMountScale)) || *scale == 0)
+    if (w.size() != 4 || !(axis = integer(w[1], 0, kAxes - 1)) || !(offset = number(w[2], -kMountMaxOffset, kMountMaxOffset)) ||
+        !(scale = number(w[3], -kMountMaxScale, kMountMaxScale)) || *scale == 0)
         return l.usage();
     ScriptStep& s = l.add(StepKind::mount);
     s.mount_axis = static_cast<int>(*axis);
