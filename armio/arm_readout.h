@@ -17,6 +17,9 @@ public:
     virtual std::uint8_t sent_output(int axis) const = 0;
     // Axis units, fractions allowed.
     virtual double seen_feedback(int axis) const = 0;
+    // The axis's feedback measures where its servo truly stands (a potentiometer, the simulated
+    // arm), rather than giving back the pulse or value it was sent.
+    virtual bool measures(int /*axis*/) const { return false; }
     // Time has reached now_us: a card whose arm is simulated moves it on; others need nothing.
     virtual void follow(std::int64_t /*now_us*/) {}
     // Where the program's teaching device (the simulator inputs) is read from; null when the

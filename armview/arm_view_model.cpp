@@ -43,6 +43,7 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
     }
     PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, pulse_ranges_) : card_hold_;
     calibration_.emplace(*hold, pulse_ranges_);
+    calibration_->watch_feedback(arm_, view_.table());
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -68,6 +69,10 @@ bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) 
         done = mode.accept(why);
         if (done) calibration_note_ = "joint accepted: Save writes it, or take up another";
         break;
+    case CalibrationButton::verify:
+        done = mode.verify(now_us, why);
+        if (done) calibration_note_ = "the test move plays: the ghost is where the calibration puts the joint";
+        break;
     case CalibrationButton::save:
         done = mode.save(kServoMapFile, kArmFileName, why);
         if (done) calibration_note_ = "saved servo.txt and arm.txt (read at the next start)";
@@ -76,6 +81,7 @@ bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) 
     case CalibrationButton::count: break;
     }
     if (!done) calibration_note_ = why;
+    report_calibration();
     return done;
 }
 
@@ -122,19 +128,35 @@ void ArmViewModel::calibration_key(CalibrationKey key, std::int64_t now_us) {
         break;
     }
     case CalibrationKey::accept: calibration_button(CalibrationButton::accept, now_us); break;
+    case CalibrationKey::verify: calibration_button(CalibrationButton::verify, now_us); break;
     case CalibrationKey::save: calibration_button(CalibrationButton::save, now_us); break;
     case CalibrationKey::leave: toggle_calibration(now_us); break;
     }
+    report_calibration();
+}
+
+void ArmViewModel::report_calibration() {
+    if (!calibration_) return;
+    const std::string found = calibration_->take_finding();
+    if (found.empty()) return;
+    calibration_note_ = found;
+    std::fprintf(stderr, "armpanel: calibration: %s\n", found.c_str());
 }
 
 void ArmViewModel::advance(std::int64_t now_us) {
-    if (calibration_) calibration_->advance(now_us);
+    if (calibration_) {
+        calibration_->advance(now_us);
+        report_calibration();
+    }
     arm_.follow(now_us);
     if (teach_) teach_->advance(now_us);
     ArmState arm{};
     for (int i = 0; i < kAxes; ++i) {
         arm.feedback[i] = arm_.seen_feedback(i);
         arm.outputs[i] = arm_.sent_output(i);
+        // an accepted part's ghost where its calibration puts it, over the arm its feedback shows
+        if (calibration_)
+            if (const auto g = calibration_->ghost_value(i)) arm.outputs[i] = *g;
     }
     view_.update(arm, now_us);
     view_.show_space_axes(in_space() || view_.tip_mark().marked);

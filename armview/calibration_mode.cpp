@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <type_traits>
 
 #include "backends/servocard/servo_map.h"
 #include "calibration/calibration_save.h"
@@ -80,9 +81,11 @@ bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
         why = hold_.hold_refused(axis + s);
         if (!why.empty()) return false;
     }
+    stop_verifying();
     if (axis_ && *axis_ != axis) leave();  // left where it was put
     axis_ = axis;
     for (auto& m : marks_) m.reset();
+    for (auto& r : readings_) r.reset();
     last_us_ = now_us;
     // from where the servo is held now, or where the card has it, slowly to the middle
     for (int s = 0; s < count; ++s) {
@@ -95,6 +98,7 @@ bool CalibrationMode::choose(int axis, std::int64_t now_us, std::string& why) {
 
 void CalibrationMode::move_to(double pulse_us, std::int64_t now_us, int servo) {
     if (!axis_ || servo >= servos()) return;
+    stop_verifying();
     last_us_ = std::max(last_us_, now_us);
     const PulseRange may = slider_range(servo);
     target_us_[servo] = std::clamp(pulse_us, may.low_us, may.high_us);
@@ -121,6 +125,35 @@ void CalibrationMode::advance(std::int64_t now_us) {
         refused_[s] = hold_.hold_refused(axis);
         if (refused_[s].empty()) refused_[s] = "let go; move it to hold it again from where it is";
     }
+    if (!verifying()) return;
+    if (!held()) {
+        stop_verifying();
+        return;
+    }
+    for (int s = 0; s < servos(); ++s)
+        if (pulse_us_[s] != target_us_[s]) return;
+    if (!resting_since_) resting_since_ = now_us;
+    if (now_us - *resting_since_ < kVerifySettleUs) return;
+    // at rest at this point: read it, then on to the next
+    if (has_feedback()) {
+        std::array<double, 2> given{};
+        for (int s = 0; s < servos(); ++s)
+            given[static_cast<std::size_t>(s)] = hold_.marked_pulse(servo_axis(s), now_us).value_or(pulse_us_[s]);
+        const std::array<double, 2> commanded = calibrated(given), read = measured();
+        verified_.push_back({FeedbackReading{commanded[0], read[0]}, FeedbackReading{commanded[1], read[1]}});
+    }
+    waypoints_.erase(waypoints_.begin());
+    resting_since_.reset();
+    if (waypoints_.empty()) {
+        finding_ = has_feedback() ? check_readings(verified_, true).text
+                                  : "the test move played; no feedback measures this servo: the ghost shows where the "
+                                    "calibration puts it, the solid arm where the card says it is";
+        return;
+    }
+    for (int s = 0; s < servos(); ++s) {
+        target_us_[s] = waypoints_.front()[static_cast<std::size_t>(s)];
+        send(s, now_us);
+    }
 }
 
 void CalibrationMode::send(int servo, std::int64_t now_us) {
@@ -131,6 +164,7 @@ void CalibrationMode::send(int servo, std::int64_t now_us) {
 }
 
 bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
+    stop_verifying();
     if (!axis_) {
         why = "choose a joint first";
         return false;
@@ -150,6 +184,8 @@ bool CalibrationMode::mark(CalibrationMark which, std::string& why) {
         at[static_cast<std::size_t>(s)] = *given;  // the pulse the servo is given
     }
     marks_[static_cast<int>(which)] = at;
+    readings_[static_cast<int>(which)].reset();
+    if (has_feedback()) readings_[static_cast<int>(which)] = measured();
     return true;
 }
 
@@ -206,14 +242,33 @@ bool CalibrationMode::accept(std::string& why) {
                           std::to_string(kPulseMaxUs) + "): mark ends nearer straight";
                     return false;
                 }
+        const std::optional<WristCalibration> before = wrist_;
         wrist_ = c;
-        return true;
+        return accepted_if_read_right(before, why);
     }
     const JointMarks marks{mark_us(M::straight), mark_us(M::second), second_angle(), mark_us(M::end_a), mark_us(M::end_b)};
     const auto c = part() == CalibrationPart::gripper ? calibrate_gripper(marks, why) : calibrate_joint(marks, why);
     if (!c) return false;
+    const std::optional<JointCalibration> before = done_[*axis_];
     done_[*axis_] = c;
-    return true;
+    return accepted_if_read_right(before, why);
+}
+
+template <typename Calibration>
+bool CalibrationMode::accepted_if_read_right(const std::optional<Calibration>& before, std::string& why) {
+    if (!has_feedback()) return true;
+    const Finding f = check_readings({}, false);
+    if (!f.reversed) {
+        finding_ = f.text;
+        return true;
+    }
+    // the feedback contradicts the marks: what the part had stays
+    if constexpr (std::is_same_v<Calibration, WristCalibration>)
+        wrist_ = before;
+    else
+        done_[*axis_] = before;
+    why = finding_ = f.text;
+    return false;
 }
 
 bool CalibrationMode::accepted(int axis) const {
@@ -255,10 +310,206 @@ bool CalibrationMode::save(const std::string& servo_path, const std::string& arm
 }
 
 void CalibrationMode::leave() {
+    waypoints_.clear();
     if (axis_)
         for (int s = 0; s < servos(); ++s) hold_.let_go(servo_axis(s), last_us_);
     axis_.reset();
     for (auto& r : refused_) r.clear();
+}
+
+void CalibrationMode::watch_feedback(const ArmReadout& arm, const JointTable& files) {
+    feedback_ = &arm;
+    files_ = &files;
+}
+
+bool CalibrationMode::has_feedback() const {
+    if (!feedback_ || !files_ || !axis_) return false;
+    for (int s = 0; s < servos(); ++s)
+        if (!feedback_->measures(servo_axis(s))) return false;
+    return true;
+}
+
+std::array<double, 2> CalibrationMode::measured() const {
+    const JointTable& t = *files_;
+    const double a = feedback_->seen_feedback(*axis_);
+    switch (part()) {
+    case CalibrationPart::wrist: {
+        const double b = feedback_->seen_feedback(*axis_ + 1);
+        return {t.value(Joint::bend, (a + b) / 2), t.value(Joint::turn, (a - b) / 2 + kAxisCentre)};
+    }
+    case CalibrationPart::gripper: return {t.value(Joint::gripper, a), 0};
+    case CalibrationPart::joint: break;
+    }
+    return {t.value(static_cast<Joint>(*axis_), a), 0};
+}
+
+std::array<double, 2> CalibrationMode::calibrated(const std::array<double, 2>& pulses) const {
+    if (part() == CalibrationPart::wrist) {
+        const WristAngles w = wrist_angles(*wrist_, {pulses[0], pulses[1]});
+        return {w.bend_deg, w.turn_deg};
+    }
+    const JointCalibration& c = *done_[*axis_];
+    return {c.row.at_0 + (c.row.at_255 - c.row.at_0) * (pulses[0] - c.pulse_low_us) / (c.pulse_high_us - c.pulse_low_us), 0};
+}
+
+std::array<double, 2> CalibrationMode::pulses_for(double first, double second) const {
+    auto along = [](const JointRow& r, double angle) { return (angle - r.at_0) / (r.at_255 - r.at_0); };  // 0..1
+    if (part() == CalibrationPart::wrist) {
+        const WristCalibration& c = *wrist_;
+        const double mean = kAxisMax * along(c.bend, first), half = kAxisMax * along(c.turn, second) - kAxisCentre;
+        auto pulse = [](const ServoPulseRange& r, double v) { return r.at_0_us + (r.at_255_us - r.at_0_us) * v / kAxisMax; };
+        return {pulse(c.a, mean + half), pulse(c.b, mean - half)};
+    }
+    const JointCalibration& c = *done_[*axis_];
+    return {c.pulse_low_us + (c.pulse_high_us - c.pulse_low_us) * along(c.row, first), 0};
+}
+
+CalibrationMode::Finding CalibrationMode::check_readings(const std::vector<std::array<FeedbackReading, 2>>& others,
+                                                         bool test_move) const {
+    struct Motion {
+        std::string who, moves;
+        const char* unit;
+        CalibrationMark second;
+        CalibrationMark ends[2];
+    };
+    std::vector<Motion> motions;
+    const std::string name = std::string("the ") + kPartNames[*axis_];
+    using M = CalibrationMark;
+    switch (part()) {
+    case CalibrationPart::wrist:
+        motions.push_back({"the wrist's bend", "the wrist bends", "deg", M::second, {M::end_a, M::end_b}});
+        motions.push_back({"the wrist's turn", "the wrist turns", "deg", M::turn, {M::turn_end_a, M::turn_end_b}});
+        break;
+    case CalibrationPart::gripper: motions.push_back({name, name + " opens", "mm", M::second, {M::end_a, M::end_b}}); break;
+    case CalibrationPart::joint: motions.push_back({name, name + " turns", "deg", M::second, {M::end_a, M::end_b}}); break;
+    }
+    char figure[160];
+    Finding f;
+    std::string agrees;
+    double worst = 0;
+    for (std::size_t k = 0; k < motions.size(); ++k) {
+        const Motion& m = motions[k];
+        auto reading = [&](M mark) -> std::optional<FeedbackReading> {
+            const auto& r = readings_[static_cast<int>(mark)];
+            if (!r) return std::nullopt;
+            const auto& at = *marks_[static_cast<int>(mark)];
+            return FeedbackReading{calibrated(at)[k], (*r)[k]};
+        };
+        const auto straight = reading(M::straight), second = reading(m.second);
+        if (!straight || !second) return {};  // marked where nothing was read
+        std::vector<FeedbackReading> rest;
+        for (M end : m.ends)
+            if (const auto r = reading(end)) rest.push_back(*r);
+        for (const auto& o : others) rest.push_back(o[k]);
+        const FeedbackCheck c = check_feedback(*straight, *second, rest);
+        bool reversed = c.reversed;
+        if (test_move && others.size() >= 2) {  // the test move's own extremes, read against each other
+            const auto by = [k](const auto& a, const auto& b) { return a[k].commanded < b[k].commanded; };
+            const auto [lo, hi] = std::minmax_element(others.begin(), others.end(), by);
+            reversed = reversed || check_feedback((*lo)[k], (*hi)[k], {}).reversed;
+        }
+        if (reversed) {
+            std::snprintf(figure, sizeof figure, " (its feedback reads %.1f %s where they give %.1f)", second->measured, m.unit,
+                          second->commanded);
+            return {m.moves + " the other way from its marks" + figure + ": mark again or swap its direction", true};
+        }
+        if (c.off_line > kFeedbackToleranceDeg && f.text.empty()) {
+            std::snprintf(figure, sizeof figure, "%.1f %s off the straight line through its marks (more than %g)", c.off_line,
+                          m.unit, kFeedbackToleranceDeg);
+            f.text = m.who + "'s feedback lies up to " + figure + ": it does not move evenly with its pulse";
+        }
+        if (test_move && c.off_marks > kFeedbackToleranceDeg && f.text.empty()) {
+            std::snprintf(figure, sizeof figure, "%.1f %s from where its calibration puts it (more than %g)", c.off_marks,
+                          m.unit, kFeedbackToleranceDeg);
+            f.text = "the test move: " + m.who + "'s feedback lies up to " + figure + ": mark again";
+        }
+        worst = std::max(worst, c.off_marks);
+        agrees = m.unit;
+    }
+    if (f.text.empty() && test_move) {
+        std::snprintf(figure, sizeof figure, "%.1f %s", worst, agrees.c_str());
+        f.text = "the test move: " + name + " follows its calibration within " + figure;
+    }
+    if (!f.text.empty() && !test_move) f.text = "accepted, but " + f.text;
+    if (!f.text.empty() && test_move && f.text.rfind("the test move", 0) != 0) f.text = "the test move: " + f.text;
+    return f;
+}
+
+bool CalibrationMode::verify(std::int64_t now_us, std::string& why) {
+    if (!axis_) {
+        why = "choose a joint first";
+        return false;
+    }
+    if (!accepted(*axis_)) {
+        why = "accept its marks first";
+        return false;
+    }
+    if (!held()) {
+        why = "the servo is not held: move it first";
+        return false;
+    }
+    // the test move in the part's own terms, from straight (or the nearest its limits allow)
+    std::vector<std::array<double, 2>> angles;
+    auto within = [](double v, const JointLimit& l) { return std::clamp(v, l.low, l.high); };
+    if (part() == CalibrationPart::wrist) {
+        const JointLimit& b = wrist_->bend_limit;
+        const JointLimit& t = wrist_->turn_limit;
+        const double b0 = within(0, b), t0 = within(0, t);
+        angles = {{b0, t0},
+                  {b0 + kVerifyReach * (b.high - b0), t0},
+                  {b0 + kVerifyReach * (b.low - b0), t0},
+                  {b0, t0 + kVerifyReach * (t.high - t0)},
+                  {b0, t0 + kVerifyReach * (t.low - t0)},
+                  {b0, t0}};
+    } else {
+        const JointLimit& l = done_[*axis_]->limit;
+        const double a0 = within(0, l);
+        angles = {{a0, 0}, {a0 + kVerifyReach * (l.high - a0), 0}, {a0 + kVerifyReach * (l.low - a0), 0}, {a0, 0}};
+    }
+    waypoints_.clear();
+    for (const auto& a : angles) {
+        std::array<double, 2> p = pulses_for(a[0], a[1]);
+        for (int s = 0; s < servos(); ++s) {
+            const PulseRange may = slider_range(s);
+            p[static_cast<std::size_t>(s)] = std::clamp(p[static_cast<std::size_t>(s)], may.low_us, may.high_us);
+        }
+        waypoints_.push_back(p);
+    }
+    verified_.clear();
+    resting_since_.reset();
+    last_us_ = std::max(last_us_, now_us);
+    for (int s = 0; s < servos(); ++s) {
+        target_us_[s] = waypoints_.front()[static_cast<std::size_t>(s)];
+        send(s, now_us);
+    }
+    return true;
+}
+
+void CalibrationMode::stop_verifying() {
+    if (verifying()) finding_ = "the test move stopped";
+    waypoints_.clear();
+}
+
+std::string CalibrationMode::take_finding() {
+    std::string f;
+    f.swap(finding_);
+    return f;
+}
+
+std::optional<double> CalibrationMode::ghost_value(int axis) const {
+    if (!axis_ || !files_ || !accepted(*axis_) || axis < *axis_ || axis >= *axis_ + servos()) return std::nullopt;
+    const std::array<double, 2> a = calibrated({pulse_us_[0], pulse_us_[1]});
+    const JointTable& t = *files_;
+    switch (part()) {
+    case CalibrationPart::wrist: {
+        const auto mean = t.axis_value(Joint::bend, a[0]), half = t.axis_value(Joint::turn, a[1]);
+        if (!mean || !half) return std::nullopt;
+        return axis == *axis_ ? *mean + *half - kAxisCentre : *mean - *half + kAxisCentre;
+    }
+    case CalibrationPart::gripper: return t.axis_value(Joint::gripper, a[0]);
+    case CalibrationPart::joint: break;
+    }
+    return t.axis_value(static_cast<Joint>(axis), a[0]);
 }
 
 std::string CalibrationMode::status() const {

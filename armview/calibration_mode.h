@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "armio/arm_readout.h"
 #include "armio/pulse_hold.h"
+#include "calibration/feedback_check.h"
 #include "calibration/joint_calibration.h"
 #include "calibration/wrist_calibration.h"
 #include "platform/card_registers.h"
@@ -20,6 +23,8 @@ namespace armpanel {
 constexpr double kCalibrationSecondDeg = 90.0;        // the second angle (and the wrist's known bend and turn)
 constexpr double kCalibrationSecondMaxDeg = 180.0;    // the second angle lies within -180..180
 constexpr double kCalibrationOpeningMm = 40.0;        // the gripper's known opening, unless changed
+constexpr double kVerifyReach = 0.6;                  // the test move goes this far toward each soft limit
+constexpr std::int64_t kVerifySettleUs = 300'000;     // and rests this long at each point before it is read
 
 // What is calibrated: a joint of one servo (base, shoulder, elbow: axes 0..2), the differential
 // wrist (axes 3 and 4 together) or the gripper (axis 5).
@@ -66,6 +71,22 @@ public:
     bool save(const std::string& servo_path, const std::string& arm_path, std::string& why);
     // Lets go of the servos where they are now, writing nothing.
     void leave();
+    // Where the card's feedback measures its servos, the mode reads them through `files` (the
+    // table the arm view draws with): at each mark, and at each point of a test move.
+    void watch_feedback(const ArmReadout& arm, const JointTable& files);
+    // Plays the accepted part's test move: from straight most of the way to each soft limit and
+    // back (the wrist: its bend, then its turn), slowly, resting at each point; where there is
+    // feedback, each point is read against the calibration. False, with why, before the part is
+    // accepted or while a servo is not held. Any move, mark or part chosen stops it.
+    bool verify(std::int64_t now_us, std::string& why);
+    bool verifying() const { return !waypoints_.empty(); }
+    // What the feedback found (a joint read turning the other way, one that does not turn evenly,
+    // a test move's result), once: "" when nothing new.
+    std::string take_finding();
+    // The value the arm view's table gives the angle the part's accepted calibration gives the
+    // pulse its servo has now (the ghost drawn where the calibration puts it), none for an axis
+    // not of an accepted part taken up.
+    std::optional<double> ghost_value(int axis) const;
     // The pulses a servo's slider spans: those the card may give it.
     PulseRange slider_range(int servo = 0) const;
 
@@ -93,6 +114,24 @@ private:
     }
     const char* mark_name(int mark) const;
     void send(int servo, std::int64_t now_us);
+    bool has_feedback() const;
+    // The part's angles (the wrist: bend and turn) as the feedback reads them now, and as the
+    // accepted calibration gives the pulses.
+    std::array<double, 2> measured() const;
+    std::array<double, 2> calibrated(const std::array<double, 2>& pulses_us) const;
+    // The calibrated pulses that put the part at its angles (the wrist: bend and turn).
+    std::array<double, 2> pulses_for(double first, double second) const;
+    // What the readings at the marks (and a test move's) say: "" when they agree with the marks.
+    struct Finding {
+        std::string text;
+        bool reversed = false;
+    };
+    Finding check_readings(const std::vector<std::array<FeedbackReading, 2>>& others, bool test_move) const;
+    void stop_verifying();
+    // Accepted unless the feedback reads the part turning the other way from its marks: then
+    // what it had before stays, and why says so.
+    template <typename Calibration>
+    bool accepted_if_read_right(const std::optional<Calibration>& before, std::string& why);
 
     PulseHold& hold_;
     PulseRange ranges_[kCardAxes];
@@ -102,6 +141,13 @@ private:
     std::string refused_[2];  // why a servo is not held now, "" while it is
     double second_deg_ = kCalibrationSecondDeg, turn_deg_ = kCalibrationSecondDeg, opening_mm_ = kCalibrationOpeningMm;
     std::optional<std::array<double, 2>> marks_[kCalibrationMarks];
+    std::optional<std::array<double, 2>> readings_[kCalibrationMarks];  // the part's angles read at each mark
+    const ArmReadout* feedback_ = nullptr;
+    const JointTable* files_ = nullptr;
+    std::vector<std::array<double, 2>> waypoints_;  // the test move's points still to reach, pulses
+    std::vector<std::array<FeedbackReading, 2>> verified_;  // and its readings so far
+    std::optional<std::int64_t> resting_since_;
+    std::string finding_;
     std::optional<JointCalibration> done_[kCardAxes];  // the joints' and the gripper's
     std::optional<WristCalibration> wrist_;
 };

@@ -39,18 +39,19 @@ constexpr int kLastMark = static_cast<int>(CalibrationButton::turn2);
 // The labels of the fixed buttons; the known angle's and the turn's are made from their values.
 constexpr const char* kLabels[kCalibrationButtons] = {"0 base",  "1 shoulder", "2 elbow", "3 wrist", "5 gripper",
                                                       "Straight", "",          "End 1",   "End 2",   "",
-                                                      "Turn 1",   "Turn 2",    "Accept",  "Save",    "Leave"};
+                                                      "Turn 1",   "Turn 2",    "Accept",  "Verify",  "Save",
+                                                      "Leave"};
 constexpr int kKnownChars = 11;  // "Bend -112.5", "Turn -112.5", "Open 200 mm"
 
 struct Help {
     const char* lines[2];
 };
 constexpr Help kJointHelp = {{"0 1 2 joint  3 wrist  5 gripper  Left/Right 1 us, Shift 10  S straight  A angle  [ ] ends",
-                              "+ - angle 5 deg  Enter accept  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
+                              "+ - angle 5 deg  Enter accept  V verify  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
 constexpr Help kGripperHelp = {{"0 1 2 joint  3 wrist  5 gripper  Left/Right 1 us, Shift 10  S closed  A open  [ ] ends",
-                                "+ - opening 5 mm  Enter accept  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
+                                "+ - opening 5 mm  Enter accept  V verify  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
 constexpr Help kWristHelp = {{"Left/Right servo A, Down/Up B, Shift 10  S straight  A bend  [ ] its ends  T turn  { } its ends",
-                              "+ - bend, < > turn 5 deg  Enter accept  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
+                              "+ - bend, < > turn 5 deg  Enter accept  V verify  Ctrl+S save  Esc or Ctrl+F9 leaves"}};
 
 std::string label(int i, CalibrationPart part, double second, double turn) {
     char buf[40];

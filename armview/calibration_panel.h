@@ -17,7 +17,7 @@ struct Rect;
 enum class CalibrationButton {
     base, shoulder, elbow, wrist, gripper,
     straight, second, end1, end2, turn, turn1, turn2,
-    accept, save, leave, count
+    accept, verify, save, leave, count
 };
 constexpr int kCalibrationButtons = static_cast<int>(CalibrationButton::count);
 constexpr int kCalibrationPartButtons = 5;

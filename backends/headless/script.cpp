@@ -288,13 +288,15 @@ std::string parse_tip(ScriptLine& l) {
 std::string parse_mount(ScriptLine& l) {
     const auto& w = l.w();
     std::optional<long long> axis;
-    std::optional<double> offset, scale;
-    if (w.size() != 4 || !(axis = integer(w[1], 0, kAxes - 1)) || !(offset = number(w[2], -kMountMaxOffset, kMountMaxOffset)) ||
-        !(scale = number(w[3], -kMountMaxScale, kMountMaxScale)) || *scale == 0)
+    std::optional<double> offset, scale, bow = 0.0;
+    if ((w.size() != 4 && w.size() != 5) || !(axis = integer(w[1], 0, kAxes - 1)) ||
+        !(offset = number(w[2], -kMountMaxOffset, kMountMaxOffset)) ||
+        !(scale = number(w[3], -kMountMaxScale, kMountMaxScale)) || *scale == 0 ||
+        (w.size() == 5 && !(bow = number(w[4], -kAxisMax, kAxisMax))))
         return l.usage();
     ScriptStep& s = l.add(StepKind::mount);
     s.mount_axis = static_cast<int>(*axis);
-    s.mount = {*offset, *scale};
+    s.mount = {*offset, *scale, *bow};
     return "";
 }
 
@@ -313,6 +315,7 @@ std::string parse_calibrate(ScriptLine& l) {
         {"angle", CalibrateAction::angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
         {"turnangle", CalibrateAction::turn_angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
         {"accept", CalibrateAction::accept, 1, 0},
+        {"verify", CalibrateAction::verify, 1, 0},
         {"save", CalibrateAction::save, 1, 0},
         {"leave", CalibrateAction::leave, 1, 0},
     };
@@ -391,9 +394,10 @@ constexpr ScriptCommand kScriptCommands[] = {
     {"speed", "UNITS|instant", nullptr, "how fast the simulated arm moves, in axis units a second", parse_speed},
     {"fault", "frozen|noise N|off", nullptr, "the card's feedback stops, jitters by up to N units, or is sound again",
      parse_fault},
-    {"mount", "AXIS OFFSET SCALE", [] { return range(0, kAxes - 1) + ", axis units, not 0"; },
+    {"mount", "AXIS OFFSET SCALE [BOW]", [] { return range(0, kAxes - 1) + ", axis units, not 0"; },
      "the simulated arm's servo of that axis truly stands at 128 + SCALE * (p - 128) + OFFSET for a shaft at p "
-     "(a negative SCALE: mounted the other way round); its feedback reads there",
+     "(a negative SCALE: mounted the other way round), and BOW * (1 - ((p - 128) / 128)^2) further for a servo "
+     "that does not turn evenly (BOW units at the middle, none at the ends); its feedback reads there",
      parse_mount},
     {"shot", "FILE.png", nullptr, "the panel's picture", parse_picture},
     {"teach", "SLIDER VALUE|centre", [] { return range(0, kTeachChannels - 1) + ", " + axis_range(); }, "sets a teaching-device slider as a drag would, or presses Centre",
@@ -407,14 +411,15 @@ constexpr ScriptCommand kScriptCommands[] = {
      parse_tip},
     {"calibrate",
      "joint AXIS|pulse US [US]|nudge US [US]|mark straight|second|end1|end2|turn|turn1|turn2|bend|bend1|bend2|closed|open"
-     "|angle DEG|turnangle DEG|accept|save|leave",
+     "|angle DEG|turnangle DEG|accept|verify|save|leave",
      [] { return "axes " + range(0, kAxes - 1) + ", us " + range(kPulseMinUs, kPulseMaxUs); },
      "the arm window's calibration mode: takes up a joint, the wrist (3 or 4) or the gripper (5), its servos slowly "
      "to the middle of their travel; moves its servo slowly to a pulse (the wrist's two: A's, then B's; the line "
      "waits until they are there) or by a nudge; marks the pulses it has (a joint: straight, the second angle, an "
      "end; the wrist also the known turn and the turn's ends, bend for second and bend1, bend2 for the ends; the "
      "gripper closed and open); sets the second angle (the wrist's known bend, the gripper's known opening in mm) "
-     "or the wrist's known turn; accepts the marks; saves servo.txt and arm.txt together; or leaves without writing",
+     "or the wrist's known turn; accepts the marks; plays the accepted part's test move (the line waits until it "
+     "ends); saves servo.txt and arm.txt together; or leaves without writing",
      parse_calibrate},
 };
 

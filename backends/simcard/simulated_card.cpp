@@ -123,10 +123,12 @@ double SimulatedCard::true_position(int axis) const {
     for (int i = 0; i < kCardAxes; ++i) {
         const TrueMount& m = mounts_[i];
         const double shaft = frame_.shaft ? frame_.shaft(i, position_[i]) : position_[i];
+        const double from_middle = (shaft - kAxisCentre) / kAxisCentre;
         // its mechanical ends: the ends of the travel the mounts are given in
         at[i] = m == TrueMount{} && !frame_.shaft
                     ? shaft
-                    : std::clamp(kAxisCentre + m.scale * (shaft - kAxisCentre) + m.offset, double{kAxisMin}, double{kAxisMax});
+                    : std::clamp(kAxisCentre + m.scale * (shaft - kAxisCentre) + m.offset + m.bow * (1 - from_middle * from_middle),
+                                 double{kAxisMin}, double{kAxisMax});
     }
     if (frame_.seen) frame_.seen(at);
     return at[axis];

@@ -32,11 +32,14 @@ enum class CardFault {
 
 // How a servo of the emulated arm is truly mounted, against what servo.txt and arm.txt take it
 // to be: for a position p of its shaft (axis units of servo.txt's pulse range) it stands where
-// the files would put 128 + scale * (p - 128) + offset. An offset, another scale, a negative
-// scale for a servo mounted the other way round. Its feedback reads where it truly stands.
+// the files would put 128 + scale * (p - 128) + offset, and, for a servo that does not turn
+// evenly, bow * (1 - ((p - 128) / 128)^2) further: that many units at the middle of its travel,
+// none at its ends. An offset, another scale, a negative scale for a servo mounted the other way
+// round. Its feedback reads where it truly stands.
 struct TrueMount {
     double offset = 0;
     double scale = 1;
+    double bow = 0;
     bool operator==(const TrueMount&) const = default;
 };
 constexpr double kMountMaxScale = 4.0;        // a mount's scale lies within -4..4, not 0
@@ -104,6 +107,7 @@ public:
     // The arm view sees the outputs and the arm itself, and teaches through its sliders.
     std::uint8_t sent_output(int axis) const override { return outputs_[axis]; }
     double seen_feedback(int axis) const override { return true_position(axis); }
+    bool measures(int) const override { return true; }
     void follow(std::int64_t now_us) override { advance(now_us); }
     const char* teach_source() const override { return nullptr; }
 

@@ -11,6 +11,20 @@
 namespace armpanel {
 namespace {
 
+// n pixels, each written `scale` times side by side; the common factors unrolled.
+void enlarge_row(const std::uint32_t* from, int n, int scale, std::uint32_t* to) {
+    switch (scale) {
+    case 2:
+        for (int i = 0; i < n; ++i, to += 2) to[0] = to[1] = from[i];
+        return;
+    case 3:
+        for (int i = 0; i < n; ++i, to += 3) to[0] = to[1] = to[2] = from[i];
+        return;
+    default:
+        for (int i = 0; i < n; ++i, to += scale) std::fill_n(to, scale, from[i]);
+    }
+}
+
 bool pad_axis(Uint8 sdl_axis, PadAxis* axis) {
     switch (sdl_axis) {
     case SDL_CONTROLLER_AXIS_LEFTX: *axis = PadAxis::left_x; return true;
@@ -313,6 +327,7 @@ bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::in
     case SDLK_s: k = ctrl ? CalibrationKey::save : CalibrationKey::straight; break;
     case SDLK_a: k = CalibrationKey::second; break;
     case SDLK_t: k = CalibrationKey::turn; break;
+    case SDLK_v: k = CalibrationKey::verify; break;
     case SDLK_LEFTBRACKET: k = shift ? CalibrationKey::turn_end1 : CalibrationKey::end1; break;
     case SDLK_RIGHTBRACKET: k = shift ? CalibrationKey::turn_end2 : CalibrationKey::end2; break;
     case SDLK_COMMA: case SDLK_LESS: k = CalibrationKey::turn_less; break;
@@ -476,7 +491,7 @@ void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
                                         static_cast<std::size_t>(r.x);
             auto* line = reinterpret_cast<std::uint32_t*>(static_cast<Uint8*>(surface->pixels) +
                                                           std::ptrdiff_t{wy + row * scale_} * surface->pitch) + wx;
-            for (int col = 0; col < r.w; ++col) std::fill_n(line + col * scale_, scale_, from[col]);
+            enlarge_row(from, r.w, scale_, line);
             for (int copy = 1; copy < scale_; ++copy)
                 std::copy_n(line, out_w, reinterpret_cast<std::uint32_t*>(reinterpret_cast<Uint8*>(line) + std::ptrdiff_t{copy} * surface->pitch));
         }
@@ -493,7 +508,7 @@ void ArmWindow::send_scaled(SDL_Surface* surface, const Rect& r) {
                                         static_cast<std::size_t>(r.y + first + row) * static_cast<std::size_t>(canvas.width) +
                                         static_cast<std::size_t>(r.x);
             std::uint32_t* to = scaled_.data() + static_cast<std::size_t>(row * scale_) * static_cast<std::size_t>(out_w);
-            for (int col = 0; col < r.w; ++col) std::fill_n(to + col * scale_, scale_, from[col]);
+            enlarge_row(from, r.w, scale_, to);
             for (int copy = 1; copy < scale_; ++copy)
                 std::copy_n(to, out_w, to + static_cast<std::size_t>(copy) * static_cast<std::size_t>(out_w));
         }

@@ -12,8 +12,49 @@ namespace {
 constexpr std::uint8_t kNotShown = 0xFF;  // no colour number: the pixel is drawn at the next present
 }
 
-FramePresenter::FramePresenter(SDL_Window* window, int width, int height)
-    : window_(window), width_(width), height_(height), shown_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNotShown) {}
+FramePresenter::FramePresenter(SDL_Window* window, int width, int height, const X11Connection& x)
+    : window_(window), width_(width), height_(height), shown_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), kNotShown) {
+    strips_.attach(x);
+}
+
+void FramePresenter::shown() {
+    mapped_ = true;
+    if (strips_.usable())
+        strips_.shown();
+    else
+        SDL_UpdateWindowSurface(window_);
+}
+
+// The window round the picture, black.
+void FramePresenter::fill_bars(const WindowRect& place, int w, int h) {
+    strips_.fill_black(0, 0, w, place.y);
+    strips_.fill_black(0, place.y + place.h, w, h - place.y - place.h);
+    strips_.fill_black(0, place.y, place.x, place.h);
+    strips_.fill_black(place.x + place.w, place.y, w - place.x - place.w, place.h);
+}
+
+// Rows [row0, row1) and columns [col0, col1) of the picture to the window, a strip at a time.
+WindowRect FramePresenter::send_strips(const Picture& picture, int col0, int col1, int row0, int row1, const WindowRect& place) {
+    const WindowRect all = scaled_rect(picture, col0, col1, row0, row1, place);
+    if (all.w <= 0 || all.h <= 0) return all;
+    // a reduced picture is drawn from the picture's left edge (its pixels are placed from there)
+    const bool whole = whole_factor(picture, place);
+    const int x0 = whole ? all.x : place.x, strip_w = all.x + all.w - x0;
+    const int window_rows = whole ? place.h / picture.height : 1;
+    const int rows = std::max(1, strips_.rows_for(strip_w) / window_rows);
+    const PixelLayout layout = strips_.layout();
+    for (int first = row0; first < row1; first += rows) {
+        const int end = std::min(row1, first + rows);
+        const WindowRect part = scaled_rect(picture, col0, col1, first, end, place);
+        if (part.h <= 0) continue;
+        std::uint32_t* strip = strips_.strip(strip_w, part.h);
+        // the strip's first pixel is window pixel (x0, part.y)
+        scale_rows(picture, col0, col1, first, end, WindowRect{place.x - x0, place.y - part.y, place.w, place.h}, layout, strip,
+                   strip_w * 4);
+        strips_.put(all.x - x0, all.x, part.y, all.w, part.h, strip_w);
+    }
+    return all;
+}
 
 FramePresenter::~FramePresenter() {
     if (shadow_) SDL_FreeSurface(shadow_);
@@ -55,24 +96,37 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, Row
     const std::int64_t start = RealClock::monotonic_ns();
     error_.clear();
     int w = 0, h = 0;
-    SDL_Surface* window_surface = SDL_GetWindowSurface(window_);
-    if (!window_surface) {
-        error_ = SDL_GetError();
-        return false;
-    }
-    w = window_surface->w;
-    h = window_surface->h;
-    SDL_Surface* surface = target(w, h);
-    if (!surface) {
-        error_ = SDL_GetError();
-        return false;
+    SDL_Surface* window_surface = nullptr;
+    SDL_Surface* surface = nullptr;
+    const bool to_x = strips_.usable();
+    if (to_x) {
+        SDL_GetWindowSize(window_, &w, &h);
+        if (!mapped_) strips_.draw_offscreen(w, h);
+    } else {
+        window_surface = SDL_GetWindowSurface(window_);
+        if (!window_surface) {
+            error_ = SDL_GetError();
+            return false;
+        }
+        w = window_surface->w;
+        h = window_surface->h;
+        surface = target(w, h);
+        if (!surface) {
+            error_ = SDL_GetError();
+            return false;
+        }
     }
     if (w != surface_w_ || h != surface_h_ || !std::equal(colours_, colours_ + kColours, picture.colours)) invalid_ = true;
     if (invalid_ || !up_to_date_) changed = RowSpan{0, height_};
+    const WindowRect place = letterbox_picture(w, h, width_, height_);
     std::vector<SDL_Rect> rects;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (surface && SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     if (invalid_) {
-        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));  // the bars round the picture
+        // the bars round the picture
+        if (to_x)
+            fill_bars(place, w, h);
+        else
+            SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         std::fill(shown_.begin(), shown_.end(), kNotShown);
         std::copy(picture.colours, picture.colours + kColours, colours_);
         surface_w_ = w;
@@ -80,10 +134,10 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, Row
         invalid_ = false;
         rects.push_back(SDL_Rect{0, 0, w, h});
     }
-    const WindowRect place = letterbox_picture(w, h, width_, height_);
-    const PixelLayout layout{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift,
-                             surface->format->Amask};
-    auto* out = static_cast<std::uint32_t*>(surface->pixels);
+    const PixelLayout layout = to_x ? strips_.layout()
+                                    : PixelLayout{surface->format->Rshift, surface->format->Gshift, surface->format->Bshift,
+                                                  surface->format->Amask};
+    auto* out = surface ? static_cast<std::uint32_t*>(surface->pixels) : nullptr;
     const std::int64_t window_px_per_px = std::max<std::int64_t>(1, std::int64_t{place.w} * place.h / (std::int64_t{width_} * height_));
     std::int64_t drawn_px = 0;
     bool done = true;
@@ -117,14 +171,19 @@ bool FramePresenter::present(const Picture& picture, std::int64_t budget_ns, Row
                         static_cast<std::size_t>(col1 - col0));
         }
         if (row == row0) break;
-        const WindowRect drawn = scale_rows(picture, col0, col1, row0, row, place, layout, out, surface->pitch);
+        const WindowRect drawn = to_x ? send_strips(picture, col0, col1, row0, row, place)
+                                      : scale_rows(picture, col0, col1, row0, row, place, layout, out, surface->pitch);
         if (drawn.w > 0 && drawn.h > 0) rects.push_back(SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h});
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (surface && SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (!rects.empty()) {
-        if (surface != window_surface)
-            for (SDL_Rect r : rects) SDL_BlitSurface(surface, &r, window_surface, &r);
-        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) error_ = SDL_GetError();
+        if (to_x) {
+            strips_.flush();
+        } else {
+            if (surface != window_surface)
+                for (SDL_Rect r : rects) SDL_BlitSurface(surface, &r, window_surface, &r);
+            if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size())) != 0) error_ = SDL_GetError();
+        }
         learn_cost(RealClock::monotonic_ns() - start, drawn_px);
     }
     up_to_date_ = done;

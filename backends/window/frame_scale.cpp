@@ -36,8 +36,8 @@ WindowRect scale_whole(const Picture& src, int col0, int col1, int row0, int row
 WindowRect scale_down(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place,
                const PixelLayout& layout, std::uint32_t* out, int pitch) {
     // the window pixels whose cover touches the rows and columns asked for
-    const int wx0 = edge(col0, src.width, place.w), wx1 = std::max(wx0 + 1, edge(col1 - 1, src.width, place.w) + 1);
-    const int wy0 = edge(row0, src.height, place.h), wy1 = std::max(wy0 + 1, edge(row1 - 1, src.height, place.h) + 1);
+    const WindowRect drawn = scaled_rect(src, col0, col1, row0, row1, place);
+    const int wx0 = drawn.x - place.x, wx1 = wx0 + drawn.w, wy0 = drawn.y - place.y, wy1 = wy0 + drawn.h;
     for (int wy = wy0; wy < std::min(wy1, place.h); ++wy) {
         const int sy0 = edge(wy, place.h, src.height), sy1 = std::max(sy0 + 1, edge(wy + 1, place.h, src.height));
         auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) +
@@ -56,18 +56,33 @@ WindowRect scale_down(const Picture& src, int col0, int col1, int row0, int row1
             if (n > 0) line[wx] = pack(layout, (r + n / 2) / n, (g + n / 2) / n, (b + n / 2) / n);
         }
     }
-    return WindowRect{place.x + wx0, place.y + wy0, std::min(wx1, place.w) - wx0, std::min(wy1, place.h) - wy0};
+    return drawn;
 }
 
 }  // namespace
 
+bool whole_factor(const Picture& src, const WindowRect& place) {
+    const int factor = place.w / src.width;
+    return factor >= 1 && place.w == src.width * factor && place.h == src.height * factor;
+}
+
 WindowRect scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place, const PixelLayout& layout,
                std::uint32_t* out, int pitch) {
     if (col1 <= col0 || row1 <= row0 || place.w <= 0 || place.h <= 0) return WindowRect{place.x, place.y, 0, 0};
-    const int factor = place.w / src.width;
-    if (factor >= 1 && place.w == src.width * factor && place.h == src.height * factor)
-        return scale_whole(src, col0, col1, row0, row1, place, factor, layout, out, pitch);
+    if (whole_factor(src, place))
+        return scale_whole(src, col0, col1, row0, row1, place, place.w / src.width, layout, out, pitch);
     return scale_down(src, col0, col1, row0, row1, place, layout, out, pitch);
+}
+
+WindowRect scaled_rect(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place) {
+    if (col1 <= col0 || row1 <= row0 || place.w <= 0 || place.h <= 0) return WindowRect{place.x, place.y, 0, 0};
+    if (whole_factor(src, place)) {
+        const int factor = place.w / src.width;
+        return WindowRect{place.x + col0 * factor, place.y + row0 * factor, (col1 - col0) * factor, (row1 - row0) * factor};
+    }
+    const int wx0 = edge(col0, src.width, place.w), wx1 = std::max(wx0 + 1, edge(col1 - 1, src.width, place.w) + 1);
+    const int wy0 = edge(row0, src.height, place.h), wy1 = std::max(wy0 + 1, edge(row1 - 1, src.height, place.h) + 1);
+    return WindowRect{place.x + wx0, place.y + wy0, std::min(wx1, place.w) - wx0, std::min(wy1, place.h) - wy0};
 }
 
 }  // namespace armpanel

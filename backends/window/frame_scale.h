@@ -26,5 +26,9 @@ struct Picture {
 // bytes a row). Returns the window rectangle drawn.
 WindowRect scale_rows(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place, const PixelLayout& layout,
                std::uint32_t* out, int pitch);
+// The window rectangle scale_rows draws for those rows and columns, drawing nothing.
+WindowRect scaled_rect(const Picture& src, int col0, int col1, int row0, int row1, const WindowRect& place);
+// Whether the picture fills `place` at a whole factor (each picture pixel a square).
+bool whole_factor(const Picture& src, const WindowRect& place);
 
 }  // namespace armpanel

@@ -45,8 +45,11 @@ void WindowHost::raise_for_dialog(Poll what) {
 
 void WindowHost::poll(Poll what) {
     end_if_signalled();
-    // input is read when the card waits before it would have ended
-    if (window_ && schedule_.ahead(RealClock::monotonic_ns())) sleep_to_schedule();
+    // input is read when the card waits before it would have ended, unless a click waits for
+    // the pass's look (the whole pass runs then, its card accesses still stamped a wait apart)
+    const std::int64_t now_ns = RealClock::monotonic_ns();
+    if (what == Poll::main_loop_pass) pass_ahead_ = window_ && click_look_due(now_ns);
+    if (window_ && schedule_.ahead(now_ns) && !pass_ahead_) sleep_to_schedule();
     card_tick(now_us());  // the card's own upkeep, whatever the program shows
     if (!window_) return;
     if (companion_) raise_for_dialog(what);
@@ -74,7 +77,7 @@ void WindowHost::poll(Poll what) {
     bool found = pump_due && pump_events();
     // Nothing new: wait for input a moment (a mouse-only loop too, so it does not spin).
     const bool idle = what == Poll::keyboard_empty || (!keyboard && now - last_keyboard_poll_us_ > kLongestPassUs);
-    if (!paced && !found && idle && !held_button_pass_due()) {
+    if (!paced && !found && idle && feed_.waiting() == 0 && !held_button_pass_due()) {
         present_if_due(std::numeric_limits<std::int64_t>::max());
         found = wait_for_events_until(idle_deadline_ns());
     }
@@ -118,6 +121,13 @@ bool WindowHost::held_button_pass_due() {
         held_polls_ = 0;
     }
     return ++held_polls_ < kHeldPassesPerTick;
+}
+
+// Whether a pass may begin at once, ahead of the schedule: a button state waits for the rows'
+// look (the release of a click whose press the last pass saw), the card keeps its own pace and
+// the schedule is not already far ahead.
+bool WindowHost::click_look_due(std::int64_t now_ns) const {
+    return feed_.waiting() > 0 && card() && !card()->needs_real_spacing() && schedule_.due_ns() - now_ns <= kLookAheadNs;
 }
 
 // The button feed's state into the mouse driver.

@@ -44,8 +44,14 @@ constexpr std::int64_t kQuietPumpPeriodUs = 50'000;
 // A card wait keeps this much of its time for its own ending; it presents only with more left.
 constexpr std::int64_t kWaitReserveNs = 250'000;
 constexpr std::int64_t kLeastPresentNs = 100'000;
-// On a card that needs no real spacing, the schedule runs at most this far ahead of the clock.
-constexpr std::int64_t kMostAheadNs = 100'000'000;
+// A click is reported by the second look of its button row, a pass after the one that saw the
+// press: on a card that needs no real spacing, a pass that begins with a button state waiting for
+// that look runs at once instead of sleeping to the schedule, while the schedule is no more than
+// this ahead of the clock (about one pass of card waits).
+constexpr std::int64_t kLookAheadNs = 60'000'000;
+// On a card that needs no real spacing, the schedule runs at most this far ahead of the clock:
+// room for a pass run at once after the pass before it.
+constexpr std::int64_t kMostAheadNs = 2 * kLookAheadNs;
 // Inside the pass's one sleep, what could not be served waits at least this long for its turn.
 constexpr std::int64_t kServeAgainNs = 1'000'000;
 // A button held on the panel repeats every 0.03 s, and the clock moves in ticks of 1/18.2 s: up
@@ -113,6 +119,7 @@ private:
     bool companion_follows_pointer() const;
     bool input_wakes_sleep() const;
     bool held_button_pass_due();
+    bool click_look_due(std::int64_t now_ns) const;
     void take_input_along();
     void sleep_to_schedule();
     std::int64_t to_ns_or_never(std::int64_t us) const;
@@ -156,6 +163,7 @@ private:
     std::int64_t last_delay_end_us_ = -kPacedLoopGraceUs;
     bool waited_since_pass_ = false;  // a card wait came since the main loop's pass began
     bool pass_paced_ = false;         // the pass before this one waited on the card
+    bool pass_ahead_ = false;         // this pass runs ahead of the schedule for a click's second look
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
     std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;

@@ -1,5 +1,5 @@
-// Presentation: the frame through the window surface, letterboxed, with the mouse cursor shown by
-// the X pointer where it can, else composed over the frame.
+// Presentation: the frame in the window, letterboxed, with the mouse cursor shown by the X pointer
+// where it can, else composed over the frame.
 #include <SDL.h>
 
 #include <algorithm>
@@ -41,13 +41,14 @@ bool WindowHost::open_window(int scale, const CompanionSize& beside) {
     pointer_.attach(x11_);
     keep_contents_when_mapped(window_);
     SDL_SetWindowMinimumSize(window_, kScreenWidth, kScreenHeight);
-    // A display without a surface of its own (Wayland) gets one from SDL's software renderer.
-    if (!SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
-    if (!SDL_GetWindowSurface(window_)) {
+    presenter_ = std::make_unique<FramePresenter>(window_, kScreenWidth, kScreenHeight, x11_);
+    // Off X, through SDL's window surface: a display without one of its own (Wayland) gets one
+    // from SDL's software renderer.
+    if (!presenter_->draws_to_x() && !SDL_GetWindowSurface(window_)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "software");
+    if (!presenter_->draws_to_x() && !SDL_GetWindowSurface(window_)) {
         error_ = std::string("cannot draw into the window: ") + SDL_GetError();
         return false;
     }
-    presenter_ = std::make_unique<FramePresenter>(window_, kScreenWidth, kScreenHeight);
     SDL_StopTextInput();          // keys are read as key presses only
     return true;
 }
@@ -175,10 +176,10 @@ void WindowHost::present_if_due(std::int64_t budget_ns) {
     const std::uint8_t* pixels = composed_cursor_.visible ? composed_.data() : frame_pixels();
     const bool whole = presenter_->present(Picture{pixels, kScreenWidth, kScreenHeight, colours}, budget_ns, rows);
     if (whole) last_present_us_ = now;
-    // the window comes up with its first whole picture, already in its surface: sent again once mapped
+    // the window comes up with its first whole picture, drawn before: shown whole once mapped
     if (whole && !shown_) {
         SDL_ShowWindow(window_);
-        SDL_UpdateWindowSurface(window_);
+        presenter_->shown();
         // Without X the program's cursor is always composed, and SDL's pointer hidden (looking up
         // the blank one takes a while, hence only now). On X the panel's own pointer is set below,
         // and the other windows keep the desktop's.

@@ -153,3 +153,26 @@ TEST(CalibrationOnOtherCards, EnteredAgainItGoesByServoTxtAsFirstEntered) {
 
 }  // namespace
 }  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked) {
+    ASSERT_TRUE(mode.choose(0, 0, why));
+    for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
+                                        {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
+        mode.move_to(pulse_us, 0);
+        ASSERT_TRUE(mode.mark(mark, why)) << why;
+    }
+    ASSERT_TRUE(mode.accept(why)) << why;
+    EXPECT_EQ(mode.take_finding(), "") << "nothing read at the marks, nothing found";
+    ASSERT_TRUE(mode.verify(0, why)) << why;
+    std::int64_t now = 0;
+    while (mode.verifying() && now < 10'000'000) mode.advance(now += 100'000);
+    EXPECT_FALSE(mode.verifying());
+    EXPECT_NE(mode.take_finding().find("no feedback measures this servo"), std::string::npos);
+    EXPECT_FALSE(mode.ghost_value(0)) << "no table of the view to draw a ghost in";
+}
+
+}  // namespace
+}  // namespace armpanel

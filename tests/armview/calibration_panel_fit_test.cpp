@@ -42,13 +42,13 @@ TEST(CalibrationPanelFit, ButtonsHoldTheirLabelsAndTextStaysInsideAtEveryWidth) 
     } parts[] = {
         {CalibrationPart::joint, kCalibrationButtons - 3,
          {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Straight", "-112.5 deg", "End 1", "End 2", "", "", "",
-          "Accept", "Save", "Leave"}},
+          "Accept", "Verify", "Save", "Leave"}},
         {CalibrationPart::wrist, kCalibrationButtons,
          {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Straight", "Bend -112.5", "Bend 1", "Bend 2",
-          "Turn -112.5", "Turn 1", "Turn 2", "Accept", "Save", "Leave"}},
+          "Turn -112.5", "Turn 1", "Turn 2", "Accept", "Verify", "Save", "Leave"}},
         {CalibrationPart::gripper, kCalibrationButtons - 3,
          {"0 base", "1 shoulder", "2 elbow", "3 wrist", "5 gripper", "Closed", "Open 200 mm", "End 1", "End 2", "", "", "",
-          "Accept", "Save", "Leave"}},
+          "Accept", "Verify", "Save", "Leave"}},
     };
     for (const auto& part : parts)
     for (int width : {320, 321, 360, 395, 396, 400, 455, 456, 480, 560, 640, 641, 800, 1280}) {

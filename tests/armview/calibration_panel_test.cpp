@@ -149,3 +149,50 @@ TEST_F(CalibrationWindow, SaveWritesBothFilesOnlyOnceAJointIsAccepted) {
 
 }  // namespace
 }  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+// The test move after a joint is accepted: slowly most of the way to each soft limit and back to
+// straight, read against the calibration; a move of the user's stops it.
+TEST_F(CalibrationWindow, VerifyPlaysAShortTestMoveWithinTheSoftLimitsAndSaysHowItWent) {
+    model.toggle_calibration(now);
+    click(CalibrationButton::base);
+    click(CalibrationButton::verify);
+    EXPECT_EQ(model.calibration_note(), "accept its marks first");
+    // straight at 1500, 90 degrees at 1833: 0.27 degrees a microsecond; the ends at 1000 and 2000
+    for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationButton::straight}, {1833.0, CalibrationButton::second},
+                                        {1000.0, CalibrationButton::end1}, {2000.0, CalibrationButton::end2}}) {
+        model.calibration()->move_to(pulse_us, now);
+        run_for(6);
+        click(mark);
+    }
+    click(CalibrationButton::accept);
+    click(CalibrationButton::verify);
+    CalibrationMode& mode = *model.calibration();
+    ASSERT_TRUE(mode.verifying()) << model.calibration_note();
+    double least = 1e9, most = 0;
+    bool from_straight = false;  // it goes to straight first, from the end last marked
+    for (int i = 0; i < 2000 && mode.verifying(); ++i) {
+        run_for(0.01);
+        from_straight = from_straight || std::fabs(mode.pulse_us() - 1500) < 3;
+        if (from_straight) least = std::min(least, mode.pulse_us()), most = std::max(most, mode.pulse_us());
+    }
+    EXPECT_FALSE(mode.verifying());
+    // 60 % of the way to the soft limits, 5 degrees inside the ends at +-135: +-78 degrees
+    EXPECT_NEAR(most, 1500 + 78 / 0.27, 6);
+    EXPECT_NEAR(least, 1500 - 78 / 0.27, 6);
+    EXPECT_NEAR(mode.pulse_us(), 1500, 3) << "back at straight";
+    EXPECT_NE(model.calibration_note().find("the test move: the base follows its calibration within"), std::string::npos)
+        << model.calibration_note();
+
+    click(CalibrationButton::verify);
+    run_for(0.5);
+    model.calibration_key(CalibrationKey::more, now);
+    EXPECT_FALSE(mode.verifying());
+    EXPECT_EQ(model.calibration_note(), "the test move stopped");
+    EXPECT_FALSE(std::filesystem::exists(kArmFileName)) << "a test move saves nothing";
+}
+
+}  // namespace
+}  // namespace armpanel

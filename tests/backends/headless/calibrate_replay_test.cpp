@@ -229,7 +229,17 @@ TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfter
         text += "mount " + std::to_string(m.axis) + " " + std::to_string(m.mount.offset) + " " +
                 std::to_string(m.mount.scale) + "\n";
     }
-    run(text + wrist_lines(arm) + gripper_lines(arm) + "calibrate save\ncalibrate leave\n");
+    ::testing::internal::CaptureStderr();
+    run(text + wrist_lines(arm) + "calibrate verify\n" + gripper_lines(arm) + "calibrate verify\ncalibrate save\n" +
+        "calibrate leave\n");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // each test move read against the calibration: the wrist's bend and turn, the gripper's opening
+    for (const char* part : {"wrist", "gripper"}) {
+        const std::string follows = std::string("the test move: the ") + part + " follows its calibration within ";
+        const auto at = said.find(follows);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_LT(std::stod(said.substr(at + follows.size())), 1.5) << said;
+    }
 
     const JointTable table = load_joint_table(kArmFileName, stderr);
     const ServoMapRead servo = read_servo_map_any(kServoMapFile);
@@ -273,6 +283,54 @@ TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfter
     }
     EXPECT_NEAR(grip.low, kGripperMarginMm, 0.5) << "closed at an end, the margin inside it";
     EXPECT_NEAR(grip.high, 55 - kGripperMarginMm, 1) << "the widest marked, the margin inside it";
+}
+
+// Where the joint's feedback measures it (the simulated arm's), the mode reads it at each mark and
+// at each point of the test move: a joint marked the other way from how it truly turns is refused,
+// one that does not turn evenly is said, and after a good calibration the test move follows it.
+TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
+    TrueArm arm;
+    // the elbow truly turned round, marked as its files would have it: 90 degrees where the files'
+    // 90 is, whatever the arm does there
+    const double files_90 = TrueArm::pulse(2, *default_joint_table().axis_value(Joint::elbow, 90));
+    const double files_0 = TrueArm::pulse(2, 128);
+    std::ostringstream wrong;
+    wrong << "calibrate joint 2\ncalibrate pulse " << files_0 << "\ncalibrate mark straight\ncalibrate pulse " << files_90
+          << "\ncalibrate mark second\ncalibrate pulse 1000\ncalibrate mark end1\ncalibrate pulse 2000\n"
+          << "calibrate mark end2\ncalibrate accept\ncalibrate save\n";
+    ::testing::internal::CaptureStderr();
+    run(mount_lines() + wrong.str());
+    const std::string refused = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("the elbow turns the other way from its marks"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("mark again or swap its direction"), std::string::npos) << refused;
+    EXPECT_NE(refused.find("no joint is calibrated yet"), std::string::npos) << "nothing was accepted: " << refused;
+    EXPECT_EQ(text_of(kArmFileName), kArmText);
+    EXPECT_EQ(text_of(kServoMapFile), kServoText);
+
+    // the shoulder bowed: 12 units further out at the middle of its travel than at its ends
+    Mounted bowed = kMounts[1];
+    bowed.mount.bow = 12;
+    arm.remount(1, bowed.mount);
+    ::testing::internal::CaptureStderr();
+    run("mount 1 -8 1.1 12\n" + joint_lines(arm, bowed) + "calibrate verify\n");
+    const std::string uneven = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(uneven.find("accepted, but the shoulder's feedback lies up to"), std::string::npos) << uneven;
+    EXPECT_NE(uneven.find("off the straight line through its marks (more than 3): it does not move evenly"),
+              std::string::npos) << uneven;
+    EXPECT_NE(uneven.find("the test move: the shoulder's feedback lies up to"), std::string::npos) << uneven;
+
+    // the base as it is mounted, marked by eye: its test move follows the calibration, the ghost
+    // over the solid arm
+    ::testing::internal::CaptureStderr();
+    run(joint_lines(arm, kMounts[0]) + "calibrate verify\n");
+    const std::string follows = ::testing::internal::GetCapturedStderr();
+    const auto at = follows.find("the test move: the base follows its calibration within ");
+    ASSERT_NE(at, std::string::npos) << follows;
+    EXPECT_LT(std::stod(follows.substr(at + 55)), 1.0) << follows;
+    const auto ghost = view_->calibration()->ghost_value(0);
+    ASSERT_TRUE(ghost);
+    EXPECT_NEAR(*ghost, card().seen_feedback(0), 1.5) << "the ghost where the calibration puts the base, on the solid arm";
+    EXPECT_EQ(text_of(kArmFileName), kArmText) << "nothing saved changes until the user saves";
 }
 
 TEST_F(CalibrateReplay, LeavingAtAnyStepWritesNothingAndLeavesTheServoWhereItWas) {

@@ -35,7 +35,7 @@ std::string describe(const ScriptStep& s) {
     case StepKind::fault: return "fault " + std::to_string(static_cast<int>(s.fault)) + " " + std::to_string(s.noise);
     case StepKind::mount: {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "mount %d %g %g", s.mount_axis, s.mount.offset, s.mount.scale);
+        std::snprintf(buf, sizeof buf, "mount %d %g %g %g", s.mount_axis, s.mount.offset, s.mount.scale, s.mount.bow);
         return buf;
     }
     case StepKind::calibrate: {
@@ -88,7 +88,7 @@ TEST(ScriptParser, ReadsEveryKindOfLine) {
         {"speed 0\nspeed 12.5\nspeed instant", {"speed 0.000000", "speed 12.500000", "speed instant"}},
         {"shot a/b.png\nshot X.PNG", {"shot a/b.png", "shot X.PNG"}},
         {"armshot arm.png", {"armshot arm.png"}},
-        {"mount 1 12.5 1\nmount 2 0 -1\nmount 5 -3 1.2", {"mount 1 12.5 1", "mount 2 0 -1", "mount 5 -3 1.2"}},
+        {"mount 1 12.5 1\nmount 2 0 -1\nmount 5 -3 1.2 -6", {"mount 1 12.5 1 0", "mount 2 0 -1 0", "mount 5 -3 1.2 -6"}},
         {"teach 0 0\nteach 5 255\nteach centre", {"teach 0 0", "teach 5 255", "teach -1 0"}},
         {"pad leftx -1 0.5\npad righty 0.5 2", {"pad axis 0 -32767 500000", "pad axis 3 16384 2000000"}},
         {"pad lefttrigger 1 1\npad righttrigger 0 0", {"pad axis 4 32767 1000000", "pad axis 5 0 0"}},
@@ -160,6 +160,8 @@ TEST(ScriptParser, ReportsTheFirstBadLineByNumber) {
         {"mount 1 300 1", 1},
         {"mount 1 0 5", 1},
         {"mount 1 0", 1},
+        {"mount 1 0 1 300", 1},
+        {"mount 1 0 1 2 3", 1},
         {"teach 6 0", 1},
         {"teach 0 256", 1},
         {"teach 0", 1},

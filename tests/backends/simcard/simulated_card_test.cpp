@@ -197,6 +197,9 @@ TEST(SimulatedCard, ATrueMountMovesTheFeedbackNotTheOutputs) {
         {"the other way round", {0, -1}, 200, 56},
         {"a fifth more travel, off by three", {-3, 1.2}, 28, 5},
         {"held at the end of its travel", {40, 1}, 250, 255},
+        {"bowed: 8 units out at the middle", {0, 1, 8}, 128, 136},
+        {"bowed: three quarters of it half way out", {0, 1, 8}, 64, 70},
+        {"bowed: none at the end", {0, 1, 8}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,6 +22,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/mouse.h"
 #include "tests/support/scratch_folder.h"
 
 namespace armpanel {
@@ -46,23 +47,30 @@ protected:
         host_.reset();
     }
 
-    // A pass's card exchange: a wait before each write. The real time it took, and the times
-    // the thread slept in it (voluntary context switches; a preemption is not one).
+    // The real time `f` took, and the times the thread slept in it (voluntary context switches;
+    // a preemption is not one).
     struct Exchange {
         std::int64_t took_ns;
         long sleeps;
     };
-    Exchange exchange() {
+    template <class F>
+    static Exchange timed(F f) {
         rusage before{}, after{};
         ::getrusage(RUSAGE_THREAD, &before);
         const std::int64_t start = RealClock::monotonic_ns();
-        for (int k = 0; k < kPassWaits; ++k) {
-            delay(1);
-            pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
-        }
+        f();
         const std::int64_t took = RealClock::monotonic_ns() - start;
         ::getrusage(RUSAGE_THREAD, &after);
         return {took, after.ru_nvcsw - before.ru_nvcsw};
+    }
+    // A pass's card exchange: a wait before each write.
+    Exchange exchange() {
+        return timed([] {
+            for (int k = 0; k < kPassWaits; ++k) {
+                delay(1);
+                pokeb(kCardSegment, kCardOutputs, static_cast<char>(k));
+            }
+        });
     }
 
     std::unique_ptr<WindowHost> host_;
@@ -160,14 +168,11 @@ TEST_F(WindowPacing, PassesWithoutCardWaitsSleepEachAfterALine) {
     set_card(&sim);
     host_->graphics_mode(true);
     const auto pass = [&] {
-        rusage before{}, after{};
-        ::getrusage(RUSAGE_THREAD, &before);
-        const std::int64_t start = RealClock::monotonic_ns();
-        host_->poll(Poll::main_loop_pass);
-        host_->poll(Poll::keyboard_empty);
-        host_->poll(Poll::mouse_read);
-        ::getrusage(RUSAGE_THREAD, &after);
-        return Exchange{RealClock::monotonic_ns() - start, after.ru_nvcsw - before.ru_nvcsw};
+        return timed([&] {
+            host_->poll(Poll::main_loop_pass);
+            host_->poll(Poll::keyboard_empty);
+            host_->poll(Poll::mouse_read);
+        });
     };
     for (int k = 0; k < 3; ++k) pass();  // the window's first picture and events taken
     for (int line = 0; line < 3; ++line) {
@@ -178,6 +183,58 @@ TEST_F(WindowPacing, PassesWithoutCardWaitsSleepEachAfterALine) {
             EXPECT_GT(p.sleeps, 0) << "line " << line << ", pass " << k << " did not sleep";
         }
     }
+}
+
+// A quick click (press and release at once) on the control screen: the pass that sees the press
+// sleeps to the schedule as always; the next one, whose button row looks again and finds the
+// release, begins at once instead of a pass later, and the one after sleeps the time back. The
+// card's accesses stay a millisecond apart all the while.
+TEST_F(WindowPacing, AClickWaitingForItsSecondLookRunsThePassAtOnce) {
+    SimulatedCard sim;
+    CardLog log(sim);
+    set_card(&log);
+    host_->graphics_mode(true);
+    const auto left_button = [] {  // the mouse as a button row reads it
+        REGS r{};
+        r.x.ax = 3;
+        int86(kMouseInterrupt, &r, &r);
+        return r.h.bl & 1u;
+    };
+    struct Pass {
+        Exchange exchange;
+        unsigned left;
+    };
+    const auto pass = [&] {
+        unsigned left = 0;
+        const Exchange e = timed([&] {
+            host_->poll(Poll::main_loop_pass);
+            host_->poll(Poll::keyboard_empty);
+            left = left_button();
+        });
+        (void)exchange();
+        return Pass{e, left};
+    };
+    for (int k = 0; k < 3; ++k) (void)pass();  // the window's first picture and events taken
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SDL_GetWindowID(host_->sdl_window());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = e.button.y = 100;
+        SDL_PushEvent(&e);
+    }
+    const Pass press = pass(), release = pass(), after = pass();
+    EXPECT_EQ(press.left, 1u);
+    EXPECT_GT(press.exchange.sleeps, 0) << "the press's pass slept to the schedule";
+    EXPECT_EQ(release.left, 0u);
+    EXPECT_EQ(release.exchange.sleeps, 0) << "the release's pass waited for the schedule";
+    EXPECT_LT(release.exchange.took_ns, kPassWaits * kMsNs / 2);
+    EXPECT_GT(after.exchange.sleeps, 0);
+    EXPECT_GT(after.exchange.took_ns, kPassWaits * kMsNs) << "the time run ahead is slept back";
+    const auto& entries = log.entries();
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_GE(entries[i].time_us - entries[i - 1].time_us, 1000) << "access " << i;
 }
 
 }  // namespace
