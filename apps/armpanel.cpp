@@ -172,9 +172,14 @@ int main(int argc, char** argv) {
         std::string which;
         for (const armpanel::ArmMount& m : parsed.options.mounts) {
             char one[96];
-            std::snprintf(one, sizeof one, "%saxis %d (offset %g, scale %g)", which.empty() ? "" : ", ", m.axis, m.offset,
+            std::snprintf(one, sizeof one, "%saxis %d (offset %g, scale %g", which.empty() ? "" : ", ", m.axis, m.offset,
                           m.scale);
             which += one;
+            if (m.bow != 0) {
+                std::snprintf(one, sizeof one, ", bow %g", m.bow);
+                which += one;
+            }
+            which += ")";
         }
         say("the simulated arm is mounted otherwise than servo.txt's and arm.txt's defaults: " + which);
     }

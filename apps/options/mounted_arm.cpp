@@ -18,7 +18,7 @@ double value_of(const JointTable& table, Joint j, double angle) {
 
 void mount_simulated_arm(SimulatedCard& card, const std::vector<ArmMount>& mounts, const ServoMap& files,
                          const JointTable& table) {
-    for (const ArmMount& m : mounts) card.set_true_mount(m.axis, {m.offset, m.scale});
+    for (const ArmMount& m : mounts) card.set_true_mount(m.axis, {m.offset, m.scale, m.bow});
     FilesFrame frame;
     // an output's pulse as servo.txt has it, as a value of the defaults' range
     frame.shaft = [files, given = default_servo_map()](int axis, double v) {

@@ -53,8 +53,9 @@ bool parse_card(std::string_view value, Options& options) {
 }
 
 std::string mount_usage() {
-    char ranges[160];
-    std::snprintf(ranges, sizeof ranges, "--mount needs AXIS:OFFSET:SCALE (axis 0-%d, offset %g..%g axis units, scale %g..%g, not 0)",
+    char ranges[200];
+    std::snprintf(ranges, sizeof ranges,
+                  "--mount needs AXIS:OFFSET:SCALE[:BOW] (axis 0-%d, offset and bow %g..%g axis units, scale %g..%g, not 0)",
                   kAxes - 1, -kMountMaxOffset, kMountMaxOffset, -kMountMaxScale, kMountMaxScale);
     return ranges;
 }
@@ -68,16 +69,23 @@ std::optional<double> number_in(std::string_view word, double lo, double hi) {
     return v;
 }
 
-// Reads the value of --mount; false when it is not AXIS:OFFSET:SCALE in their ranges.
+// Reads the value of --mount; false when it is not AXIS:OFFSET:SCALE[:BOW] in their ranges.
 bool parse_mount(std::string_view value, ArmMount& mount) {
-    const std::size_t a = value.find(':'), b = a == std::string_view::npos ? a : value.find(':', a + 1);
-    if (b == std::string_view::npos) return false;
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t colon = value.find(':', from);
+        parts.push_back(value.substr(from, colon == std::string_view::npos ? colon : colon - from));
+        if (colon == std::string_view::npos) break;
+        from = colon + 1;
+    }
+    if (parts.size() != 3 && parts.size() != 4) return false;
     int axis = 0;
-    if (!whole_number(value.substr(0, a), 0, kAxes - 1, axis)) return false;
-    const auto offset = number_in(value.substr(a + 1, b - a - 1), -kMountMaxOffset, kMountMaxOffset);
-    const auto scale = number_in(value.substr(b + 1), -kMountMaxScale, kMountMaxScale);
-    if (!offset || !scale || *scale == 0) return false;
-    mount = {axis, *offset, *scale};
+    if (!whole_number(parts[0], 0, kAxes - 1, axis)) return false;
+    const auto offset = number_in(parts[1], -kMountMaxOffset, kMountMaxOffset);
+    const auto scale = number_in(parts[2], -kMountMaxScale, kMountMaxScale);
+    const auto bow = parts.size() == 4 ? number_in(parts[3], -kMountMaxOffset, kMountMaxOffset) : std::optional<double>(0);
+    if (!offset || !scale || *scale == 0 || !bow) return false;
+    mount = {axis, *offset, *scale, *bow};
     return true;
 }
 
@@ -200,12 +208,13 @@ std::string usage_text() {
            "  --ports               list the USB serial ports, and which controller each fits\n"
            "  --version             the version\n"
            "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
-           "  --mount AXIS:OFFSET:SCALE\n"
+           "  --mount AXIS:OFFSET:SCALE[:BOW]\n"
            "                        the simulated arm's servo of AXIS mounted otherwise:\n"
            "                        where the default servo.txt and arm.txt put it at p,\n"
            "                        it stands at 128 + SCALE * (p - 128) + OFFSET (SCALE\n"
-           "                        below 0: the other way round), whatever the files say;\n"
-           "                        an arm to calibrate (repeatable)\n"
+           "                        below 0: the other way round), BOW more at the middle\n"
+           "                        (none at the ends: uneven), whatever the files say; an\n"
+           "                        arm to calibrate (repeatable)\n"
            "  --help                this text\n"
            "  FILE.men              start in the file's folder with the file loaded (as F8, then\n"
            "                        F5 and its name, would), in place of --folder\n"

@@ -14,12 +14,13 @@ enum class CardKind {
     servo,      // --card PROTOCOL[:PORT]: a servo controller, maestro (compact binary) or ssc32 (ASCII)
 };
 
-// --mount AXIS:OFFSET:SCALE: a servo of the simulated arm mounted otherwise than the defaults of
-// servo.txt and arm.txt (replay's `mount`).
+// --mount AXIS:OFFSET:SCALE[:BOW]: a servo of the simulated arm mounted otherwise than the
+// defaults of servo.txt and arm.txt (replay's `mount`).
 struct ArmMount {
     int axis;
     double offset;
     double scale;
+    double bow = 0;
 };
 
 struct Options {

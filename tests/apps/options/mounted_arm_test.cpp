@@ -25,10 +25,12 @@ void command(SimulatedCard& card, int axis, int value) {
 TEST(MountedArm, WithTheDefaultFilesItStandsWhereTheMountPutsIt) {
     SimulatedCard card;
     card.set_instant();
-    mount_simulated_arm(card, {kElbowTurnedRound, {4, -6, -1}}, default_servo_map(), default_joint_table());
+    mount_simulated_arm(card, {kElbowTurnedRound, {4, -6, -1}, {5, 0, 1, 10}}, default_servo_map(), default_joint_table());
     // (at 0 and 255 the wrist's pair would turn past its row's ends, where the view holds it)
     for (int v : {10, 40, 128, 200, 245}) {
-        for (int axis : {1, 2, 3, 4}) command(card, axis, v);
+        for (int axis : {1, 2, 3, 4, 5}) command(card, axis, v);
+        const double from_middle = (v - 128) / 128.0;
+        EXPECT_NEAR(card.true_position(5), v + 10 * (1 - from_middle * from_middle), 1e-6) << "bowed: " << v;
         EXPECT_NEAR(card.true_position(2), std::clamp(128 - (v - 128) + 5.0, 0.0, 255.0), 1e-6) << v;
         EXPECT_NEAR(card.true_position(4), std::clamp(128 - (v - 128) - 6.0, 0.0, 255.0), 1e-6) << "a wrist servo: " << v;
         EXPECT_NEAR(card.true_position(3), v, 1e-6) << "its pair, as it is: " << v;

@@ -101,6 +101,7 @@ TEST(Options, MountsOfTheSimulatedArm) {
         {{"--mount=0:12:1", "--mount", "1:-8.5:1.1"}, {{0, 12, 1}, {1, -8.5, 1.1}}},
         {{"--card", "sim", "--mount", "5:0:4"}, {{5, 0, 4}}},
         {{"--mount", "3:-255:-4"}, {{3, -255, -4}}},
+        {{"--mount", "1:0:1:12.5"}, {{1, 0, 1, 12.5}}},
         {{}, {}},
     };
     for (const Case& c : cases) {
@@ -112,13 +113,15 @@ TEST(Options, MountsOfTheSimulatedArm) {
             EXPECT_EQ(p.options.mounts[i].axis, c.mounts[i].axis) << what;
             EXPECT_EQ(p.options.mounts[i].offset, c.mounts[i].offset) << what;
             EXPECT_EQ(p.options.mounts[i].scale, c.mounts[i].scale) << what;
+            EXPECT_EQ(p.options.mounts[i].bow, c.mounts[i].bow) << what;
         }
     }
-    EXPECT_NE(usage_text().find("--mount AXIS:OFFSET:SCALE"), std::string::npos);
+    EXPECT_NE(usage_text().find("--mount AXIS:OFFSET:SCALE[:BOW]"), std::string::npos);
 }
 
 TEST(Options, AMountThatCannotBeIsRefused) {
-    const std::string needs = "--mount needs AXIS:OFFSET:SCALE (axis 0-5, offset -255..255 axis units, scale -4..4, not 0)";
+    const std::string needs =
+        "--mount needs AXIS:OFFSET:SCALE[:BOW] (axis 0-5, offset and bow -255..255 axis units, scale -4..4, not 0)";
     struct Case {
         std::initializer_list<const char*> args;
         std::string error;
@@ -132,7 +135,9 @@ TEST(Options, AMountThatCannotBeIsRefused) {
         {{"--mount", "2:0:4.5"}, needs + ", not '2:0:4.5'"},
         {{"--mount", "2:300:1"}, needs + ", not '2:300:1'"},
         {{"--mount", "2:x:1"}, needs + ", not '2:x:1'"},
-        {{"--mount", "2:5:-1:0"}, needs + ", not '2:5:-1:0'"},
+        {{"--mount", "2:5:-1:0:1"}, needs + ", not '2:5:-1:0:1'"},
+        {{"--mount", "2:5:-1:256"}, needs + ", not '2:5:-1:256'"},
+        {{"--mount", "2:5:-1:"}, needs + ", not '2:5:-1:'"},
         {{"--mount", "2::1"}, needs + ", not '2::1'"},
         {{"--mount", "2:nan:1"}, needs + ", not '2:nan:1'"},
         {{"--mount="}, needs + ", not ''"},
