@@ -7,6 +7,7 @@
 
 #include <malloc.h>
 
+#include "apps/options/mounted_arm.h"
 #include "apps/options/options.h"
 #include "apps/options/start_file.h"
 #include "apps/options/start_keys_host.h"
@@ -164,6 +165,24 @@ int main(int argc, char** argv) {
     armpanel::end_on_lost_connection();
     // the arm's joints, lengths and limits; the guard keeps every card within the limits
     const armpanel::JointTable table = armpanel::load_joint_table(armpanel::kArmFileName, stderr);
+    // an emulated arm to calibrate: the same arm whatever the files say
+    if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card); simulated && !parsed.options.mounts.empty()) {
+        armpanel::mount_simulated_arm(*simulated, parsed.options.mounts,
+                                      armpanel::read_servo_map_any(armpanel::kServoMapFile).map, table);
+        std::string which;
+        for (const armpanel::ArmMount& m : parsed.options.mounts) {
+            char one[96];
+            std::snprintf(one, sizeof one, "%saxis %d (offset %g, scale %g", which.empty() ? "" : ", ", m.axis, m.offset,
+                          m.scale);
+            which += one;
+            if (m.bow != 0) {
+                std::snprintf(one, sizeof one, ", bow %g", m.bow);
+                which += one;
+            }
+            which += ")";
+        }
+        say("the simulated arm is mounted otherwise than servo.txt's and arm.txt's defaults: " + which);
+    }
     static armpanel::GuardedCard guard(*card, table, readout);
     if (arm_view) {
         if (auto* simulated = dynamic_cast<armpanel::SimulatedCard*>(card))

@@ -1,5 +1,7 @@
 #include "armview/arm_view_model.h"
 
+#include "geometry/kinematics.h"
+
 #include "backends/servocard/servo_map.h"
 
 #include <algorithm>
@@ -31,11 +33,16 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
         return;
     }
     arm_.follow(now_us);
-    const ServoMapRead servo = read_servo_map_any(kServoMapFile);
-    PulseRange ranges[kCardAxes];
-    for (int a = 0; a < kCardAxes; ++a) ranges[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
-    PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, ranges) : card_hold_;
-    calibration_.emplace(*hold, ranges);
+    // servo.txt as first entered: a calibration saved since is read at the next start, by the
+    // program and the card as by the mode
+    if (!pulse_ranges_read_) {
+        const ServoMapRead servo = read_servo_map_any(kServoMapFile);
+        for (int a = 0; a < kCardAxes; ++a)
+            pulse_ranges_[a] = {double(servo.map.axes[a].low_us), double(servo.map.axes[a].high_us)};
+        pulse_ranges_read_ = true;
+    }
+    PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, pulse_ranges_) : card_hold_;
+    calibration_.emplace(*hold, pulse_ranges_);
     calibration_->watch_feedback(arm_, view_.table());
 }
 
@@ -198,6 +205,7 @@ TeachPanelLook ArmViewModel::look() const {
         const CalibrationMode& mode = *calibration_;
         CalibrationPanelLook c;
         c.status = mode.status();
+        if (teach_ && mode.axis()) c.status += "; " + simulated_arm_stands(*mode.axis());
         c.note = calibration_note_;
         c.part = mode.part();
         c.joint = mode.axis() ? part_button_of(*mode.axis()) : -1;
@@ -225,6 +233,22 @@ TeachPanelLook ArmViewModel::look() const {
         l.status += where;
     }
     return l;
+}
+
+// On the simulated card the solid arm is the emulated arm itself: where its part stands, as a
+// user would read it off a real arm with a square and a protractor.
+std::string ArmViewModel::simulated_arm_stands(int axis) const {
+    double at[kAxes];
+    for (int i = 0; i < kAxes; ++i) at[i] = arm_.seen_feedback(i);
+    const JointAngles a = joint_angles(at, view_.table());
+    char text[96];
+    if (axis == 3 || axis == 4)
+        std::snprintf(text, sizeof text, "the arm shows bend %.1f, turn %.1f deg", a[Joint::bend], a[Joint::turn]);
+    else if (axis == 5)
+        std::snprintf(text, sizeof text, "the arm shows %.1f mm open", a[Joint::gripper]);
+    else
+        std::snprintf(text, sizeof text, "the arm shows %.1f deg", a[static_cast<Joint>(axis)]);
+    return text;
 }
 
 bool ArmViewModel::needs_redraw() const { return view_.changed() || !panel_drawn_ || !(look() == drawn_look_); }

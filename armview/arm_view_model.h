@@ -91,7 +91,7 @@ public:
     void redraw_whole();
 
     // The calibration mode, on a card that holds its servos at a pulse (the simulated card, a
-    // servo controller), starting from the pulses servo.txt gives them as it is entered, Save
+    // servo controller), starting from the pulses servo.txt gives them as it is first entered, Save
     // writing servo.txt and arm.txt (in the current folder). Elsewhere entering it only says why not.
     bool calibrating() const { return calibration_.has_value(); }
     // Enters the mode, or leaves it writing nothing, the servo where it is.
@@ -118,6 +118,7 @@ private:
     }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
+    std::string simulated_arm_stands(int axis) const;
     bool over_tip(int x, int y) const;
     bool in_space() const;  // the tip is taught in space: space mode, or a drag of the tip
     void start_tip_drag();
@@ -139,6 +140,8 @@ private:
     PulseHold* card_hold_ = nullptr;  // a servo controller's hold, for calibrating
     std::optional<SimulatedPulseHold> simulated_hold_;  // the simulated card's, made as the mode is entered
     std::optional<CalibrationMode> calibration_;  // (let go before the hold it drives goes)
+    PulseRange pulse_ranges_[kCardAxes] = {};  // servo.txt's, as the mode was first entered
+    bool pulse_ranges_read_ = false;
     std::string calibration_note_;
     int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;

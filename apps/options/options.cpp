@@ -2,11 +2,15 @@
 
 #include "apps/options/start_file.h"
 #include "backends/servocard/port_discovery.h"
+#include "backends/simcard/simulated_card.h"
 
 #include <pwd.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -45,6 +49,43 @@ bool parse_card(std::string_view value, Options& options) {
     options.card = CardKind::servo;
     options.port = colon == std::string_view::npos ? "" : std::string(value.substr(colon + 1));
     if (options.port == kAutoPort) options.port.clear();
+    return true;
+}
+
+std::string mount_usage() {
+    char ranges[200];
+    std::snprintf(ranges, sizeof ranges,
+                  "--mount needs AXIS:OFFSET:SCALE[:BOW] (axis 0-%d, offset and bow %g..%g axis units, scale %g..%g, not 0)",
+                  kAxes - 1, -kMountMaxOffset, kMountMaxOffset, -kMountMaxScale, kMountMaxScale);
+    return ranges;
+}
+
+// A number in lo..hi, the whole word.
+std::optional<double> number_in(std::string_view word, double lo, double hi) {
+    const std::string text(word);
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (text.empty() || end != text.c_str() + text.size() || !std::isfinite(v) || v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+// Reads the value of --mount; false when it is not AXIS:OFFSET:SCALE[:BOW] in their ranges.
+bool parse_mount(std::string_view value, ArmMount& mount) {
+    std::vector<std::string_view> parts;
+    for (std::size_t from = 0;;) {
+        const std::size_t colon = value.find(':', from);
+        parts.push_back(value.substr(from, colon == std::string_view::npos ? colon : colon - from));
+        if (colon == std::string_view::npos) break;
+        from = colon + 1;
+    }
+    if (parts.size() != 3 && parts.size() != 4) return false;
+    int axis = 0;
+    if (!whole_number(parts[0], 0, kAxes - 1, axis)) return false;
+    const auto offset = number_in(parts[1], -kMountMaxOffset, kMountMaxOffset);
+    const auto scale = number_in(parts[2], -kMountMaxScale, kMountMaxScale);
+    const auto bow = parts.size() == 4 ? number_in(parts[3], -kMountMaxOffset, kMountMaxOffset) : std::optional<double>(0);
+    if (!offset || !scale || *scale == 0 || !bow) return false;
+    mount = {axis, *offset, *scale, *bow};
     return true;
 }
 
@@ -127,6 +168,14 @@ OptionsParse parse_options(int argc, const char* const* argv) {
                 value = arg.substr(7);
             }
             if (!parse_card(value, o)) return {o, card_usage() + ", not '" + std::string(value) + "'"};
+        } else if (arg == "--mount" || arg.substr(0, 8) == "--mount=") {
+            if (arg == "--mount" && i + 1 >= argc) return {o, mount_usage()};
+            const std::string_view value = arg == "--mount" ? std::string_view(argv[++i]) : arg.substr(8);
+            ArmMount mount{};
+            if (!parse_mount(value, mount)) return {o, mount_usage() + ", not '" + std::string(value) + "'"};
+            for (const ArmMount& m : o.mounts)
+                if (m.axis == mount.axis) return {o, "--mount gives axis " + std::to_string(mount.axis) + " twice"};
+            o.mounts.push_back(mount);
         } else if (names_sequence_file(arg) && arg[0] != '-') {
             if (!o.start_file.empty()) return {o, "one sequence file at most, not also '" + std::string(arg) + "'"};
             o.start_file = std::string(arg);
@@ -134,6 +183,7 @@ OptionsParse parse_options(int argc, const char* const* argv) {
             return {o, "unknown option '" + std::string(arg) + "' (--help lists them)"};
         }
     }
+    if (!o.mounts.empty() && o.card != CardKind::simulated) return {o, "--mount is for the simulated card (--card sim)"};
     return result;
 }
 
@@ -158,6 +208,13 @@ std::string usage_text() {
            "  --ports               list the USB serial ports, and which controller each fits\n"
            "  --version             the version\n"
            "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
+           "  --mount AXIS:OFFSET:SCALE[:BOW]\n"
+           "                        the simulated arm's servo of AXIS mounted otherwise:\n"
+           "                        where the default servo.txt and arm.txt put it at p,\n"
+           "                        it stands at 128 + SCALE * (p - 128) + OFFSET (SCALE\n"
+           "                        below 0: the other way round), BOW more at the middle\n"
+           "                        (none at the ends: uneven), whatever the files say; an\n"
+           "                        arm to calibrate (repeatable)\n"
            "  --help                this text\n"
            "  FILE.men              start in the file's folder with the file loaded (as F8, then\n"
            "                        F5 and its name, would), in place of --folder\n"

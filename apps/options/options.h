@@ -2,6 +2,7 @@
 // opens, the help text.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "backends/servocard/servo_protocol.h"
 
@@ -11,6 +12,15 @@ enum class CardKind {
     simulated,  // --card sim (the default)
     memory,     // --card mem: the memory card, the interface card's memory window through /dev/mem
     servo,      // --card PROTOCOL[:PORT]: a servo controller, maestro (compact binary) or ssc32 (ASCII)
+};
+
+// --mount AXIS:OFFSET:SCALE[:BOW]: a servo of the simulated arm mounted otherwise than the
+// defaults of servo.txt and arm.txt (replay's `mount`).
+struct ArmMount {
+    int axis;
+    double offset;
+    double scale;
+    double bow = 0;
 };
 
 struct Options {
@@ -23,6 +33,7 @@ struct Options {
     bool list_ports = false;  // --ports: list the USB serial ports and end
     bool arm_view = true;  // --no-arm-view: no arm window
     std::string start_file;  // FILE.men: start in its folder with it loaded
+    std::vector<ArmMount> mounts;  // the simulated arm's servos mounted otherwise (--card sim only)
 
     // The arm view watches the arm on every card (and teaches on the simulated one), unless turned off.
     bool opens_arm_view() const { return arm_view; }

@@ -290,8 +290,8 @@ std::string parse_mount(ScriptLine& l) {
     std::optional<long long> axis;
     std::optional<double> offset, scale, bow = 0.0;
     if ((w.size() != 4 && w.size() != 5) || !(axis = integer(w[1], 0, kAxes - 1)) ||
-        !(offset = number(w[2], -kAxisMax, kAxisMax)) ||
-        !(scale = number(w[3], -kScriptMaxMountScale, kScriptMaxMountScale)) || *scale == 0 ||
+        !(offset = number(w[2], -kMountMaxOffset, kMountMaxOffset)) ||
+        !(scale = number(w[3], -kMountMaxScale, kMountMaxScale)) || *scale == 0 ||
         (w.size() == 5 && !(bow = number(w[4], -kAxisMax, kAxisMax))))
         return l.usage();
     ScriptStep& s = l.add(StepKind::mount);

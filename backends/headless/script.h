@@ -18,7 +18,6 @@ namespace armpanel {
 constexpr double kScriptMaxSeconds = 1e6;            // longest wait or hold a line may ask
 constexpr std::int64_t kButtonSettleUs = 100'000;    // a button change lasts at least 0.1 s
 constexpr int kButtonSettleReads = 2;                //  and is seen by two mouse reads
-constexpr double kScriptMaxMountScale = 4.0;        // a mount's scale lies within -4..4
 constexpr int kScriptMaxNoise = kAxisMax;            // widest jitter a fault line may ask, in axis units
 constexpr double kScriptMaxTipMm = 10000.0;          // farthest a tip line may name, either way
 constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip line may name, either way

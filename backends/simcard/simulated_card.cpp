@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "motion/move_planner.h"
@@ -116,11 +117,21 @@ std::uint8_t SimulatedCard::feedback(int axis) const {
 void SimulatedCard::set_true_mount(int axis, const TrueMount& mount) { mounts_[axis] = mount; }
 
 double SimulatedCard::true_position(int axis) const {
-    const TrueMount& m = mounts_[axis];
-    if (m == TrueMount{}) return position_[axis];
-    const double from_middle = (position_[axis] - kAxisCentre) / kAxisCentre;
-    return std::clamp(kAxisCentre + m.scale * (position_[axis] - kAxisCentre) + m.offset + m.bow * (1 - from_middle * from_middle),
-                      double{kAxisMin}, double{kAxisMax});
+    const bool mounted = std::any_of(std::begin(mounts_), std::end(mounts_), [](const TrueMount& m) { return !(m == TrueMount{}); });
+    if (!mounted && !frame_.shaft && !frame_.seen) return position_[axis];
+    double at[kCardAxes];
+    for (int i = 0; i < kCardAxes; ++i) {
+        const TrueMount& m = mounts_[i];
+        const double shaft = frame_.shaft ? frame_.shaft(i, position_[i]) : position_[i];
+        const double from_middle = (shaft - kAxisCentre) / kAxisCentre;
+        // its mechanical ends: the ends of the travel the mounts are given in
+        at[i] = m == TrueMount{} && !frame_.shaft
+                    ? shaft
+                    : std::clamp(kAxisCentre + m.scale * (shaft - kAxisCentre) + m.offset + m.bow * (1 - from_middle * from_middle),
+                                 double{kAxisMin}, double{kAxisMax});
+    }
+    if (frame_.seen) frame_.seen(at);
+    return at[axis];
 }
 
 std::uint8_t SimulatedCard::read_position(int axis, std::int64_t) {

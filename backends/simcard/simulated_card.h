@@ -6,9 +6,11 @@
 // often the card was asked on the way.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
+#include <utility>
 
 #include "armio/arm_card.h"
 #include "armio/arm_readout.h"
@@ -39,6 +41,19 @@ struct TrueMount {
     double scale = 1;
     double bow = 0;
     bool operator==(const TrueMount&) const = default;
+};
+constexpr double kMountMaxScale = 4.0;        // a mount's scale lies within -4..4, not 0
+constexpr double kMountMaxOffset = kAxisMax;  // and its offset within -255..255 axis units
+
+// The files the program reads now, against those a mount is given against, for an emulated arm
+// that stays the same arm whatever servo.txt and arm.txt become (a calibration saved, the program
+// started again): `shaft` takes an axis's output in the files' axis units to the mounts' (through
+// the pulse each gives it), `seen` the whole arm's positions in the mounts' units to the values the
+// files give its joints' angles (the wrist's pair together). Unset: the files are those the mounts
+// are given against.
+struct FilesFrame {
+    std::function<double(int axis, double output)> shaft;
+    std::function<void(double (&at)[kCardAxes])> seen;
 };
 
 struct CardOptions {
@@ -75,6 +90,7 @@ public:
     void set_move_ms(int ms);
     // The servo of one axis mounted otherwise than the files say (the default: as they say).
     void set_true_mount(int axis, const TrueMount& mount);
+    void set_files_frame(FilesFrame frame) { frame_ = std::move(frame); }
     // An axis held at a value beside the program (a calibration moving its servo): the program's
     // writes to it are set aside. Let go (nullopt), the servo stays where it was held until the
     // program commands that axis something new.
@@ -114,6 +130,7 @@ private:
     std::int64_t move_since_us_[kCardAxes] = {};  // and when
     MotionLimits limits_[kCardAxes];     // each axis's own, under the card's speed
     TrueMount mounts_[kCardAxes];
+    FilesFrame frame_;
     std::optional<std::uint8_t> held_[kCardAxes];  // held beside the program
     bool parked_[kCardAxes] = {};        // let go, kept until the program says something new
     std::uint8_t program_[kCardAxes];    // what the program last wrote to each axis

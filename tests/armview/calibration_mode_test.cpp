@@ -3,6 +3,7 @@
 // next move takes it from where it is.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "armview/arm_view_model.h"
@@ -130,6 +131,24 @@ TEST(CalibrationOnOtherCards, TheCalibrateButtonWhereTheCardHoldsAndWhyNotWhereI
     memory.toggle_calibration(0);  // Ctrl+F9
     EXPECT_FALSE(memory.calibrating());
     EXPECT_EQ(memory.calibration_note(), kNoPulseHold);
+}
+
+// A calibration saved is read at the next start, by the program and the card: entered again in
+// the same run, the mode goes by servo.txt as it was first entered, as the card does.
+TEST(CalibrationOnOtherCards, EnteredAgainItGoesByServoTxtAsFirstEntered) {
+    InScratchFolder folder{"calibration_again"};
+    std::ofstream("servo.txt") << "axis 1 pulse 1000 2000\n";
+    SimulatedCard card;
+    card.set_instant();
+    ArmViewModel model(card, default_joint_table());
+    model.toggle_calibration(0);
+    model.calibration_key(CalibrationKey::shoulder, 0);
+    EXPECT_EQ(model.calibration()->target_us(), 1500);
+    model.toggle_calibration(0);
+    std::ofstream("servo.txt") << "axis 1 pulse 1200 2400\n";  // as a Save writes it
+    model.toggle_calibration(0);
+    model.calibration_key(CalibrationKey::shoulder, 0);
+    EXPECT_EQ(model.calibration()->target_us(), 1500) << "not 1800, the middle of the range saved";
 }
 
 }  // namespace

@@ -90,6 +90,64 @@ TEST(Options, FaultsSayWhatWasWrong) {
     for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << *c.args.begin();
 }
 
+// --mount AXIS:OFFSET:SCALE, repeatable, on the simulated card only.
+TEST(Options, MountsOfTheSimulatedArm) {
+    struct Case {
+        std::initializer_list<const char*> args;
+        std::vector<ArmMount> mounts;
+    };
+    const Case cases[] = {
+        {{"--mount", "2:5:-1"}, {{2, 5, -1}}},
+        {{"--mount=0:12:1", "--mount", "1:-8.5:1.1"}, {{0, 12, 1}, {1, -8.5, 1.1}}},
+        {{"--card", "sim", "--mount", "5:0:4"}, {{5, 0, 4}}},
+        {{"--mount", "3:-255:-4"}, {{3, -255, -4}}},
+        {{"--mount", "1:0:1:12.5"}, {{1, 0, 1, 12.5}}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        const OptionsParse p = parse(c.args);
+        const std::string what = c.args.size() ? std::string(*(c.args.end() - 1)) : "(none)";
+        ASSERT_TRUE(p.ok()) << what << ": " << p.error;
+        ASSERT_EQ(p.options.mounts.size(), c.mounts.size()) << what;
+        for (std::size_t i = 0; i < c.mounts.size(); ++i) {
+            EXPECT_EQ(p.options.mounts[i].axis, c.mounts[i].axis) << what;
+            EXPECT_EQ(p.options.mounts[i].offset, c.mounts[i].offset) << what;
+            EXPECT_EQ(p.options.mounts[i].scale, c.mounts[i].scale) << what;
+            EXPECT_EQ(p.options.mounts[i].bow, c.mounts[i].bow) << what;
+        }
+    }
+    EXPECT_NE(usage_text().find("--mount AXIS:OFFSET:SCALE[:BOW]"), std::string::npos);
+}
+
+TEST(Options, AMountThatCannotBeIsRefused) {
+    const std::string needs =
+        "--mount needs AXIS:OFFSET:SCALE[:BOW] (axis 0-5, offset and bow -255..255 axis units, scale -4..4, not 0)";
+    struct Case {
+        std::initializer_list<const char*> args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"--mount"}, needs},
+        {{"--mount", "2:5"}, needs + ", not '2:5'"},
+        {{"--mount", "6:0:1"}, needs + ", not '6:0:1'"},
+        {{"--mount", "-1:0:1"}, needs + ", not '-1:0:1'"},
+        {{"--mount", "2:0:0"}, needs + ", not '2:0:0'"},
+        {{"--mount", "2:0:4.5"}, needs + ", not '2:0:4.5'"},
+        {{"--mount", "2:300:1"}, needs + ", not '2:300:1'"},
+        {{"--mount", "2:x:1"}, needs + ", not '2:x:1'"},
+        {{"--mount", "2:5:-1:0:1"}, needs + ", not '2:5:-1:0:1'"},
+        {{"--mount", "2:5:-1:256"}, needs + ", not '2:5:-1:256'"},
+        {{"--mount", "2:5:-1:"}, needs + ", not '2:5:-1:'"},
+        {{"--mount", "2::1"}, needs + ", not '2::1'"},
+        {{"--mount", "2:nan:1"}, needs + ", not '2:nan:1'"},
+        {{"--mount="}, needs + ", not ''"},
+        {{"--mount", "2:5:-1", "--mount", "2:0:1"}, "--mount gives axis 2 twice"},
+        {{"--card", "maestro", "--mount", "2:5:-1"}, "--mount is for the simulated card (--card sim)"},
+        {{"--mount", "2:5:-1", "--card", "mem"}, "--mount is for the simulated card (--card sim)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.args).error, c.error) << *(c.args.end() - 1);
+}
+
 TEST(Options, TheArmViewIsOnUnlessTurnedOff) {
     EXPECT_TRUE(parse({}).options.arm_view);
     EXPECT_TRUE(parse({"--card", "mem"}).options.arm_view);
