@@ -36,8 +36,15 @@ int run(int argc, char** argv) {
         std::fprintf(stderr, "armpanel-art: cannot write %s\n", argv[2]);
         return 1;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: armpanel-art OUTDIR | armpanel-art --icon FILE.png\n");
+    static const char kUsage[] =
+        "usage: armpanel-art OUTDIR | armpanel-art --icon FILE.png\n"
+        "Draws the program's pictures into OUTDIR (its assets folder), or its icon.\n";
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (argc != 2 || argv[1][0] == '-') {  // an option it does not know is no folder
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string dir = argv[1];

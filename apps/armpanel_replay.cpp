@@ -10,22 +10,27 @@
 #include "core/core.h"
 #include "platform/kept_copies.h"
 #include "platform/program_end.h"
+#include "text/wrapped_lines.h"
 
 namespace {
+
+constexpr std::size_t kColumns = 80;  // the terminal --help is written for
 
 // What --help prints: the command line, then the script's commands as the parser has them.
 std::string help_text() {
     std::string s =
         "usage: armpanel-replay [--card-log FILE] SCRIPT\n"
-        "Runs armpanel without a window, on the simulated card and a virtual clock, in the current\n"
-        "folder, driven by SCRIPT: one command a line, # starts a comment.\n"
+        "Runs armpanel without a window, on the simulated card and a virtual clock, in\n"
+        "the current folder, driven by SCRIPT: one command a line, # starts a comment.\n"
         "\n"
         "  --card-log FILE   write every card access to FILE as MS OP SEG:OFF VALUE\n"
         "  --help            this text\n"
         "  --version         the version\n"
         "\nScript commands:\n";
     for (const armpanel::ScriptCommand& c : armpanel::script_commands())
-        s += "  " + std::string(c.name) + (*c.arguments ? " " : "") + c.arguments + "\n      " + c.does + "\n";
+        s += armpanel::indented_text(std::string(c.name) + (*c.arguments ? " " : "") + c.arguments, kColumns, "  ",
+                                     "      ") +
+             armpanel::indented_text(c.does, kColumns, "      ", "      ");
     s += "\nSee armpanel-replay(1).\n";
     return s;
 }

@@ -22,4 +22,15 @@ std::vector<std::string> wrapped_lines(std::string_view text, std::size_t chars)
     return lines;
 }
 
+std::string indented_text(std::string_view text, std::size_t width, std::string_view first, std::string_view rest) {
+    const std::size_t indent = std::max(first.size(), rest.size());
+    std::string out;
+    for (const std::string& line : wrapped_lines(text, width > indent ? width - indent : 1)) {
+        out.append(out.empty() ? first : rest);
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
 }  // namespace armpanel

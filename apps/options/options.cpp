@@ -200,14 +200,17 @@ std::string usage_text() {
            "A desktop controller for a six-axis robot arm, in a window.\n"
            "\n"
            "  --card sim            the simulated card (the default)\n"
-           "  --card mem            the memory card: the interface card at D000:0000 through /dev/mem\n"
-           "                        (needs root)\n" +
+           "  --card mem            the memory card: the interface card at D000:0000 through\n"
+           "                        /dev/mem (needs root)\n" +
            servo_cards +
-           "  --folder DIR          work in DIR (made if missing): sequence files are saved and\n"
-           "                        loaded there; pictures it lacks come from the installed copy\n"
-           "  --ports               list the USB serial ports, and which controller each fits\n"
+           "  --folder DIR          work in DIR (made if missing): sequence files are saved\n"
+           "                        and loaded there; pictures it lacks come from the\n"
+           "                        installed copy\n"
+           "  --ports               list the USB serial ports, and which controller each\n"
+           "                        fits\n"
            "  --version             the version\n"
-           "  --no-arm-view         no arm window (it opens beside the panel and shows the arm)\n"
+           "  --no-arm-view         no arm window (it opens beside the panel and shows the\n"
+           "                        arm)\n"
            "  --mount AXIS:OFFSET:SCALE[:BOW]\n"
            "                        the simulated arm's servo of AXIS mounted otherwise:\n"
            "                        where the default servo.txt and arm.txt put it at p,\n"
@@ -216,11 +219,12 @@ std::string usage_text() {
            "                        (none at the ends: uneven), whatever the files say; an\n"
            "                        arm to calibrate (repeatable)\n"
            "  --help                this text\n"
-           "  FILE.men              start in the file's folder with the file loaded (as F8, then\n"
-           "                        F5 and its name, would), in place of --folder\n"
+           "  FILE.men              start in the file's folder with the file loaded (as F8,\n"
+           "                        then F5 and its name, would), in place of --folder\n"
            "\n"
-           "A servo controller is set up by servo.txt in the working folder, the arm view's joints\n"
-           "by arm.txt there. The screens and keys: armpanel(1); the files: servo.txt(5), arm.txt(5).\n";
+           "A servo controller is set up by servo.txt in the working folder, the arm view's\n"
+           "joints by arm.txt there. The screens and keys: armpanel(1); the files:\n"
+           "servo.txt(5), arm.txt(5).\n";
 }
 
 std::string version_text() { return "armpanel " ARMPANEL_VERSION "\n"; }

@@ -13,7 +13,6 @@
 namespace armpanel {
 namespace {
 
-constexpr std::size_t kMostExtraBytes = 256;  // read and dropped after an answer, at most
 constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
 constexpr std::size_t kHoldBytesPerAxis = 12;  // "#31P2500S1000" at most; 4 on the binary protocol
 
@@ -115,9 +114,21 @@ void ServoCard::before_read(std::int64_t now_us) {
 
 std::uint8_t ServoCard::read_register(Register r, int channel, std::int64_t now_us) {
     Value& v = values_[r][channel];
-    if (stale_[r] && answering_ && !v.fresh) ask_register(r, now_us);
+    if (stale_[r] && answering_) {
+        if (!v.fresh) {
+            take_posted(now_us, r);  // asked ahead: the answer is in, or on its way
+            if (now_us - asked_us_[r] > kAnswerStandsUs) v.fresh = false;  // asked too long ago for this pass
+        } else if (now_us - taken_us_[r] > kAnswerStandsUs) {
+            v.fresh = false;  // taken long ago (by another exchange, or for a read that never came)
+        }
+        if (!v.fresh) ask_register(r, now_us);
+        flush(now_us);
+    }
     stale_[r] = false;
     v.fresh = false;
+    // every channel read: the next pass's questions go out now, to be answered during its waits
+    const bool all_read = std::none_of(std::begin(values_[r]), std::end(values_[r]), [](const Value& x) { return x.fresh; });
+    if (all_read && answering_ && !(posted_ && posted_->reg == r)) ask_ahead(r, now_us);
     return r == kFeedback ? feedback_value(channel) : v.value;
 }
 
@@ -126,55 +137,6 @@ std::uint8_t ServoCard::feedback_value(int axis) const {
     if (v.valid) return v.value;
     // nothing read yet: where the program last sent the axis, so that no answer moves it
     return servos_[axis].written ? servos_[axis].output : kAxisCentre;
-}
-
-void ServoCard::ask_register(Register r, std::int64_t now_us) {
-    // one exchange a kind of question: positions apart from inputs, as the manuals give them
-    std::vector<ServoQuestion> questions[2];
-    std::vector<int> asked[2];
-    for (int c = 0; c < kAxes; ++c) {
-        Value& v = values_[r][c];
-        v.fresh = true;
-        ServoQuestion q{ServoQuestion::Kind::input, 0};
-        if (r == kFeedback) {
-            const AxisMap& axis = map_.axes[c];
-            if (axis.feedback == FeedbackSource::echo) {
-                v.value = servos_[c].output;
-                v.valid = true;
-                continue;
-            }
-            q = axis.feedback == FeedbackSource::position ? ServoQuestion{ServoQuestion::Kind::position, axis.channel}
-                                                          : ServoQuestion{ServoQuestion::Kind::input, axis.feedback_input};
-        } else {
-            if (!map_.teach[c].wired) continue;
-            q = ServoQuestion{ServoQuestion::Kind::input, map_.teach[c].input};
-        }
-        const int k = q.kind == ServoQuestion::Kind::position ? 0 : 1;
-        questions[k].push_back(q);
-        asked[k].push_back(c);
-    }
-    // the program's own questions watch the servos when they ask every servo's pulse
-    const bool every_pulse = std::all_of(std::begin(map_.axes), std::end(map_.axes),
-                                         [](const AxisMap& m) { return m.feedback == FeedbackSource::position; });
-    if (r == kFeedback && every_pulse && !questions[0].empty()) watch_.program_asked(now_us);
-    for (int k = 0; k < 2; ++k) {
-        if (questions[k].empty() || !answering_) continue;
-        const Exchange e = ask(std::move(questions[k]), now_us);
-        if (!e.answered) continue;
-        for (std::size_t i = 0; i < asked[k].size(); ++i) {
-            const int c = asked[k][i];
-            const ServoReading& reading = e.readings[i];
-            if (r == kFeedback) {
-                take_feedback(c, reading, now_us);
-            } else if (reading.kind == ServoReading::Kind::value) {
-                count_answer(e.questions[i], true);
-                values_[r][c].value = static_cast<std::uint8_t>(reading.value);
-                values_[r][c].valid = true;
-            }
-        }
-    }
-    settle_suspects(now_us);
-    flush(now_us);
 }
 
 // Positions where the servo cannot be, and servos found with no pulse: a controller error may
@@ -193,7 +155,7 @@ void ServoCard::settle_suspects(std::int64_t now_us) {
     }
     // a pulse gone with no error to say why
     for (int a : lost)
-        if (!servos_[a].known && releases_.release(a, "its pulse stopped")) just_released_.push_back(a);
+        if (!servos_[a].known) release(a, "its pulse stopped");
     if (explained) return;
     for (const Suspect& x : suspects) {
         say_once("unreachable", "the servo controller on " + name_ + " answered a pulse of " +
@@ -290,12 +252,12 @@ void ServoCard::pace(std::int64_t now_us) {
     send(bytes, now_us);
 }
 
-void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us) {
+void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_t now_us, const AskedServo* asked) {
     Value& v = values_[kFeedback][axis];
     const AxisMap& m = map_.axes[axis];
     if (m.feedback == FeedbackSource::position) {
         int qus = 0;
-        if (!take_position(axis, reading, now_us, &qus)) return;
+        if (!take_position(axis, reading, now_us, &qus, asked)) return;
         v.value = static_cast<std::uint8_t>(value_for(m, qus));
     } else {
         count_answer({ServoQuestion::Kind::input, m.feedback_input}, reading.kind == ServoReading::Kind::value);
@@ -305,28 +267,36 @@ void ServoCard::take_feedback(int axis, const ServoReading& reading, std::int64_
     v.valid = true;
 }
 
-bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus) {
+bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus,
+                              const AskedServo* asked) {
     Servo& s = servos_[axis];
     const AxisMap& m = map_.axes[axis];
     const ServoQuestion question{ServoQuestion::Kind::position, m.channel};
+    // asked earlier: the answer tells where the servo was then, toward the targets it then had
+    const AskedServo then = asked ? *asked : AskedServo{s.check, s.to_qus, s.on_controller, s.sent_us, now_us, {}};
+    const std::int64_t asked_us = then.asked_us;
     switch (reading.kind) {
     case ServoReading::Kind::value: {
         int at = reading.value;
         // a reading in the step of the target sent is that target: a resting servo reads as sent
-        if (dialect_.position_step_us > 0 && s.on_controller) {
+        if (dialect_.position_step_us > 0 && then.on_controller) {
             const int step_qus = dialect_.position_step_us * kQuartersPerUs;
-            const int sent = static_cast<int>(std::lround(s.to_qus));
+            const int sent = static_cast<int>(std::lround(then.target_qus));
             if (sent / step_qus == at / step_qus) at = sent;
         }
         const auto [low, high] = answer_range(axis);
-        if (!s.check.possible(at, now_us, low, high, m.speed_us_per_s)) {
+        if (!then.check.possible(at, asked_us, low, high, m.speed_us_per_s)) {
             suspects_.push_back({m.channel, at});  // a miss, unless an error the controller reports explains it
             return false;
         }
         count_answer(question, true);
-        s.check.good(at, now_us);
+        // on from there, toward the targets sent since
+        PositionCheck check = then.check;
+        check.good(at, asked_us);
+        for (double t : then.targets_after) check.target(t);
+        s.check = check;
         s.read_qus = at;
-        s.read_us = now_us;
+        s.read_us = asked_us;
         // back inside its axis's range once the program drives it again
         const int ends[2] = {pulse_for(m, 0), pulse_for(m, kAxisMax)};
         if (!s.held && !s.parked && at >= std::min(ends[0], ends[1]) && at <= std::max(ends[0], ends[1])) s.off_map = false;
@@ -340,8 +310,8 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         s.known = false;
         s.check.forget();
         if (connecting_) {
-            if (releases_.release(axis, no_pulse_cause_)) just_released_.push_back(axis);
-        } else if (s.on_controller && now_us - s.sent_us >= kPulseFrameUs && !releases_.released(axis)) {
+            release(axis, no_pulse_cause_);
+        } else if (then.on_controller && asked_us - then.sent_us >= kPulseFrameUs && !releases_.released(axis)) {
             // released once the error register has had its say on why (settle_suspects)
             pulse_lost_.push_back(axis);
         }
@@ -351,6 +321,17 @@ bool ServoCard::take_position(int axis, const ServoReading& reading, std::int64_
         return false;
     }
     return false;
+}
+
+void ServoCard::aim(int axis, double qus) {
+    servos_[axis].check.target(qus);
+    if (posted_) posted_->servo[axis].targets_after.push_back(qus);
+}
+
+void ServoCard::release(int axis, const std::string& cause) {
+    if (!releases_.release(axis, cause)) return;
+    just_released_.push_back(axis);
+    ++epoch_;
 }
 
 bool ServoCard::group_pending() const {
@@ -378,9 +359,11 @@ void ServoCard::hold_still(std::int64_t now_us) {
         axes.push_back(a);
         questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
     }
-    // a servo on its way goes on while the question, the answer and the hold are on the line
-    // (some 70 ms at 9600 baud): it is held where its move will have taken it by then
-    const std::int64_t read_us = now_us + line_time_us(dialect_.encode_questions(questions).bytes.size() + axes.size(), baud_);
+    // a servo on its way goes on while the answers still on the line, the question, its answer and
+    // the hold are on the line (some 70 ms at 9600 baud, up to 26 ms more behind questions asked
+    // ahead): it is held where its move will have taken it by then
+    const std::int64_t asked_us = std::max(now_us, posted_ ? posted_->answer_in_us : now_us);
+    const std::int64_t read_us = asked_us + line_time_us(dialect_.encode_questions(questions).bytes.size() + axes.size(), baud_);
     const std::int64_t hold_us = read_us + line_time_us(axes.size() * kHoldBytesPerAxis, baud_);
     const Exchange e = ask(std::move(questions), now_us);
     if (!answering_) return;
@@ -444,7 +427,7 @@ void ServoCard::engage_released(std::int64_t now_us) {
             // its potentiometer says where it is: a first target there moves nothing
             const int at = pulse_for(m, input.value);
             where_they_are.push_back({m.channel, at, 0});
-            s.check.target(at);
+            aim(a, at);
             s.known = true;
             s.from_qus = s.to_qus = at;
         } else if (jump_confirmed) {
@@ -510,59 +493,6 @@ void ServoCard::watch_positions(std::int64_t now_us) {
     flush(now_us);
 }
 
-ServoCard::Exchange ServoCard::ask(std::vector<ServoQuestion> questions, std::int64_t now_us) {
-    Exchange e;
-    e.questions = std::move(questions);
-    const ServoQuery q = dialect_.encode_questions(e.questions);
-    link_.discard_input();  // a late answer must not be taken for this one
-    const std::int64_t queued_us = std::max<std::int64_t>(0, line_free_us_ - now_us);
-    if (!send(q.bytes, now_us)) return e;
-    std::vector<std::uint8_t> answer(q.answer_bytes);
-    const unsigned wait_ms = static_cast<unsigned>(queued_us / 1000) + static_cast<unsigned>(answer_ms_);
-    const long got = link_.receive(answer.data(), answer.size(), wait_ms);
-    if (got < 0 || (got != static_cast<long>(answer.size()) && ++misses_ >= kMissesToLose)) {
-        lose(now_us);
-        return e;
-    }
-    if (got != static_cast<long>(answer.size())) {
-        for (const ServoQuestion& question : e.questions) count_answer(question, false);
-        return e;  // the registers keep their last values
-    }
-    misses_ = 0;
-    // anything more than was asked for: the answers cannot be trusted to line up
-    std::uint8_t extra[kMostExtraBytes];
-    const long more = link_.receive(extra, sizeof extra, 0);
-    if (more > 0) {
-        std::vector<std::uint8_t> all = answer;
-        all.insert(all.end(), extra, extra + more);
-        while (link_.receive(extra, sizeof extra, 0) > 0) {
-        }
-        if (is_text_line(all.data(), all.size()))
-            say_once("text", "the servo controller on " + name_ +
-                                 " answered with text where it should answer bytes; such answers are dropped");
-        else
-            say_once("extra", "the servo controller on " + name_ +
-                                  " answered more bytes than it was asked for; such answers are dropped");
-        return e;
-    }
-    const std::uint8_t* at = answer.data();
-    for (const ServoQuestion& question : e.questions) {
-        const ServoReading reading = dialect_.decode(question, at);
-        at += dialect_.answer_bytes(question.kind);
-        if (reading.kind == ServoReading::Kind::impossible) {
-            const bool pulse = question.kind == ServoQuestion::Kind::position;
-            say_once(pulse ? "impossible pulse" : "impossible input",
-                     "the servo controller on " + name_ + " answered " +
-                         (pulse ? "a pulse of " + std::to_string(reading.value / kQuartersPerUs) + " us"
-                                : "an input reading of " + std::to_string(reading.value)) +
-                         ", which cannot be; such answers are dropped");
-        }
-        e.readings.push_back(reading);
-    }
-    e.answered = true;
-    return e;
-}
-
 void ServoCard::flush(std::int64_t now_us) {
     say_released();
     if (!answering_) return;
@@ -625,7 +555,7 @@ void ServoCard::flush(std::int64_t now_us) {
         }
         s.from_qus = s.known ? from : to;
         s.to_qus = to;
-        s.check.target(to);
+        aim(a, to);
         s.start_us = now_us;
         s.moving = s.known && p.distance > 0;
         s.next_step = 1;
@@ -660,6 +590,7 @@ bool ServoCard::check_error_register(std::int64_t now_us) {
 bool ServoCard::take_errors(int bits, std::int64_t now_us) {
     errors_read_us_ = now_us;
     if (bits == 0) return false;
+    ++epoch_;  // the servos may have gone home or off since anything asked before
     std::string first;
     for (std::size_t b = 0; b < dialect_.error_names.size(); ++b)
         if (bits & (1 << b)) {
@@ -683,6 +614,8 @@ bool ServoCard::take_errors(int bits, std::int64_t now_us) {
 
 void ServoCard::connect(std::int64_t now_us) {
     link_.discard_input();
+    posted_.reset();
+    ++epoch_;
     line_free_us_ = now_us;
     for (auto& reg : values_)
         for (Value& v : reg) v.fresh = false;
@@ -777,6 +710,8 @@ void ServoCard::lose(std::int64_t now_us) {
         say("the servo controller on " + name_ + " stopped answering; its reads keep their last values, trying again every second");
     answering_ = false;
     misses_ = 0;
+    posted_.reset();  // its answer went with the link
+    ++epoch_;
     link_.close();
     retry_at_us_ = now_us + kReopenPeriodUs;
 }

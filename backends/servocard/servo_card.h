@@ -2,9 +2,12 @@
 // gathered into one group move a pass (sent at the last axis's write, or at the next other
 // access): only the targets that changed, paced so that they all arrive together under each
 // servo's speed and acceleration limits. A read asks once a pass, in one exchange, for every
-// channel of its register; an answer that cannot be real is dropped and reported once, and the
-// register keeps its last value. The card never blocks for long: an answer is awaited for the
-// bytes still on the line plus the answer time. A controller that leaves kMissesToLose exchanges
+// channel of its register; once a pass has read every channel, the next pass's questions go out
+// at once, so that the line carries them during the pass's other waits and the next read finds
+// the answer in. An answer that cannot be real is dropped and reported once, and the register
+// keeps its last value. The card never blocks for long: an answer is awaited for the
+// bytes still on the line plus the answer time (one asked ahead, from when it is taken, the answer
+// time once more). A controller that leaves kMissesToLose exchanges
 // in a row unanswered, or whose link fails, is reported once; its reads then keep their last
 // values, its writes wait, and the link is opened again every kReopenPeriodUs.
 #pragma once
@@ -37,6 +40,10 @@ constexpr std::int64_t kErrorCheckPeriodUs = 900'000;
 constexpr std::int64_t kPulseFrameUs = 20'000;  // a servo takes a pulse every 20 ms
 // A servo that would jump on Engage is engaged only by a second Engage within this time.
 constexpr std::int64_t kJumpConfirmUs = 10'000'000;
+// An answer stands for the reads of a pass when asked, or taken, at most this long before them:
+// a pass's 54 ms waits and what a slow pass, or other work between passes, adds; older (the
+// program read nothing for a while), it is asked again.
+constexpr std::int64_t kAnswerStandsUs = 200'000;
 constexpr int kMissesToLose = 3;  // one late answer on a busy machine is not a lost controller
 constexpr char kServoTeachSource[] = "Teaching device: read from the controller's inputs (servo.txt)";
 constexpr char kServoTeachUnwired[] = "Teaching device: none (servo.txt has no teach line)";
@@ -141,14 +148,58 @@ private:
         std::vector<ServoReading> readings;  // one per question when answered
         bool answered = false;
     };
+    // A servo as it stood when its position was asked: an answer that comes later is judged by it.
+    struct AskedServo {
+        PositionCheck check;
+        double target_qus = 0;
+        bool on_controller = false;
+        std::int64_t sent_us = 0;
+        std::int64_t asked_us = 0;
+        std::vector<double> targets_after;  // the targets sent to it since
+    };
+    // Questions on the line whose answer is collected later.
+    struct Posted {
+        Register reg = kFeedback;      // the register they read
+        bool errors = false;           // the error register's question comes last
+        std::vector<ServoQuestion> questions;
+        std::vector<int> channels;     // the register's channel each question reads
+        std::size_t answer_bytes = 0;
+        unsigned wait_ms = 0;          // the longest wait for the answer, counted from its collection
+        std::int64_t asked_us = 0;
+        std::int64_t answer_in_us = 0;  // when the answer should be in, on the card's clock
+        unsigned epoch = 0;
+        AskedServo servo[kAxes];
+    };
 
+    // The exchanges (servo_exchange.cpp). One is on the line at a time: every exchange first takes
+    // the answer still on its way, so that bytes never interleave, and an answer that does not
+    // come is never taken for the next one's.
     // Sends the questions and takes their answers; a lost link or too many misses loses the controller.
     Exchange ask(std::vector<ServoQuestion> questions, std::int64_t now_us);
+    // Puts the questions on the line; false when the link is lost.
+    bool post(Posted& p, std::int64_t now_us);
+    // Takes the answer to p, already on its way.
+    Exchange collect(const Posted& p, std::int64_t now_us);
+    // Takes the answer on its way (only if it reads register `only`, unless that is kRegisters).
+    void take_posted(std::int64_t now_us, Register only = kRegisters);
+    // The register's questions, one exchange a kind (positions apart from inputs).
+    std::vector<Posted> register_questions(Register r, std::int64_t now_us);
+    // The register's next questions put on the line, where one exchange asks them all; read at its next read.
+    void ask_ahead(Register r, std::int64_t now_us);
+    // The register's questions asked and answered now.
     void ask_register(Register r, std::int64_t now_us);
-    void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us);
+    // The register's channels count as asked at asked_us, their answer taken at now_us (the echoed
+    // ones take the value sent).
+    void mark_asked(Register r, std::int64_t asked_us, std::int64_t now_us);
+    void take_readings(const Posted& p, const Exchange& e, std::int64_t now_us);
+    void take_feedback(int axis, const ServoReading& reading, std::int64_t now_us, const AskedServo* asked = nullptr);
     // What a reading of the servo's own pulse says of the servo; true (and the pulse in qus) when
-    // it is a good reading.
-    bool take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus = nullptr);
+    // it is a good reading. An answer to a question asked earlier is judged as the servo stood then.
+    bool take_position(int axis, const ServoReading& reading, std::int64_t now_us, int* qus = nullptr,
+                       const AskedServo* asked = nullptr);
+    // A target went out to the axis: the servo may be anywhere on its way there.
+    void aim(int axis, double qus);
+    void release(int axis, const std::string& cause);
     // Misses counted per question, in a row; named once when they reach kMissesToLose.
     void count_answer(const ServoQuestion& q, bool good);
     // Names the servos just found released, in one line.
@@ -209,6 +260,10 @@ private:
     std::unique_ptr<Plans> plans_;
     Value values_[kRegisters][kAxes];
     bool stale_[kRegisters] = {};  // a trigger came since the register was last read
+    std::int64_t asked_us_[kRegisters] = {};  // when the register's fresh values were asked
+    std::int64_t taken_us_[kRegisters] = {};  // and when their answer was taken
+    std::optional<Posted> posted_;  // questions on the line, their answer still to take
+    unsigned epoch_ = 0;            // moves on when an answer asked before can mislead (a reconnect, a release, an error)
     bool answering_ = true;
     int misses_ = 0;  // exchanges in a row left unanswered
     std::int64_t retry_at_us_ = 0;

@@ -64,7 +64,7 @@ void ServoCard::send_holds(std::int64_t now_us) {
         bytes.insert(bytes.end(), t.begin(), t.end());
         s.from_qus = from;
         s.to_qus = s.hold_qus;
-        s.check.target(s.hold_qus);
+        aim(a, s.hold_qus);
         s.start_us = s.sent_us = now_us;
         s.moving = p.distance > 0;
         s.next_step = 1;

@@ -1,5 +1,5 @@
-// --version and --help of the three programs: status 0, the answer on standard output, and the
-// help names the manual page to read.
+// --version and --help of the three programs: status 0, the answer on standard output, the
+// help names the manual page to read and fits a terminal of 80 columns.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -36,7 +36,20 @@ TEST(ProgramInfo, EachProgramGivesItsVersionAndHelp) {
         EXPECT_EQ(help.status, 0) << program;
         EXPECT_EQ(help.out.rfind("usage: " + std::string(program), 0), 0u) << help.out;
         EXPECT_NE(help.out.find(std::string(program) + "(1)"), std::string::npos) << program << ": " << help.out;
+        for (std::size_t from = 0, end; from < help.out.size(); from = end + 1) {
+            end = help.out.find('\n', from);
+            if (end == std::string::npos) end = help.out.size();
+            EXPECT_LE(end - from, 80u) << program << ": " << help.out.substr(from, end - from);
+        }
     }
+}
+
+// The pictures' maker, run by the build: an option is never taken for the folder to write into.
+TEST(ProgramInfo, ThePicturesMakerTakesNoOptionForItsFolder) {
+    const Ran help = run("armpanel-art", "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: armpanel-art", 0), 0u) << help.out;
+    EXPECT_EQ(run("armpanel-art", "--version").status, 2);
 }
 
 }  // namespace

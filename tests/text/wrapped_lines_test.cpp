@@ -1,4 +1,4 @@
-// The one wrapper of the arm window's texts: cut at spaces, no line longer than asked.
+// The one wrapper of the arm window's texts and --help: cut at spaces, no line longer than asked.
 #include <gtest/gtest.h>
 
 #include "text/wrapped_lines.h"
@@ -24,6 +24,23 @@ TEST(WrappedLines, CutAtSpacesAndWhereAWordIsLongerThanALine) {
         {"Calibrating 1 shoulder: 1600 us; to mark", 20, {"Calibrating 1", "shoulder: 1600 us;", "to mark"}},
     };
     for (const Case& c : cases) EXPECT_EQ(wrapped_lines(c.text, c.chars), c.lines) << '"' << c.text << "\" in " << c.chars;
+}
+
+TEST(IndentedText, HangsEveryLineAfterTheFirstAndKeepsTheWidth) {
+    struct Case {
+        const char* text;
+        std::size_t width;
+        const char* first;
+        const char* rest;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"", 20, "  ", "    ", ""},
+        {"one two", 20, "  ", "    ", "  one two\n"},
+        {"one two three four", 12, "  ", "    ", "  one two\n    three\n    four\n"},
+        {"one two three four", 12, "", "  ", "one two\n  three four\n"},  // the longer prefix sets the room
+    };
+    for (const Case& c : cases) EXPECT_EQ(indented_text(c.text, c.width, c.first, c.rest), c.out) << c.text;
 }
 
 }  // namespace

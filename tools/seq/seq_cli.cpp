@@ -16,6 +16,7 @@
 #include "store/sequence_text.h"
 #include "store/sequence_name.h"
 #include "text/escaped.h"
+#include "text/wrapped_lines.h"
 #include "tools/seq/seq_csv.h"
 #include "tools/seq/seq_load.h"
 #include "tools/seq/seq_path.h"
@@ -426,9 +427,9 @@ int plot(const std::vector<std::string>& args, std::string& out, std::string& er
 
 std::string general_help() {
     std::string s = std::string("usage: ") + kTool + " COMMAND ...\n\nSequence files (NAME.men) outside the program.\n\n";
-    for (const Command& c : kCommands) s += std::string("  ") + kTool + " " + c.usage + "\n";
-    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the version.\n"
-         "See " + kTool + "(1).\n";
+    for (const Command& c : kCommands) s += indented_text(std::string(kTool) + " " + c.usage, 80, "  ", "      ");
+    s += std::string("\n") + kTool + " COMMAND --help tells more; " + kTool + " --version gives the\n"
+         "version. See " + kTool + "(1).\n";
     return s;
 }
 

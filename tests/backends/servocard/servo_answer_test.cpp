@@ -65,10 +65,14 @@ TEST_F(ServoAnswerTest, ThePauseGoesByGoodValuesOnly) {
          [](const Bytes& q, Bytes& a) {
              if (asks(q, "QP0")) a[0] = 100;
          }},
+        // (none within the answers' margin of the idle servos' 1502 us, which no check tells from the truth)
         {"random pulses of 400-2600 us on the binary protocol", ServoProtocol::maestro,
          [&random](const Bytes& q, Bytes& a) {
              if (q.empty() || q[0] != 0x90 || a.size() != 2) return;
-             const int qus = std::uniform_int_distribution<int>(1600, 10400)(random);
+             int qus = 0;
+             do {
+                 qus = std::uniform_int_distribution<int>(1600, 10400)(random);
+             } while (std::abs(qus - 1502 * kQuartersPerUs) <= kAnswerMarginUs * kQuartersPerUs);
              a = {static_cast<std::uint8_t>(qus & 0xFF), static_cast<std::uint8_t>(qus >> 8)};
          }},
     };

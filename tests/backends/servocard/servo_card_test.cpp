@@ -63,6 +63,8 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         // the error register is read before every group of targets on the binary protocol
         {"first pose", cat({{0xA1}, target(0, 6008), target(1, 6008), target(2, 6008), target(3, 6008), target(4, 6008), target(5, 6008)}),
          text("#0P1502S1000#1P1502S1000#2P1502S1000#3P1502S1000#4P1502S1000#5P1502S1000T3\r")},
+        // the first pass asks at its read, and once it has read every axis asks again for the next pass
+        {"first pass", cat({positions(), positions()}), text("QP0QP1QP2QP3QP4QP5\rQP0QP1QP2QP3QP4QP5\r")},
         {"idle", positions(), text("QP0QP1QP2QP3QP4QP5\r")},
         {"one jog", cat({{0xA1}, target(2, 6086)}), text("#2P1522S1000T20\r")},
         // 498 us for axis 0 sets the pace: 251 us in 0.498 s is 504 us/s (20 units), 282 us 567 (23)
@@ -94,26 +96,31 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         pan.Send();
         EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[1].maestro : steps[1].ssc32) << steps[1].what;
         advance_ms(100);
-        control_pass(pan);
-        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[2].maestro : steps[2].ssc32) << steps[2].what;
+        for (int k : {2, 3}) {
+            control_pass(pan);
+            EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[k].maestro : steps[k].ssc32) << steps[k].what;
+        }
         advance_ms(100);
         pan.a[2] = 133;
         pan.Send();
-        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[3].maestro : steps[3].ssc32) << steps[3].what;
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[4].maestro : steps[4].ssc32) << steps[4].what;
         advance_ms(100);
         pos line{{255, 64, 133, 200, 128, 128}, 0};
         line.Send();
-        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[4].maestro : steps[4].ssc32) << steps[4].what;
+        EXPECT_EQ(sent(), p == ServoProtocol::maestro ? steps[5].maestro : steps[5].ssc32) << steps[5].what;
 
-        // a pause 0.25 s into the move: the arm is held where it is, the other axes get nothing
+        // a pause 0.25 s into the move: the arm is held where it is, the other axes get nothing (the
+        // answer asked ahead by the last pass is too old for it: asked again, and then ahead)
         advance_ms(250);
         ret.Feedback();
         ret.Send();
+        const pos held = ret;  // the last pose sent
         const Bytes pause = sent();
         const Bytes questions = p == ServoProtocol::maestro ? positions() : text("QP0QP1QP2QP3QP4QP5\r");
-        ASSERT_GE(pause.size(), questions.size());
-        EXPECT_EQ(Bytes(pause.begin(), pause.begin() + static_cast<long>(questions.size())), questions);
-        const Bytes moves(pause.begin() + static_cast<long>(questions.size()), pause.end());
+        const Bytes asked_twice = cat({questions, questions});
+        ASSERT_GE(pause.size(), asked_twice.size());
+        EXPECT_EQ(Bytes(pause.begin(), pause.begin() + static_cast<long>(asked_twice.size())), asked_twice);
+        const Bytes moves(pause.begin() + static_cast<long>(asked_twice.size()), pause.end());
         // (the ASCII protocol reads the middle of a 10 us step: within a unit)
         for (int a : {2, 4, 5}) EXPECT_NEAR(ret.a[a], line.a[a], reading_slack(p)) << a;
         for (int a : {0, 1, 3}) EXPECT_NE(ret.a[a], line.a[a]) << "still on the way: " << a;
@@ -144,7 +151,7 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
             EXPECT_EQ(line_text.back(), '\r');
         }
 
-        // a reconnect: the controller set up again, the arm found, every target sent once more
+        // a reconnect: the controller set up again, the arm found, the last pose sent once more
         advance_ms(2000);
         rig.link.unplug();
         ret.Feedback();
@@ -152,7 +159,6 @@ TEST_F(ServoCardTest, EachStepPutsTheseBytesOnTheLine) {
         rig.link.plug_in();
         sent();
         advance_ms(1000);
-        const pos held = ret;
         ReadFeedback(0);
         const Bytes again = sent();
         Bytes expected;
@@ -465,9 +471,10 @@ TEST_F(ServoCardTest, ALostControllerIsReportedOnceHeldAndTriedAgainEverySecond)
 
             c.lose(rig);
             pos{{200, 200, 200, 200, 200, 200}, 0}.Send();
-            for (int pass = 0; pass < kMissesToLose; ++pass) ret.Feedback();  // one exchange a pass
+            // one exchange a pass; the first pass may take the answer asked ahead before the loss
+            for (int pass = 0; pass < kMissesToLose + 1; ++pass) ret.Feedback();
             for (int a = 0; a < kAxes; ++a) EXPECT_EQ(ret.a[a], held.a[a]) << "holds the last value of " << a;
-            ASSERT_EQ(rig.reports.size(), 1u) << rig.reports[0];
+            ASSERT_EQ(rig.reports.size(), 1u) << (rig.reports.empty() ? "" : rig.reports[0]);
             EXPECT_EQ(rig.reports[0],
                       "the servo controller on /dev/ttyTEST stopped answering; its reads keep their last values, "
                       "trying again every second");
