@@ -129,6 +129,9 @@ void ArmViewModel::calibration_key(CalibrationKey key, std::int64_t now_us) {
     }
     case CalibrationKey::accept: calibration_button(CalibrationButton::accept, now_us); break;
     case CalibrationKey::verify: calibration_button(CalibrationButton::verify, now_us); break;
+    case CalibrationKey::verify_all:
+        calibration_note_ = mode.verify_all(now_us, why) ? "the test moves play, one accepted part after another" : why;
+        break;
     case CalibrationKey::save: calibration_button(CalibrationButton::save, now_us); break;
     case CalibrationKey::leave: toggle_calibration(now_us); break;
     }

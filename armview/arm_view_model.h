@@ -32,7 +32,7 @@ constexpr char kNoPulseHold[] =
 // The calibration mode's keys in the arm window; the _b ones move the wrist's servo B.
 enum class CalibrationKey { base, shoulder, elbow, wrist, gripper, less, more, much_less, much_more, less_b, more_b,
                             much_less_b, much_more_b, straight, second, end1, end2, turn, turn_end1, turn_end2,
-                            angle_less, angle_more, turn_less, turn_more, accept, verify, save, leave };
+                            angle_less, angle_more, turn_less, turn_more, accept, verify, verify_all, save, leave };
 
 // The program's sequence as the path shows it (and whether the edit screen is up).
 using SequenceSource = SequencePath (*)();

@@ -145,9 +145,12 @@ void CalibrationMode::advance(std::int64_t now_us) {
     waypoints_.erase(waypoints_.begin());
     resting_since_.reset();
     if (waypoints_.empty()) {
-        finding_ = has_feedback() ? check_readings(verified_, true).text
-                                  : "the test move played; no feedback measures this servo: the ghost shows where the "
-                                    "calibration puts it, the solid arm where the card says it is";
+        const std::string found = has_feedback() ? check_readings(verified_, true).text
+                                                 : "the test move played; no feedback measures this servo: the ghost "
+                                                   "shows where the calibration puts it, the solid arm where the card "
+                                                   "says it is";
+        verify_findings_ += (verify_findings_.empty() ? "" : "; ") + found;
+        if (!verify_next(now_us)) finding_.swap(verify_findings_), verify_findings_.clear();
         return;
     }
     for (int s = 0; s < servos(); ++s) {
@@ -256,6 +259,9 @@ bool CalibrationMode::accept(std::string& why) {
 
 template <typename Calibration>
 bool CalibrationMode::accepted_if_read_right(const std::optional<Calibration>& before, std::string& why) {
+    AcceptedMarks& kept = accepted_marks_[*axis_];
+    std::copy(std::begin(marks_), std::end(marks_), std::begin(kept.marks));
+    std::copy(std::begin(readings_), std::end(readings_), std::begin(kept.readings));
     if (!has_feedback()) return true;
     const Finding f = check_readings({}, false);
     if (!f.reversed) {
@@ -344,12 +350,20 @@ std::array<double, 2> CalibrationMode::measured() const {
 }
 
 std::array<double, 2> CalibrationMode::calibrated(const std::array<double, 2>& pulses) const {
+    // as the saved files will show it: the pulses' axis values through the new rows
+    JointTable t = default_joint_table();
+    auto value = [](double low_us, double high_us, double us) { return kAxisMax * (us - low_us) / (high_us - low_us); };
     if (part() == CalibrationPart::wrist) {
-        const WristAngles w = wrist_angles(*wrist_, {pulses[0], pulses[1]});
-        return {w.bend_deg, w.turn_deg};
+        const WristCalibration& c = *wrist_;
+        t.rows[static_cast<int>(Joint::bend)] = c.bend;
+        t.rows[static_cast<int>(Joint::turn)] = c.turn;
+        const double a = value(c.a.at_0_us, c.a.at_255_us, pulses[0]), b = value(c.b.at_0_us, c.b.at_255_us, pulses[1]);
+        return {t.value(Joint::bend, (a + b) / 2), t.value(Joint::turn, (a - b) / 2 + kAxisCentre)};
     }
     const JointCalibration& c = *done_[*axis_];
-    return {c.row.at_0 + (c.row.at_255 - c.row.at_0) * (pulses[0] - c.pulse_low_us) / (c.pulse_high_us - c.pulse_low_us), 0};
+    const Joint joint = part() == CalibrationPart::gripper ? Joint::gripper : static_cast<Joint>(*axis_);
+    t.rows[static_cast<int>(joint)] = c.row;
+    return {t.value(joint, value(c.pulse_low_us, c.pulse_high_us, pulses[0])), 0};
 }
 
 std::array<double, 2> CalibrationMode::pulses_for(double first, double second) const {
@@ -418,12 +432,15 @@ CalibrationMode::Finding CalibrationMode::check_readings(const std::vector<std::
                           m.unit, kFeedbackToleranceDeg);
             f.text = m.who + "'s feedback lies up to " + figure + ": it does not move evenly with its pulse";
         }
-        if (test_move && c.off_marks > kFeedbackToleranceDeg && f.text.empty()) {
-            std::snprintf(figure, sizeof figure, "%.1f %s from where its calibration puts it (more than %g)", c.off_marks,
-                          m.unit, kFeedbackToleranceDeg);
+        // the test move's own points against where the calibration puts them
+        double off = 0;
+        for (const auto& o : others) off = std::max(off, std::fabs(o[k].measured - o[k].commanded));
+        if (test_move && off > kFeedbackToleranceDeg && f.text.empty()) {
+            std::snprintf(figure, sizeof figure, "%.1f %s from where its calibration puts it (more than %g)", off, m.unit,
+                          kFeedbackToleranceDeg);
             f.text = "the test move: " + m.who + "'s feedback lies up to " + figure + ": mark again";
         }
-        worst = std::max(worst, c.off_marks);
+        worst = std::max(worst, off);
         agrees = m.unit;
     }
     if (f.text.empty() && test_move) {
@@ -485,9 +502,59 @@ bool CalibrationMode::verify(std::int64_t now_us, std::string& why) {
     return true;
 }
 
+bool CalibrationMode::verify_all(std::int64_t now_us, std::string& why) {
+    std::vector<int> parts;
+    for (int axis : {0, 1, 2, kWristAxis, kGripperAxis})
+        if (accepted(axis)) parts.push_back(axis);
+    if (parts.empty()) {
+        why = "no joint is calibrated yet";
+        return false;
+    }
+    for (int axis : parts)
+        for (int s = 0; s < (axis == kWristAxis ? 2 : 1); ++s)
+            if (const std::string refused = hold_.hold_refused(axis + s); !refused.empty()) {
+                why = refused;
+                return false;
+            }
+    stop_verifying();
+    verify_queue_ = parts;
+    verify_findings_.clear();
+    return verify_next(now_us);
+}
+
+bool CalibrationMode::verify_next(std::int64_t now_us) {
+    while (!verify_queue_.empty()) {
+        const int axis = verify_queue_.front();
+        verify_queue_.erase(verify_queue_.begin());
+        take_up_accepted(axis, now_us);
+        std::string why;
+        if (verify(now_us, why)) return true;
+        verify_findings_ += (verify_findings_.empty() ? "the " : "; the ") + std::string(kPartNames[axis]) + ": " + why;
+    }
+    return false;
+}
+
+void CalibrationMode::take_up_accepted(int axis, std::int64_t now_us) {
+    if (axis_ != axis) {
+        leave();
+        axis_ = axis;
+    }
+    const AcceptedMarks& kept = accepted_marks_[axis];
+    std::copy(std::begin(kept.marks), std::end(kept.marks), std::begin(marks_));
+    std::copy(std::begin(kept.readings), std::end(kept.readings), std::begin(readings_));
+    last_us_ = std::max(last_us_, now_us);
+    for (int s = 0; s < servos(); ++s) {
+        const double at = hold_.servo_pulse(servo_axis(s), now_us).value_or(slider_range(s).middle_us());
+        pulse_us_[s] = target_us_[s] = at;
+        refused_[s].clear();
+    }
+}
+
 void CalibrationMode::stop_verifying() {
     if (verifying()) finding_ = "the test move stopped";
     waypoints_.clear();
+    verify_queue_.clear();
+    verify_findings_.clear();
 }
 
 std::string CalibrationMode::take_finding() {

@@ -79,6 +79,8 @@ public:
     // feedback, each point is read against the calibration. False, with why, before the part is
     // accepted or while a servo is not held. Any move, mark or part chosen stops it.
     bool verify(std::int64_t now_us, std::string& why);
+    // The same for every accepted part, one after another (the part taken up last stays taken up).
+    bool verify_all(std::int64_t now_us, std::string& why);
     bool verifying() const { return !waypoints_.empty(); }
     // What the feedback found (a joint read turning the other way, one that does not turn evenly,
     // a test move's result), once: "" when nothing new.
@@ -128,6 +130,11 @@ private:
     };
     Finding check_readings(const std::vector<std::array<FeedbackReading, 2>>& others, bool test_move) const;
     void stop_verifying();
+    // Takes up an accepted part for its test move, its marks as they were accepted, its servos
+    // held where they are.
+    void take_up_accepted(int axis, std::int64_t now_us);
+    // The next accepted part's test move, once one has ended; false when none is left.
+    bool verify_next(std::int64_t now_us);
     // Accepted unless the feedback reads the part turning the other way from its marks: then
     // what it had before stays, and why says so.
     template <typename Calibration>
@@ -147,7 +154,13 @@ private:
     std::vector<std::array<double, 2>> waypoints_;  // the test move's points still to reach, pulses
     std::vector<std::array<FeedbackReading, 2>> verified_;  // and its readings so far
     std::optional<std::int64_t> resting_since_;
+    std::vector<int> verify_queue_;       // the accepted parts whose test moves are still to come
+    std::string verify_findings_;         // and what the ones played so far found
     std::string finding_;
+    struct AcceptedMarks {                 // a part's marks and readings as it was accepted
+        std::optional<std::array<double, 2>> marks[kCalibrationMarks], readings[kCalibrationMarks];
+    };
+    AcceptedMarks accepted_marks_[kCardAxes];
     std::optional<JointCalibration> done_[kCardAxes];  // the joints' and the gripper's
     std::optional<WristCalibration> wrist_;
 };

@@ -18,7 +18,6 @@ struct FeedbackReading {
 struct FeedbackCheck {
     bool reversed = false;   // the readings move against the marks
     double off_line = 0;     // the farthest a further reading lies off the marks' line
-    double off_marks = 0;    // the farthest any reading lies from its commanded angle
 };
 
 // `straight` and `second` read at the two marks, `others` anywhere else (the ends, a test move).

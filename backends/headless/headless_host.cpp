@@ -194,6 +194,7 @@ void HeadlessHost::calibrate(const ScriptStep& s) {
     case CalibrateAction::turn_angle: done = mode.set_turn_angle(s.amount, why); break;
     case CalibrateAction::accept: done = arm_view_->calibration_button(CalibrationButton::accept, now_); break;
     case CalibrateAction::verify: done = arm_view_->calibration_button(CalibrationButton::verify, now_); break;
+    case CalibrateAction::verify_all: done = mode.verify_all(now_, why); break;
     case CalibrateAction::save: done = arm_view_->calibration_button(CalibrationButton::save, now_); break;
     case CalibrateAction::leave:
         if (arm_view_->calibrating()) arm_view_->toggle_calibration(now_);
@@ -235,9 +236,10 @@ bool HeadlessHost::finished(const ScriptStep& s) {
         return now_ - since_ >= s.us;
     case StepKind::calibrate: {  // a pulse line waits for the servo to get there
         CalibrationMode* mode = arm_view_ ? arm_view_->calibration() : nullptr;
-        if (!mode || (s.calibrate != CalibrateAction::pulse && s.calibrate != CalibrateAction::verify)) return true;
+        const bool verify = s.calibrate == CalibrateAction::verify || s.calibrate == CalibrateAction::verify_all;
+        if (!mode || (s.calibrate != CalibrateAction::pulse && !verify)) return true;
         arm_view_->advance(now_);
-        if (s.calibrate == CalibrateAction::verify) return !mode->verifying();
+        if (verify) return !mode->verifying();
         return !mode->held() || (mode->pulse_us(0) == mode->target_us(0) && mode->pulse_us(1) == mode->target_us(1));
     }
     case StepKind::pad:

@@ -316,6 +316,7 @@ std::string parse_calibrate(ScriptLine& l) {
         {"turnangle", CalibrateAction::turn_angle, -kCalibrationSecondMaxDeg, kCalibrationSecondMaxDeg},
         {"accept", CalibrateAction::accept, 1, 0},
         {"verify", CalibrateAction::verify, 1, 0},
+        {"verifyall", CalibrateAction::verify_all, 1, 0},
         {"save", CalibrateAction::save, 1, 0},
         {"leave", CalibrateAction::leave, 1, 0},
     };
@@ -411,15 +412,15 @@ constexpr ScriptCommand kScriptCommands[] = {
      parse_tip},
     {"calibrate",
      "joint AXIS|pulse US [US]|nudge US [US]|mark straight|second|end1|end2|turn|turn1|turn2|bend|bend1|bend2|closed|open"
-     "|angle DEG|turnangle DEG|accept|verify|save|leave",
+     "|angle DEG|turnangle DEG|accept|verify|verifyall|save|leave",
      [] { return "axes " + range(0, kAxes - 1) + ", us " + range(kPulseMinUs, kPulseMaxUs); },
      "the arm window's calibration mode: takes up a joint, the wrist (3 or 4) or the gripper (5), its servos slowly "
      "to the middle of their travel; moves its servo slowly to a pulse (the wrist's two: A's, then B's; the line "
      "waits until they are there) or by a nudge; marks the pulses it has (a joint: straight, the second angle, an "
      "end; the wrist also the known turn and the turn's ends, bend for second and bend1, bend2 for the ends; the "
      "gripper closed and open); sets the second angle (the wrist's known bend, the gripper's known opening in mm) "
-     "or the wrist's known turn; accepts the marks; plays the accepted part's test move (the line waits until it "
-     "ends); saves servo.txt and arm.txt together; or leaves without writing",
+     "or the wrist's known turn; accepts the marks; plays the accepted part's test move, or every accepted part's "
+     "one after another (the line waits until they end); saves servo.txt and arm.txt together; or leaves without writing",
      parse_calibrate},
 };
 

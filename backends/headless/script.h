@@ -25,7 +25,7 @@ constexpr int kScriptMaxPitchDeg = 180;              // steepest pitch a tip lin
 enum class StepKind { key, move, buttons, wait, simulator, arm, speed, shot, fault, teach, pad, armshot, tip, mount, calibrate };
 
 // What a calibrate line does in the arm window's calibration mode.
-enum class CalibrateAction { joint, pulse, nudge, mark, angle, accept, save, leave, turn_angle, verify };
+enum class CalibrateAction { joint, pulse, nudge, mark, angle, accept, save, leave, turn_angle, verify, verify_all };
 
 struct ScriptStep {
     StepKind kind;

@@ -329,7 +329,7 @@ bool ArmWindow::calibration_key(const SDL_KeyboardEvent& key, bool down, std::in
     case SDLK_s: k = ctrl ? CalibrationKey::save : CalibrationKey::straight; break;
     case SDLK_a: k = CalibrationKey::second; break;
     case SDLK_t: k = CalibrationKey::turn; break;
-    case SDLK_v: k = CalibrationKey::verify; break;
+    case SDLK_v: k = shift ? CalibrationKey::verify_all : CalibrationKey::verify; break;
     case SDLK_LEFTBRACKET: k = shift ? CalibrationKey::turn_end1 : CalibrationKey::end1; break;
     case SDLK_RIGHTBRACKET: k = shift ? CalibrationKey::turn_end2 : CalibrationKey::end2; break;
     case SDLK_COMMA: case SDLK_LESS: k = CalibrationKey::turn_less; break;

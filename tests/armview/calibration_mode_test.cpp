@@ -176,3 +176,45 @@ TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked
 
 }  // namespace
 }  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+// A feedback that reads the held servo's pulse through a line of its own (or holds still).
+struct FakeFeedback final : ArmReadout {
+    const FakeHold& hold;
+    double units_per_us = 0.255;  // the files' own: 1000 us across 0..255
+    bool still = false;
+    explicit FakeFeedback(const FakeHold& h) : hold(h) {}
+    std::uint8_t sent_output(int) const override { return 128; }
+    double seen_feedback(int) const override { return still ? 128 : 128 + units_per_us * (hold.at_us - 1500); }
+    bool measures(int) const override { return true; }
+    const char* teach_source() const override { return nullptr; }
+};
+
+// A feedback that held still while the joint was marked hides its direction from the marks; the
+// test move reads it, and says the joint turns the other way.
+TEST_F(CalibrationModeOverAHold, ATestMoveFindsAJointTurningTheOtherWayWhereTheMarksCouldNot) {
+    FakeFeedback feedback{hold};
+    const JointTable files = default_joint_table();
+    mode.watch_feedback(feedback, files);
+    ASSERT_TRUE(mode.choose(0, 0, why));
+    feedback.still = true;
+    for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
+                                        {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
+        mode.move_to(pulse_us, 0);
+        ASSERT_TRUE(mode.mark(mark, why)) << why;
+    }
+    ASSERT_TRUE(mode.accept(why)) << why;
+    EXPECT_EQ(mode.take_finding(), "") << "no direction can be read from a feedback that held still";
+    feedback.still = false;
+    feedback.units_per_us = -0.255;  // the joint truly turns against its pulse
+    ASSERT_TRUE(mode.verify(0, why)) << why;
+    std::int64_t now = 0;
+    while (mode.verifying() && now < 10'000'000) mode.advance(now += 100'000);
+    const std::string found = mode.take_finding();
+    EXPECT_EQ(found.rfind("the base turns the other way from its marks", 0), 0u) << found;
+}
+
+}  // namespace
+}  // namespace armpanel

@@ -18,13 +18,12 @@ TEST(FeedbackCheck, ReadingsAgainstTheMarks) {
         double (*reads)(double commanded);
         bool reversed;
         double off_line_at_least, off_line_below;
-        double off_marks_below;
     } cases[] = {
-        {"as marked", [](double a) { return a; }, false, 0, 0.01, 0.01},
-        {"its own zero and scale", [](double a) { return 12 + 1.1 * a; }, false, 0, 0.01, 24},
-        {"turned the other way", [](double a) { return -a; }, true, 0, 0.01, 221},
-        {"within the tolerance", [](double a) { return a + 2 * std::sin(a / 20); }, false, 0, 4.1, 4.1},
-        {"bowed", [](double a) { return a + 15 * (1 - a * a / 8100); }, false, 10, 1e9, 1e9},
+        {"as marked", [](double a) { return a; }, false, 0, 0.01},
+        {"its own zero and scale", [](double a) { return 12 + 1.1 * a; }, false, 0, 0.01},
+        {"turned the other way", [](double a) { return -a; }, true, 0, 0.01},
+        {"within the tolerance", [](double a) { return a + 2 * std::sin(a / 20); }, false, 0, 4.1},
+        {"bowed", [](double a) { return a + 15 * (1 - a * a / 8100); }, false, 10, 1e9},
     };
     for (const auto& c : cases) {
         std::vector<FeedbackReading> others;
@@ -33,15 +32,15 @@ TEST(FeedbackCheck, ReadingsAgainstTheMarks) {
         EXPECT_EQ(check.reversed, c.reversed) << c.name;
         EXPECT_GE(check.off_line, c.off_line_at_least) << c.name;
         EXPECT_LT(check.off_line, c.off_line_below) << c.name;
-        EXPECT_LT(check.off_marks, c.off_marks_below) << c.name;
     }
 }
 
 TEST(FeedbackCheck, AFeedbackThatHardlyMovesIsNotCalledReversed) {
     // jitter of a unit against a second angle of 90: no direction can be read from it
-    const FeedbackCheck c = check_feedback({0, 0.5}, {90, -0.5}, {});
+    const FeedbackReading on_line[] = {{45, 0}};
+    const FeedbackCheck c = check_feedback({0, 0.5}, {90, -0.5}, on_line);
     EXPECT_FALSE(c.reversed);
-    EXPECT_NEAR(c.off_marks, 90.5, 1e-9);
+    EXPECT_NEAR(c.off_line, 0, 1e-9);
 }
 
 }  // namespace

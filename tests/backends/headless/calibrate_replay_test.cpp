@@ -182,7 +182,16 @@ TEST_F(CalibrateReplay, AfterCalibrationTheViewTheTipAndTheArmAgree) {
     TrueArm arm;
     std::string text = mount_lines();
     for (const Mounted& m : kMounts) text += joint_lines(arm, m);
-    run(text + "calibrate save\ncalibrate leave\nwait 0.5\n");
+    ::testing::internal::CaptureStderr();
+    run(text + "calibrate verifyall\ncalibrate save\ncalibrate leave\nwait 0.5\n");
+    // every accepted joint's test move, one after another, its feedback within a degree of it
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    for (const char* joint : {"base", "shoulder", "elbow"}) {
+        const std::string follows = std::string("the test move: the ") + joint + " follows its calibration within ";
+        const auto at = said.find(follows);
+        ASSERT_NE(at, std::string::npos) << said;
+        EXPECT_LT(std::stod(said.substr(at + follows.size())), 1.0) << said;
+    }
 
     const JointTable table = load_joint_table(kArmFileName, stderr);
     const ServoMapRead servo = read_servo_map_any(kServoMapFile);

@@ -70,4 +70,30 @@ grep -q '^limit base ' "$work/arm.txt" || fail "arm.txt has no base limit: $(cat
 head -n1 "$work/servo.txt" | grep -qx '# the lab arm' || fail "servo.txt lost its comment"
 grep -q '^axis 0 pulse 1000 2000' "$work/servo.txt" || fail "servo.txt has no base pulse: $(cat "$work/servo.txt")"
 grep -q '^axis 2 channel 2 speed 500' "$work/servo.txt" || fail "servo.txt's other line changed"
+
+# the gripper: closed at the slider's left end, which is also an end, 40 mm open where the
+# simulated arm opens 40 mm (two thirds along: its files give 0-60 mm), the other end at the
+# slider's right; V plays its test move (about 12 s from that end), read against
+# the simulated arm
+cp "$work/arm.txt" "$work/arm.before"
+key 5
+xdotool mousemove --window "$arm" 10 $track_y click 1
+sleep 3
+key s bracketleft
+xdotool mousemove --window "$arm" 369 $track_y click 1
+sleep 4
+key a
+xdotool mousemove --window "$arm" 549 $track_y click 1
+sleep 4.5
+key bracketright Return v
+for _ in $(seq 200); do grep -q 'the test move: the gripper' "$work/err.txt" && break; sleep 0.1; done
+grep -q 'armpanel: calibration: the test move: the gripper follows its calibration within' "$work/err.txt" ||
+  fail "V played no test move of the gripper that followed it: $(cat "$work/err.txt")"
+cmp -s "$work/arm.txt" "$work/arm.before" || fail "the test move wrote arm.txt"
+key ctrl+s
+for _ in $(seq 30); do grep -q '^gripper ' "$work/arm.txt" && break; sleep 0.1; done
+grep -q '^gripper 0 60' "$work/arm.txt" || fail "arm.txt has no gripper row of 0..60 mm: $(cat "$work/arm.txt")"
+grep -q '^limit gripper ' "$work/arm.txt" || fail "arm.txt has no gripper limit: $(cat "$work/arm.txt")"
+grep -q '^axis 5 pulse 1000 2000' "$work/servo.txt" || fail "servo.txt has no gripper pulse: $(cat "$work/servo.txt")"
+grep -q '^base ' "$work/arm.txt" || fail "the gripper's save lost the base's row"
 echo "calibration mode in a real window: ok"
