@@ -69,6 +69,9 @@ sleep 0.3
 for _ in $(seq 5); do xdotool key shift+Right; sleep 0.05; done
 for _ in $(seq 100); do [ "$(report | cut -d' ' -f5)" = 1550 ] && break; sleep 0.1; done
 [ "$(report | cut -d' ' -f5)" = 1550 ] || fail "the shoulder's servo was not sent the pulse asked: $(report)"
+# leaving holds the servo where it stands, so it is left once it has arrived (at the mode's slow slew)
+for _ in $(seq 100); do [ "$(report | cut -d' ' -f6)" = 1550 ] && break; sleep 0.1; done
+[ "$(report | cut -d' ' -f6)" = 1550 ] || fail "the shoulder's servo did not arrive at the pulse asked: $(report)"
 xdotool key Escape
 sleep 0.5
 [ "$(report | cut -d' ' -f5)" = 1550 ] || fail "leaving the mode moved the shoulder: $(report)"
