@@ -296,8 +296,8 @@ TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfter
 
 // Where the joint's feedback measures it (the simulated arm's), the mode reads it at each mark and
 // at each point of the test move: a joint (the wrist's bend) marked the other way from how it truly
-// turns is refused,
-// one that does not turn evenly is said, and after a good calibration the test move follows it.
+// turns is refused, one that does not turn evenly is said, and after a good calibration the test
+// move follows it.
 TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
     TrueArm arm;
     // the elbow truly turned round, marked as its files would have it: 90 degrees where the files'
