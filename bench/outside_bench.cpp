@@ -373,6 +373,9 @@ void BM_ControlPointerMovingLoaded(benchmark::State& s) {
     run(s, {{"--no-arm-view"}, {}, Drive::pointer, true, sleep_loop, kLoadSpinners});
 }
 void BM_EditStill(benchmark::State& s) { run(s, {{"--no-arm-view"}, {XK_F8}, Drive::still, false, poll_loop, 0}); }
+// the edit screen with the pointer round a circle over the panel: its moves alone are read at the
+// passes, not at every event
+void BM_EditPointerMoving(benchmark::State& s) { run(s, {{"--no-arm-view"}, {XK_F8}, Drive::pointer, false, poll_loop, 0}); }
 // Three lines recorded (Enter), the edit screen (F8), played in a loop (F2): a line every 0.5 s.
 const std::vector<KeySym> kPlayThreeLines{XK_Return, XK_Return, XK_Return, XK_F8, XK_F2};
 void BM_EditPlayback(benchmark::State& s) { run(s, {{"--no-arm-view"}, kPlayThreeLines, Drive::still, false, poll_loop, 0}); }
@@ -547,6 +550,7 @@ OUTSIDE(BM_ControlPointerMoving);
 OUTSIDE(BM_ControlStillLoaded);
 OUTSIDE(BM_ControlPointerMovingLoaded);
 OUTSIDE(BM_EditStill);
+OUTSIDE(BM_EditPointerMoving);
 OUTSIDE(BM_EditPlayback);
 OUTSIDE(BM_EditPlaybackArmView);
 OUTSIDE(BM_ControlArmViewStill);

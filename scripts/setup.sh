@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(g++ cmake make pkg-config libsdl2-dev libgif-dev libpng-dev libgtest-dev libbenchmark-dev libxtst-dev libx11-dev libxfixes-dev)
+packages=(g++ cmake make pkg-config libsdl2-dev libgif-dev libpng-dev libgtest-dev libbenchmark-dev libxtst-dev libx11-dev libxfixes-dev libxext-dev libxrender-dev)
 if [ "${ARMPANEL_WITH_TEST_TOOLS:-0}" = 1 ]; then
   packages+=(xvfb xauth xdotool x11-apps imagemagick clang libclang-rt-14-dev dpkg-dev file lintian desktop-file-utils appstream liburdfdom-tools)
 fi

@@ -60,6 +60,7 @@ ArmWindow::~ArmWindow() { close(); }
 void ArmWindow::close() {
     if (pad_) SDL_GameControllerClose(pad_);
     if (model_.pixels().lent) model_.paint_into(nullptr, model_.width(), model_.height());  // the surface goes
+    enlarged_.release();
     if (window_) SDL_DestroyWindow(window_);
     pad_ = nullptr;
     pad_id_ = -1;
@@ -103,6 +104,7 @@ bool ArmWindow::open(const WindowRect& place, int scale) {
     x11_ = x11_connection(window_);
     keep_contents_when_mapped(window_);
     model_.resize(std::max(1, w / scale_), std::max(1, h / scale_));
+    paint_enlarged(model_.width(), model_.height());
     shown_ = true;
     if (!model_.teaches()) return true;  // only the sliders' teaching device reads a gamepad
     // a gamepad is welcome but not needed; those plugged in now arrive as device-added events.
@@ -383,9 +385,16 @@ std::int64_t ArmWindow::next_tick_us() const {
 // Takes the picture as it is now; the rows that changed go to the screen, or all of them if the
 // window needs all.
 bool ArmWindow::begin_redraw() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return false;
-    paint_in(surface);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    if (paint_enlarged(model_width(w), model_height(h))) {
+        enlarged_.sync();  // the last redraw is read before it is painted over
+        if (stale_) blacken_margins(w, h);
+    } else {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return false;
+        paint_in(surface);
+    }
     model_.begin_draw();
     next_row_ = stale_ ? 0 : model_.drawn_top();
     end_row_ = stale_ ? model_.height() : model_.drawn_bottom();
@@ -420,11 +429,42 @@ void ArmWindow::draw_bands(std::int64_t budget_ns) {
     redrawing_ = false;
     ++redraws_;
     if (!mapped_) {
-        // the first picture is whole in the surface: the window comes up with it, sent again once mapped
+        // the first picture is whole (in the surface, or the server's pixmap): the window comes up
+        // with it, drawn whole once mapped
         SDL_ShowWindow(window_);
-        SDL_UpdateWindowSurface(window_);
+        if (enlarged_.usable())
+            enlarged_.show_all();
+        else
+            SDL_UpdateWindowSurface(window_);
         mapped_ = true;
     }
+}
+
+// An enlarged picture on X is painted into memory shared with the X server, which enlarges it
+// into the window; true when the canvas paints there, at model_w x model_h (made anew for a new
+// size). False where the server cannot: SDL's window surface is used from then on.
+bool ArmWindow::paint_enlarged(int model_w, int model_h) {
+    if (scale_ == 1 || x11_.fd < 0 || no_enlarging_) return false;
+    const bool same = enlarged_.usable() && enlarged_.width() == model_w && enlarged_.height() == model_h;
+    if (same && model_.pixels().lent == enlarged_.pixels()) return true;
+    if (!same) {
+        if (model_.pixels().lent) model_.paint_into(nullptr, model_.width(), model_.height());  // let go before it goes
+        if (!enlarged_.make(x11_, model_w, model_h, scale_)) {
+            no_enlarging_ = true;
+            return false;
+        }
+    }
+    model_.paint_into(enlarged_.pixels(), model_w, model_h);
+    stale_ = true;
+    return true;
+}
+
+// What the enlarged picture leaves of the window (its size not a whole number of model pixels,
+// or larger than the picture's cap), black.
+void ArmWindow::blacken_margins(int w, int h) {
+    const int pw = model_.width() * scale_, ph = model_.height() * scale_;
+    enlarged_.fill_black(pw, 0, w - pw, h);
+    enlarged_.fill_black(0, ph, std::min(w, pw), h - ph);
 }
 
 // The model paints straight into the surface where it has the canvas's layout and room for the
@@ -449,14 +489,26 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
 // Rows of the model's pixels to the window surface and the screen: of those, the part the redraw
 // changed, or all of them when the window needs all.
 void ArmWindow::send_rows(int top, int bottom) {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (!surface) return;
+    SDL_Surface* surface = enlarged_.usable() ? nullptr : SDL_GetWindowSurface(window_);
+    int window_w = 0, window_h = 0;
+    if (surface) {
+        window_w = surface->w;
+        window_h = surface->h;
+    } else if (enlarged_.usable()) {
+        SDL_GetWindowSize(window_, &window_w, &window_h);
+    } else {
+        return;
+    }
     const Canvas& canvas = model_.pixels();
     const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
-    const int x = changed.x, w = std::min(to_model(surface->w), changed.x + changed.w) - x;
+    const int x = changed.x, w = std::min(to_model(window_w), changed.x + changed.w) - x;
     top = changed.y;
-    bottom = std::min({changed.y + changed.h, to_model(surface->h), canvas.height});
+    bottom = std::min({changed.y + changed.h, to_model(window_h), canvas.height});
     if (bottom <= top || w <= 0) return;
+    if (!surface) {
+        enlarged_.send(x, top, w, bottom - top);
+        return;
+    }
     if (scale_ > 1) {
         send_scaled(surface, Rect{x, top, w, bottom - top});
         return;

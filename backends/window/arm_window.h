@@ -1,5 +1,7 @@
 // The arm window ("armpanel — arm"): the arm view and the teaching device's panel, drawn in
-// software into the window surface, fed by the mouse over it and by a hot-plugged gamepad.
+// software, fed by the mouse over it and by a hot-plugged gamepad. At its own size the picture
+// is painted straight into SDL's window surface; enlarged, on X, into memory shared with the X
+// server, which enlarges it into the window (elsewhere SDL's surface takes it enlarged).
 #pragma once
 #include <algorithm>
 #include <climits>
@@ -11,6 +13,7 @@
 #include "backends/window/window_companion.h"
 #include "backends/window/window_geometry.h"
 #include "backends/window/x11_connection.h"
+#include "backends/window/x11_scaled_picture.h"
 
 struct SDL_Window;
 struct SDL_KeyboardEvent;
@@ -81,6 +84,8 @@ private:
     void shift_changed(bool held, std::int64_t now_us);
     void open_pad(int device_index);
     void paint_in(SDL_Surface* surface);
+    bool paint_enlarged(int model_w, int model_h);
+    void blacken_margins(int w, int h);
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
@@ -99,6 +104,8 @@ private:
     int scale_ = 1;  // each model pixel a square of this many window pixels
     std::vector<std::uint32_t> scaled_;  // a few rows of a band enlarged on their way to the surface
     X11Connection x11_;  // the window's X connection, if it is on X
+    X11ScaledPicture enlarged_;    // the canvas's memory where the X server enlarges it
+    bool no_enlarging_ = false;    // the X server cannot: SDL's surface takes the picture enlarged
     int most_w_ = INT_MAX, most_h_ = INT_MAX;  // the picture's cap: the screen's size
     bool shown_ = false;      // closing the window hides it; the gamepad still teaches
     bool mapped_ = false;     // made visible, at its first whole picture

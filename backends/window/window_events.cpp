@@ -168,11 +168,27 @@ bool WindowHost::wait_for_events_until(std::int64_t deadline_ns) {
     const std::int64_t watch_ns = clock_.to_ns(last_pump_us_ + kInputWakePeriodUs);
     if (watch_ns > RealClock::monotonic_ns()) RealClock::sleep_until_ns(std::min(deadline_ns, watch_ns));
     const bool input = wait_for_input_until(x11_, deadline_ns);  // wakes as input comes
-    return (input || (fetches_blind() && RealClock::monotonic_ns() >= next_fetch_ns)) && pump_events();
+    panel_motion_only_ = true;
+    if (!(input || (fetches_blind() && RealClock::monotonic_ns() >= next_fetch_ns)) || !pump_events()) return false;
+    show_mouse();
+    if (!panel_motion_only_ || !motion_waits_for_pass()) return true;
+    // The pointer moved over the panel and nothing shows it but the X pointer: the rest of the
+    // sleep is on the clock, and what comes meanwhile is read at the pass's poll (so the moves
+    // wake the program once a sleep, not at every event).
+    RealClock::sleep_until_ns(deadline_ns);
+    return false;
 }
 
+// Whether the pointer's moves over the panel can wait for the next pass: the X pointer shows the
+// cursor and nothing follows the pointer on its own.
+bool WindowHost::motion_waits_for_pass() const { return pointer_shows(mouse_cursor()) && !companion_follows_pointer(); }
+
 void WindowHost::handle_event(const SDL_Event& e) {
-    if (companion_ && companion_->handle_event(e, clock_.now_us())) return;
+    panel_motion_only_ &= e.type == SDL_MOUSEMOTION;
+    if (companion_ && companion_->handle_event(e, clock_.now_us())) {
+        panel_motion_only_ = false;
+        return;
+    }
     switch (e.type) {
     case SDL_KEYDOWN: {
         if (engage_key(e.key.keysym.sym, e.key.keysym.mod) || show_companion_key(e.key.keysym.sym, e.key.keysym.mod)) break;

@@ -108,6 +108,7 @@ private:
     // events
     bool pump_events();
     bool wait_for_events_until(std::int64_t deadline_ns);
+    bool motion_waits_for_pass() const;
     // Input that cannot be seen coming on the X connection: none there, or a gamepad read through SDL.
     bool fetches_blind() const { return x11_.fd < 0 || (companion_ && companion_->reads_devices()); }
     void fetch_during_wait();
@@ -164,6 +165,7 @@ private:
     bool waited_since_pass_ = false;  // a card wait came since the main loop's pass began
     bool pass_paced_ = false;         // the pass before this one waited on the card
     bool pass_ahead_ = false;         // this pass runs ahead of the schedule for a click's second look
+    bool panel_motion_only_ = false;  // the events handled since it was set were the pointer's moves over the panel
     std::int64_t last_pump_us_ = -kPumpPeriodUs;
     std::int64_t last_input_look_us_ = -kPumpPeriodUs;
     std::int64_t last_keyboard_poll_us_ = 0;
