@@ -157,14 +157,20 @@ TEST(CalibrationOnOtherCards, EnteredAgainItGoesByServoTxtAsFirstEntered) {
 namespace armpanel {
 namespace {
 
-TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked) {
-    ASSERT_TRUE(mode.choose(0, 0, why));
+// The base marked and accepted: straight at 1500 us, 90 degrees at 1833, its ends at 1000 and 2000.
+void accept_the_base(CalibrationMode& mode) {
+    std::string why;
+    ASSERT_TRUE(mode.choose(0, 0, why)) << why;
     for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
                                         {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
         mode.move_to(pulse_us, 0);
         ASSERT_TRUE(mode.mark(mark, why)) << why;
     }
     ASSERT_TRUE(mode.accept(why)) << why;
+}
+
+TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked) {
+    accept_the_base(mode);
     EXPECT_EQ(mode.take_finding(), "") << "nothing read at the marks, nothing found";
     ASSERT_TRUE(mode.verify(0, why)) << why;
     std::int64_t now = 0;
@@ -198,14 +204,8 @@ TEST_F(CalibrationModeOverAHold, ATestMoveFindsAJointTurningTheOtherWayWhereTheM
     FakeFeedback feedback{hold};
     const JointTable files = default_joint_table();
     mode.watch_feedback(feedback, files);
-    ASSERT_TRUE(mode.choose(0, 0, why));
     feedback.still = true;
-    for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
-                                        {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
-        mode.move_to(pulse_us, 0);
-        ASSERT_TRUE(mode.mark(mark, why)) << why;
-    }
-    ASSERT_TRUE(mode.accept(why)) << why;
+    accept_the_base(mode);
     EXPECT_EQ(mode.take_finding(), "") << "no direction can be read from a feedback that held still";
     feedback.still = false;
     feedback.units_per_us = -0.255;  // the joint truly turns against its pulse
