@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <string>
 
 #include "armview/arm_view_model.h"
@@ -18,6 +19,7 @@ struct FakeHold final : PulseHold {
     std::string refusal;
     bool held = false;
     double at_us = 1500, target_us = 1500;
+    double stops_at_us = 2500;  // a servo that stops short of what it is sent, as a controller's own Max does
     int holds = 0;
 
     PulseRange hold_range(int) const override { return {500, 2500}; }
@@ -27,7 +29,8 @@ struct FakeHold final : PulseHold {
         if (!why.empty()) return false;
         ++holds;
         held = true;
-        target_us = at_us = target;
+        target_us = target;
+        at_us = std::min(target, stops_at_us);
         return true;
     }
     bool holding(int) const override { return held; }
@@ -214,6 +217,25 @@ TEST_F(CalibrationModeOverAHold, ATestMoveFindsAJointTurningTheOtherWayWhereTheM
     while (mode.verifying() && now < 10'000'000) mode.advance(now += 100'000);
     const std::string found = mode.take_finding();
     EXPECT_EQ(found.rfind("the base turns the other way from its marks", 0), 0u) << found;
+}
+
+}  // namespace
+}  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+// A servo that stops short of a point of the test move is held where it stands, and the strip says so.
+TEST_F(CalibrationModeOverAHold, ATestMoveThatCannotReachItsPointStopsAndSaysWhere) {
+    accept_the_base(mode);
+    hold.stops_at_us = 1700;  // short of the move's 1789
+    ASSERT_TRUE(mode.verify(0, why)) << why;
+    std::int64_t now = 0;
+    while (mode.verifying() && now < 20'000'000) mode.advance(now += 100'000);
+    EXPECT_FALSE(mode.verifying());
+    EXPECT_LT(now, 10'000'000) << "given up within a few seconds";
+    EXPECT_EQ(mode.take_finding(), "the test move stopped: servo 0 did not reach 1789 us (it stands at 1700 us)");
+    EXPECT_EQ(hold.target_us, 1700) << "held where it stands, not pressed on toward the point";
 }
 
 }  // namespace
