@@ -144,6 +144,7 @@ void ArmViewModel::report_calibration() {
     if (found.empty()) return;
     calibration_note_ = found;
     std::fprintf(stderr, "armpanel: calibration: %s\n", found.c_str());
+    ++findings_said_;
 }
 
 void ArmViewModel::advance(std::int64_t now_us) {

@@ -103,6 +103,8 @@ public:
     // The card holds servos for the mode (its Calibrate button is shown).
     bool offers_calibration() const { return card_ || card_hold_; }
     const std::string& calibration_note() const { return calibration_note_; }
+    // How many findings of the mode's feedback have been said on stderr so far.
+    int calibration_findings_said() const { return findings_said_; }
 
     // The sliders' teaching device; only when teaches().
     bool teaches() const { return teach_.has_value(); }
@@ -143,6 +145,7 @@ private:
     PulseRange pulse_ranges_[kCardAxes] = {};  // servo.txt's, as the mode was first entered
     bool pulse_ranges_read_ = false;
     std::string calibration_note_;
+    int findings_said_ = 0;
     int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;
     ArmView view_;
