@@ -26,6 +26,7 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
     calibration_note_.clear();
     if (calibration_) {
         calibration_.reset();  // lets go of the servo where it is; nothing written
+        fit_view();
         return;
     }
     if (!offers_calibration()) {
@@ -44,6 +45,7 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
     PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, pulse_ranges_) : card_hold_;
     calibration_.emplace(*hold, pulse_ranges_);
     calibration_->watch_feedback(arm_, view_.table());
+    fit_view();
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -187,7 +189,11 @@ void ArmViewModel::paint_into(std::uint32_t* memory, int width, int height) {
 void ArmViewModel::fit_view() {
     // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
     view_canvas_.width = canvas_.width;
-    view_canvas_.height = canvas_.height - kTeachPanelHeight;
+    // the calibration strip takes the rows its text needs, the view keeping at least its least
+    const int strip = calibration_ ? std::clamp(calibration_strip_height(canvas_.width), kTeachPanelHeight,
+                                                canvas_.height - (kArmWindowMinHeight - kTeachPanelHeight))
+                                   : kTeachPanelHeight;
+    view_canvas_.height = canvas_.height - strip;
     redraw_whole();
 }
 

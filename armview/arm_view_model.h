@@ -103,6 +103,11 @@ public:
     // The card holds servos for the mode (its Calibrate button is shown).
     bool offers_calibration() const { return card_ || card_hold_; }
     const std::string& calibration_note() const { return calibration_note_; }
+    // The calibration strip's place: under the view, taller than the sliders' where the width asks.
+    CalibrationPanelLayout calibration_layout() const {
+        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint,
+                canvas_.height - view_canvas_.height};
+    }
     // How many findings of the mode's feedback have been said on stderr so far.
     int calibration_findings_said() const { return findings_said_; }
 
@@ -115,9 +120,6 @@ private:
     void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
     void report_calibration();  // what the mode's feedback found, in the strip and on stderr
     enum class Drag { none, orbit, slider, centre, tip, calibrate, pulse };
-    CalibrationPanelLayout calibration_layout() const {
-        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint};
-    }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
     std::string simulated_arm_stands(int axis) const;

@@ -20,12 +20,13 @@ struct CalibrationWindow : ::testing::Test {
     std::int64_t now = 0;
 
     CalibrationWindow() { card.set_instant(); }
-    int panel_top() const { return model.height() - kTeachPanelHeight; }
+    int panel_top() const { return model.height() - kTeachPanelHeight; }  // the sliders' strip's
+    int strip_top() const { return model.calibration_layout().top; }      // the calibration strip's
     void click(const Rect& r) {
         model.mouse_down(r.x + r.w / 2, r.y + r.h / 2, 1, now);
         model.mouse_up(now);
     }
-    void click(CalibrationButton b) { click(CalibrationPanelLayout{panel_top(), model.width()}.button(b)); }
+    void click(CalibrationButton b) { click(model.calibration_layout().button(b)); }
     void run_for(double seconds) {
         for (std::int64_t end = now + static_cast<std::int64_t>(seconds * 1e6); now < end;) model.advance(now += 10'000);
     }
@@ -45,9 +46,9 @@ TEST_F(CalibrationWindow, EnteredByItsButtonTheServoGoesSlowlyWhereTheUserMovesI
     EXPECT_EQ(pulse(), 1550);
     EXPECT_EQ(card.output(1), std::lround(550.0 * kAxisMax / 1000));
     // a wheel notch over the panel, then a press on the pulse's slider three quarters along
-    model.wheel(20, panel_top() + 60, -2, now);
+    model.wheel(20, strip_top() + 60, -2, now);
     EXPECT_EQ(model.calibration()->target_us(), 1540);
-    const Rect track = CalibrationPanelLayout{panel_top(), model.width()}.track();
+    const Rect track = model.calibration_layout().track();
     model.mouse_down(track.x + (track.w - 1) * 3 / 4, track.y + 2, 1, now);
     model.mouse_up(now);
     EXPECT_NEAR(model.calibration()->target_us(), 1750, 1);
@@ -100,12 +101,13 @@ TEST_F(CalibrationWindow, TheWristsTwoServosMoveByTheirOwnKeysWheelAndSliders) {
     EXPECT_EQ(mode.pulse_us(0), 1510);
     EXPECT_EQ(mode.pulse_us(1), 1491);
     model.set_shift(true);  // the wheel with Shift: servo B
-    model.wheel(20, panel_top() + 100, 2, now);
+    model.wheel(20, strip_top() + 100, 2, now);
     model.set_shift(false);
     EXPECT_EQ(mode.target_us(1), 1501);
     EXPECT_EQ(mode.target_us(0), 1510);
     // B's slider, the right-hand one, pressed at its far end
-    const CalibrationPanelLayout layout{panel_top(), model.width(), CalibrationPart::wrist};
+    const CalibrationPanelLayout layout = model.calibration_layout();
+    ASSERT_EQ(layout.part, CalibrationPart::wrist);
     model.mouse_down(layout.track(1).x + layout.track(1).w - 1, layout.track(1).y + 2, 1, now);
     model.mouse_up(now);
     EXPECT_EQ(mode.target_us(1), 2000);
