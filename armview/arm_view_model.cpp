@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace armpanel {
+namespace {
+constexpr int kLeastViewRows = 40;  // of view left over the calibration strip in the shortest window
+}  // namespace
 
 ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
     : arm_(card), card_(&card), teach_(std::in_place, card, table), view_(table), sequence_(sequence) {
@@ -189,10 +192,15 @@ void ArmViewModel::paint_into(std::uint32_t* memory, int width, int height) {
 void ArmViewModel::fit_view() {
     // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
     view_canvas_.width = canvas_.width;
-    // the calibration strip takes the rows its text needs, the view keeping at least its least
-    const int strip = calibration_ ? std::clamp(calibration_strip_height(canvas_.width), kTeachPanelHeight,
-                                                canvas_.height - (kArmWindowMinHeight - kTeachPanelHeight))
-                                   : kTeachPanelHeight;
+    // the calibration strip takes the rows its text needs where the view keeps its least, and its
+    // buttons' rows in any window (a short one keeps a band of view)
+    int strip = kTeachPanelHeight;
+    if (calibration_) {
+        const int room = canvas_.height - (kArmWindowMinHeight - kTeachPanelHeight);
+        const int least = std::max(kTeachPanelHeight, calibration_strip_least_height(canvas_.width));
+        strip = std::min(std::max(std::min(calibration_strip_height(canvas_.width), room), least),
+                         canvas_.height - kLeastViewRows);
+    }
     view_canvas_.height = canvas_.height - strip;
     redraw_whole();
 }

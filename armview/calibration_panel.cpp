@@ -185,6 +185,13 @@ int calibration_strip_height(int width) {
     return most;
 }
 
+int calibration_strip_least_height(int width) {
+    int most = 0;
+    for (CalibrationPart part : {CalibrationPart::joint, CalibrationPart::wrist, CalibrationPart::gripper})
+        most = std::max(most, buttons_bottom(width, part) + 2);
+    return most;
+}
+
 std::vector<CalibrationTextLine> calibration_text(const CalibrationPanelLayout& layout, const CalibrationPanelLook& look) {
     std::vector<CalibrationTextLine> out;
     const std::size_t chars = text_chars(layout.width);

@@ -58,6 +58,8 @@ struct CalibrationPanelLook {
 // The rows the strip needs at this width for any part: its buttons, then the longest status, a
 // note and the keys' help whole.
 int calibration_strip_height(int width);
+// The least it takes: its buttons, under the longest status.
+int calibration_strip_least_height(int width);
 
 // A line of the strip's text and where it goes: the status (every line of it), the note, the help.
 struct CalibrationTextLine {

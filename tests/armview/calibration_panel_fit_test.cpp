@@ -77,8 +77,11 @@ TEST(CalibrationPanelFit, ButtonsHoldTheirLabelsAndTextStaysInsideAtEveryWidth) 
         for (int i = 0; i < kCalibrationButtons; ++i) {
             const Rect b = layout.button(static_cast<CalibrationButton>(i));
             if (b.w == 0) continue;
-            if (i < kCalibrationPartButtons) EXPECT_LT(b.y, track.y) << labels[i] << " above the slider at " << width;
-            else EXPECT_GT(b.y, track.y) << labels[i] << " under the slider at " << width;
+            if (i < kCalibrationPartButtons) {
+                EXPECT_LT(b.y, track.y) << labels[i] << " above the slider at " << width;
+            } else {
+                EXPECT_GT(b.y, track.y) << labels[i] << " under the slider at " << width;
+            }
         }
         if (part.part == CalibrationPart::wrist) {
             EXPECT_FALSE(overlap(layout.track(0), layout.track(1))) << width;

@@ -149,6 +149,7 @@ TEST_F(CalibrationWindow, SaveWritesBothFilesOnlyOnceAJointIsAccepted) {
     EXPECT_TRUE(std::filesystem::exists(kServoMapFile));
 }
 
+
 }  // namespace
 }  // namespace armpanel
 
@@ -194,6 +195,35 @@ TEST_F(CalibrationWindow, VerifyPlaysAShortTestMoveWithinTheSoftLimitsAndSaysHow
     EXPECT_FALSE(mode.verifying());
     EXPECT_EQ(model.calibration_note(), "the test move stopped");
     EXPECT_FALSE(std::filesystem::exists(kArmFileName)) << "a test move saves nothing";
+}
+
+// The strip takes the rows its text asks from the view in every window the placement gives, and
+// its buttons' rows in the shortest; leaving gives them back.
+TEST_F(CalibrationWindow, TheStripTakesTheRowsItNeedsAndGivesThemBack) {
+    const struct {
+        int width, height;
+    } windows[] = {{320, 540}, {320, 628}, {640, 628}, {640, 1080}, {1280, 1080}, {kArmWindowMinWidth, kArmWindowMinHeight}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        model.resize(w.width, w.height);
+        model.toggle_calibration(now);
+        ASSERT_TRUE(model.calibrating());
+        model.calibration_key(CalibrationKey::wrist, now);
+        const CalibrationPanelLayout strip = model.calibration_layout();
+        EXPECT_EQ(strip.top + strip.height, model.height());
+        EXPECT_GE(strip.top, 40) << "a band of view stays";
+        if (model.height() - calibration_strip_height(w.width) >= 120) {
+            EXPECT_GE(strip.height, calibration_strip_height(w.width)) << "the whole text";
+        }
+        for (int i = 0; i < kCalibrationButtons; ++i) {
+            const Rect b = strip.button(static_cast<CalibrationButton>(i));
+            if (b.w > 0) {
+                EXPECT_LE(b.y + b.h, model.height()) << "button " << i;
+            }
+        }
+        model.toggle_calibration(now);
+        EXPECT_EQ(model.height() - model.calibration_layout().top, kTeachPanelHeight) << "the sliders' rows again";
+    }
 }
 
 }  // namespace
