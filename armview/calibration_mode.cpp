@@ -130,8 +130,24 @@ void CalibrationMode::advance(std::int64_t now_us) {
         stop_verifying();
         return;
     }
-    for (int s = 0; s < servos(); ++s)
-        if (pulse_us_[s] != target_us_[s]) return;
+    for (int s = 0; s < servos(); ++s) {
+        if (std::fabs(pulse_us_[s] - target_us_[s]) <= kVerifyArrivedUs) continue;
+        if (now_us <= waypoint_due_us_) return;
+        // stalled or stopped short (a controller's own limits): held where it stands, and said
+        char why[160];
+        std::snprintf(why, sizeof why, "the test move stopped: servo %s did not reach %.0f us (it stands at %.0f us)",
+                      servos() == 2 ? (s == 0 ? "A" : "B") : std::to_string(servo_axis(s)).c_str(), target_us_[s],
+                      pulse_us_[s]);
+        waypoints_.clear();
+        verify_queue_.clear();
+        verify_findings_.clear();
+        finding_ = why;
+        for (int t = 0; t < servos(); ++t) {  // not pressed on against whatever stopped it
+            target_us_[t] = pulse_us_[t];
+            send(t, now_us);
+        }
+        return;
+    }
     if (!resting_since_) resting_since_ = now_us;
     if (now_us - *resting_since_ < kVerifySettleUs) return;
     // at rest at this point: read it, then on to the next
@@ -153,10 +169,17 @@ void CalibrationMode::advance(std::int64_t now_us) {
         if (!verify_next(now_us)) finding_.swap(verify_findings_), verify_findings_.clear();
         return;
     }
+    go_to_waypoint(now_us);
+}
+
+void CalibrationMode::go_to_waypoint(std::int64_t now_us) {
+    double farthest = 0;
     for (int s = 0; s < servos(); ++s) {
         target_us_[s] = waypoints_.front()[static_cast<std::size_t>(s)];
+        farthest = std::max(farthest, std::fabs(target_us_[s] - pulse_us_[s]));
         send(s, now_us);
     }
+    waypoint_due_us_ = now_us + static_cast<std::int64_t>(farthest / kCalibrationSlewUsPerS * 1e6) + kVerifyLateUs;
 }
 
 void CalibrationMode::send(int servo, std::int64_t now_us) {
@@ -488,17 +511,15 @@ bool CalibrationMode::verify(std::int64_t now_us, std::string& why) {
         std::array<double, 2> p = pulses_for(a[0], a[1]);
         for (int s = 0; s < servos(); ++s) {
             const PulseRange may = slider_range(s);
-            p[static_cast<std::size_t>(s)] = std::clamp(p[static_cast<std::size_t>(s)], may.low_us, may.high_us);
+            // whole microseconds, as every card can give them
+            p[static_cast<std::size_t>(s)] = std::round(std::clamp(p[static_cast<std::size_t>(s)], may.low_us, may.high_us));
         }
         waypoints_.push_back(p);
     }
     verified_.clear();
     resting_since_.reset();
     last_us_ = std::max(last_us_, now_us);
-    for (int s = 0; s < servos(); ++s) {
-        target_us_[s] = waypoints_.front()[static_cast<std::size_t>(s)];
-        send(s, now_us);
-    }
+    go_to_waypoint(now_us);
     return true;
 }
 

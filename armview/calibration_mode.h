@@ -25,6 +25,8 @@ constexpr double kCalibrationSecondMaxDeg = 180.0;    // the second angle lies w
 constexpr double kCalibrationOpeningMm = 40.0;        // the gripper's known opening, unless changed
 constexpr double kVerifyReach = 0.6;                  // the test move goes this far toward each soft limit
 constexpr std::int64_t kVerifySettleUs = 300'000;     // and rests this long at each point before it is read
+constexpr double kVerifyArrivedUs = 1.0;              // a servo this near a point of it is there
+constexpr std::int64_t kVerifyLateUs = 2'000'000;     // one not there this long after it could be has stopped short
 
 // What is calibrated: a joint of one servo (base, shoulder, elbow: axes 0..2), the differential
 // wrist (axes 3 and 4 together) or the gripper (axis 5).
@@ -130,6 +132,7 @@ private:
     };
     Finding check_readings(const std::vector<std::array<FeedbackReading, 2>>& others, bool test_move) const;
     void stop_verifying();
+    void go_to_waypoint(std::int64_t now_us);  // the servos on their way to the test move's next point
     // Takes up an accepted part for its test move, its marks as they were accepted, its servos
     // held where they are.
     void take_up_accepted(int axis, std::int64_t now_us);
@@ -154,6 +157,7 @@ private:
     std::vector<std::array<double, 2>> waypoints_;  // the test move's points still to reach, pulses
     std::vector<std::array<FeedbackReading, 2>> verified_;  // and its readings so far
     std::optional<std::int64_t> resting_since_;
+    std::int64_t waypoint_due_us_ = 0;  // by when the servos can be at the point they go to
     std::vector<int> verify_queue_;       // the accepted parts whose test moves are still to come
     std::string verify_findings_;         // and what the ones played so far found
     std::string finding_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <algorithm>
 #include <string>
 
 #include "armview/arm_view_model.h"
@@ -18,6 +19,7 @@ struct FakeHold final : PulseHold {
     std::string refusal;
     bool held = false;
     double at_us = 1500, target_us = 1500;
+    double stops_at_us = 2500;  // a servo that stops short of what it is sent, as a controller's own Max does
     int holds = 0;
 
     PulseRange hold_range(int) const override { return {500, 2500}; }
@@ -27,7 +29,8 @@ struct FakeHold final : PulseHold {
         if (!why.empty()) return false;
         ++holds;
         held = true;
-        target_us = at_us = target;
+        target_us = target;
+        at_us = std::min(target, stops_at_us);
         return true;
     }
     bool holding(int) const override { return held; }
@@ -157,14 +160,20 @@ TEST(CalibrationOnOtherCards, EnteredAgainItGoesByServoTxtAsFirstEntered) {
 namespace armpanel {
 namespace {
 
-TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked) {
-    ASSERT_TRUE(mode.choose(0, 0, why));
+// The base marked and accepted: straight at 1500 us, 90 degrees at 1833, its ends at 1000 and 2000.
+void accept_the_base(CalibrationMode& mode) {
+    std::string why;
+    ASSERT_TRUE(mode.choose(0, 0, why)) << why;
     for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
                                         {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
         mode.move_to(pulse_us, 0);
         ASSERT_TRUE(mode.mark(mark, why)) << why;
     }
     ASSERT_TRUE(mode.accept(why)) << why;
+}
+
+TEST_F(CalibrationModeOverAHold, WithoutFeedbackTheTestMoveSaysItCannotBeChecked) {
+    accept_the_base(mode);
     EXPECT_EQ(mode.take_finding(), "") << "nothing read at the marks, nothing found";
     ASSERT_TRUE(mode.verify(0, why)) << why;
     std::int64_t now = 0;
@@ -198,14 +207,8 @@ TEST_F(CalibrationModeOverAHold, ATestMoveFindsAJointTurningTheOtherWayWhereTheM
     FakeFeedback feedback{hold};
     const JointTable files = default_joint_table();
     mode.watch_feedback(feedback, files);
-    ASSERT_TRUE(mode.choose(0, 0, why));
     feedback.still = true;
-    for (const auto& [pulse_us, mark] : {std::pair{1500.0, CalibrationMark::straight}, {1833.0, CalibrationMark::second},
-                                        {1000.0, CalibrationMark::end_a}, {2000.0, CalibrationMark::end_b}}) {
-        mode.move_to(pulse_us, 0);
-        ASSERT_TRUE(mode.mark(mark, why)) << why;
-    }
-    ASSERT_TRUE(mode.accept(why)) << why;
+    accept_the_base(mode);
     EXPECT_EQ(mode.take_finding(), "") << "no direction can be read from a feedback that held still";
     feedback.still = false;
     feedback.units_per_us = -0.255;  // the joint truly turns against its pulse
@@ -214,6 +217,25 @@ TEST_F(CalibrationModeOverAHold, ATestMoveFindsAJointTurningTheOtherWayWhereTheM
     while (mode.verifying() && now < 10'000'000) mode.advance(now += 100'000);
     const std::string found = mode.take_finding();
     EXPECT_EQ(found.rfind("the base turns the other way from its marks", 0), 0u) << found;
+}
+
+}  // namespace
+}  // namespace armpanel
+
+namespace armpanel {
+namespace {
+
+// A servo that stops short of a point of the test move is held where it stands, and the strip says so.
+TEST_F(CalibrationModeOverAHold, ATestMoveThatCannotReachItsPointStopsAndSaysWhere) {
+    accept_the_base(mode);
+    hold.stops_at_us = 1700;  // short of the move's 1789
+    ASSERT_TRUE(mode.verify(0, why)) << why;
+    std::int64_t now = 0;
+    while (mode.verifying() && now < 20'000'000) mode.advance(now += 100'000);
+    EXPECT_FALSE(mode.verifying());
+    EXPECT_LT(now, 10'000'000) << "given up within a few seconds";
+    EXPECT_EQ(mode.take_finding(), "the test move stopped: servo 0 did not reach 1789 us (it stands at 1700 us)");
+    EXPECT_EQ(hold.target_us, 1700) << "held where it stands, not pressed on toward the point";
 }
 
 }  // namespace

@@ -295,8 +295,9 @@ TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfter
 }
 
 // Where the joint's feedback measures it (the simulated arm's), the mode reads it at each mark and
-// at each point of the test move: a joint marked the other way from how it truly turns is refused,
-// one that does not turn evenly is said, and after a good calibration the test move follows it.
+// at each point of the test move: a joint (the wrist's bend) marked the other way from how it truly
+// turns is refused, one that does not turn evenly is said, and after a good calibration the test
+// move follows it.
 TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
     TrueArm arm;
     // the elbow truly turned round, marked as its files would have it: 90 degrees where the files'
@@ -315,6 +316,19 @@ TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
     EXPECT_NE(refused.find("no joint is calibrated yet"), std::string::npos) << "nothing was accepted: " << refused;
     EXPECT_EQ(text_of(kArmFileName), kArmText);
     EXPECT_EQ(text_of(kServoMapFile), kServoText);
+
+    // the wrist, its known bend marked where it truly bends as far the other way
+    std::string wrist = wrist_lines(arm);
+    const WristPulses truly_minus = arm.wrist_pulses_at(-60, 0), truly_plus = arm.wrist_pulses_at(60, 0);
+    std::ostringstream plus, minus;
+    plus << "calibrate pulse " << truly_plus.a_us << " " << truly_plus.b_us << "\ncalibrate mark bend\n";
+    minus << "calibrate pulse " << truly_minus.a_us << " " << truly_minus.b_us << "\ncalibrate mark bend\n";
+    ASSERT_NE(wrist.find(plus.str()), std::string::npos) << wrist;
+    wrist.replace(wrist.find(plus.str()), plus.str().size(), minus.str());
+    ::testing::internal::CaptureStderr();
+    run(wrist);
+    const std::string bent = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(bent.find("the wrist bends the other way from its marks"), std::string::npos) << bent;
 
     // the shoulder bowed: 12 units further out at the middle of its travel than at its ends
     Mounted bowed = kMounts[1];
