@@ -84,6 +84,27 @@ void ServoCard::hold_still(std::int64_t now_us) {
     }
     take_posted(now_us);
     if (!answering_) return;
+    // an error since that answer was asked may have switched servos off or sent them home: where
+    // the controller keeps an error register it is read first, and an error found (or no answer)
+    // leaves the servos to be asked again
+    auto by_ahead = [&](int a) {
+        return !releases_.released(a) && !resting(a) && ahead_asked_us >= 0 && servos_[a].read_us == ahead_asked_us &&
+               !aimed_since[a];
+    };
+    bool any_by_ahead = false;
+    for (int a = 0; a < kAxes; ++a) any_by_ahead = any_by_ahead || by_ahead(a);
+    if (any_by_ahead && !dialect_.error_names.empty()) {
+        const unsigned epoch = epoch_;
+        const std::vector<ServoQuestion> errors{{ServoQuestion::Kind::errors, 0}};
+        free_us = answers_in_at(dialect_, errors, free_us, baud_);
+        checking_errors_ = true;
+        const Exchange e = ask(errors, now_us);
+        if (answering_ && e.answered) take_errors(e.readings[0].value, now_us);
+        checking_errors_ = false;
+        if (!answering_) return;
+        say_released();
+        if (!e.answered || epoch_ != epoch) ahead_asked_us = -1;
+    }
     std::vector<int> held, asked;
     std::vector<ServoQuestion> questions;
     int read_qus[kAxes] = {};
@@ -93,7 +114,7 @@ void ServoCard::hold_still(std::int64_t now_us) {
         const Servo& s = servos_[a];
         if (releases_.released(a)) continue;
         if (resting(a)) continue;  // held by the target it has
-        if (ahead_asked_us >= 0 && s.read_us == ahead_asked_us && !aimed_since[a]) {
+        if (by_ahead(a)) {
             read[a] = true;
             read_qus[a] = s.read_qus;
             read_us[a] = ahead_read_us[a];

@@ -99,6 +99,32 @@ TEST_F(ServoQuitTest, EachServoOnItsWayIsHeldWhereItStandsAndOneAtRestKeepsItsTa
     }
 }
 
+// The controller switched its servos off (an error) after the answer asked ahead was given: the
+// error register is read before the hold, and no target goes to a servo with no pulse.
+TEST_F(ServoQuitTest, ServosSwitchedOffSinceTheAnswerAskedAheadGetNoHold) {
+    ServoMap map = default_servo_map();
+    for (AxisMap& a : map.axes) a.speed_us_per_s = 400;
+    map.baud = 9600;
+    map.baud_set = true;
+    Rig rig(ServoProtocol::maestro, map, host_);
+    ASSERT_TRUE(rig.started);
+    rig.maestro().set_on_error(MaestroEmulator::OnError::off);
+    const pos far{{250, 6, 250, 6, 128, 128}, 0};
+    passes(rig, 300, pos{{128, 128, 128, 128, 128, 128}, 0});
+    passes(rig, 400, far);
+    pos(far).Send();
+    pos ret{};
+    ret.Feedback();  // asks the next pass's questions
+    host_.now += 30'000;
+    rig.maestro().raise_error(MaestroEmulator::kProtocolError);
+    rig.card.hold_still(host_.now);
+    for (int a = 0; a < kAxes; ++a) {
+        EXPECT_EQ(rig.emulator->target_qus(a), 0) << a;
+        EXPECT_TRUE(rig.card.released(a)) << a;
+    }
+    for (const std::string& r : rig.reports) EXPECT_EQ(r.find("held where"), std::string::npos) << r;
+}
+
 // An arm at rest is held by the targets it has: quitting sends nothing and asks nothing.
 TEST_F(ServoQuitTest, AnArmAtRestIsSentNothing) {
     for (ServoProtocol p : kAllServoProtocols) {
