@@ -86,6 +86,10 @@ public:
     // The targets as sent, the positions as the controller last reported them.
     std::uint8_t sent_output(int axis) const override { return servos_[axis].output; }
     double seen_feedback(int axis) const override { return feedback_value(axis); }
+    // Only a potentiometer tells where a joint stands; a reported position is the pulse it was sent.
+    bool measures(int axis) const override {
+        return axis >= 0 && axis < kAxes && map_.axes[axis].feedback == FeedbackSource::input;
+    }
     // Names the inputs only when servo.txt wires one; unwired channels read the centre.
     const char* teach_source() const override;
     std::string released_text() const override { return releases_.text(); }

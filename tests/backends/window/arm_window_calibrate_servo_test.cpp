@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "backends/servocard/servo_card.h"
@@ -33,8 +34,8 @@ ServoMap map_at(ServoProtocol p) {
 
 // One controller, its card and the arm window over it; the program sends the middle pose.
 struct ServoWindow {
-    explicit ServoWindow(ServoProtocol p) : protocol(p), emulator(make_emulator(p)), link(*emulator, [this] { return now; }),
-          card(p, map_at(p), link, "/dev/ttyTEST", [this](const std::string& s) { reports += s + "\n"; }) {
+    explicit ServoWindow(ServoProtocol p, const ServoMap& map) : protocol(p), emulator(make_emulator(p)), link(*emulator, [this] { return now; }),
+          card(p, map, link, "/dev/ttyTEST", [this](const std::string& s) { reports += s + "\n"; }) {
         emulator->set_baud(115200);
         for (int i = 0; i < kCardAxes; ++i) emulator->power_on(i, 1500);
         if (p == ServoProtocol::maestro) static_cast<MaestroEmulator&>(*emulator).set_range(1, 500, 2500);
@@ -43,11 +44,13 @@ struct ServoWindow {
         window.emplace(card, default_joint_table(), nullptr);
         EXPECT_TRUE(window->open(WindowRect{0, 0, 0, 0})) << window->error();
     }
+    explicit ServoWindow(ServoProtocol p) : ServoWindow(p, map_at(p)) {}
     // The program's passes for ms: its pose written, the feedback read, the card's tick and the
     // window's between; look() after each.
     template <typename Look>
     void passes(int ms, Look look) {
         for (const std::int64_t end = now + std::int64_t{ms} * 1000; now < end;) {
+            if (before_pass) before_pass();
             for (unsigned i = 0; i < kCardAxes; ++i) card.write(kCardSegment, kCardOutputs + i, pose[i], now);
             for (unsigned i = 0; i < kCardAxes; ++i) {
                 card.write(kCardSegment, kCardSelect, feedback_code(static_cast<int>(i)), now);
@@ -108,6 +111,7 @@ struct ServoWindow {
     ServoCard card;
     std::optional<ArmWindow> window;
     double fastest = 0;
+    std::function<void()> before_pass;  // a potentiometer's reading set as the servo stands
 };
 
 class ArmWindowCalibrateServo : public ::testing::Test {
@@ -210,6 +214,64 @@ TEST_F(ArmWindowCalibrateServo, AReleasedServoIsNotTakenUpAndCtrlEStillEngages) 
     EXPECT_NE(w.window->model().calibration_note().find("axis 0 is released"), std::string::npos)
         << w.window->model().calibration_note();
     EXPECT_FALSE(w.key(SDLK_e, KMOD_LCTRL)) << "Ctrl+E goes on to the host, which engages";
+}
+
+// A potentiometer on the elbow (`feedback 2 input N`) tells where the joint stands, so the
+// mode reads it at the marks: one wired against the pulse finds the joint turning the other way
+// from its marks, one wired with it lets the joint be accepted. Without one (the shoulder) a
+// controller's reported position is only the pulse sent, and the test move only plays.
+TEST_F(ArmWindowCalibrateServo, APotentiometerFindsAJointTurningTheOtherWay) {
+    const struct {
+        ServoProtocol protocol;
+        int input;      // where the potentiometer is wired
+        int full;       // its reading at the far end
+        bool reversed;  // it reads down as the pulse grows
+    } cases[] = {{ServoProtocol::maestro, 10, 1023, true},
+                 {ServoProtocol::ssc32, 0, 255, true},
+                 {ServoProtocol::maestro, 10, 1023, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(servo_dialect(c.protocol).name) + (c.reversed ? " reversed" : " true"));
+        InScratchFolder folder{"calibrate_potentiometer"};
+        ServoMap map = map_at(c.protocol);
+        map.axes[2].feedback = FeedbackSource::input;
+        map.axes[2].feedback_input = c.input;
+        ServoWindow w(c.protocol, map);
+        EXPECT_TRUE(w.card.measures(2));
+        EXPECT_FALSE(w.card.measures(1)) << "a reported position is the pulse sent, not where the joint is";
+        w.before_pass = [&] {
+            // 1000..2000 us over the whole reading, as servo.txt's defaults map it
+            const double along = std::clamp((w.pulse_us(2) - 1000) / 1000, 0.0, 1.0);
+            const int reading = static_cast<int>(std::lround((c.reversed ? 1 - along : along) * c.full));
+            if (c.protocol == ServoProtocol::maestro)
+                static_cast<MaestroEmulator&>(*w.emulator).set_input(c.input, reading);
+            else
+                static_cast<Ssc32Emulator&>(*w.emulator).set_input(c.input, reading);
+        };
+        w.passes(500);
+        w.key(SDLK_F9, KMOD_LCTRL);
+        w.key(SDLK_2);
+        ASSERT_EQ(w.mode().axis(), 2);
+        // straight at 1500 us, 90 degrees at 1700, the ends at 1100 and 1900
+        const struct {
+            int steps;  // of 10 us, up (down below 0)
+            SDL_Keycode key;
+        } marks[] = {{0, SDLK_s}, {20, SDLK_a}, {-60, SDLK_LEFTBRACKET}, {80, SDLK_RIGHTBRACKET}};
+        for (const auto& m : marks) {
+            for (int i = 0; i < std::abs(m.steps); ++i) w.key(m.steps > 0 ? SDLK_RIGHT : SDLK_LEFT, KMOD_LSHIFT);
+            w.passes(std::abs(m.steps) * 10 * 1000 / static_cast<int>(kCalibrationSlewUsPerS) + 1000);
+            w.key(m.key);
+        }
+        EXPECT_NEAR(w.pulse_us(2), 1900, 1);
+        w.key(SDLK_RETURN);
+        const std::string said = w.window->model().calibration_note() + "\n" + w.mode().status() + "\n" + w.reports;
+        if (c.reversed) {
+            EXPECT_FALSE(w.mode().accepted(2));
+            EXPECT_NE(said.find("the elbow turns the other way from its marks"), std::string::npos) << said;
+        } else {
+            EXPECT_TRUE(w.mode().accepted(2)) << said;
+            EXPECT_EQ(said.find("other way"), std::string::npos) << said;
+        }
+    }
 }
 
 }  // namespace
