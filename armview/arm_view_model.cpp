@@ -11,6 +11,9 @@
 #include <cstring>
 
 namespace armpanel {
+namespace {
+constexpr int kLeastViewRows = 40;  // of view left over the calibration strip in the shortest window
+}  // namespace
 
 ArmViewModel::ArmViewModel(SimulatedCard& card, const JointTable& table, SequenceSource sequence)
     : arm_(card), card_(&card), teach_(std::in_place, card, table), view_(table), sequence_(sequence) {
@@ -26,6 +29,7 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
     calibration_note_.clear();
     if (calibration_) {
         calibration_.reset();  // lets go of the servo where it is; nothing written
+        fit_view();
         return;
     }
     if (!offers_calibration()) {
@@ -44,6 +48,7 @@ void ArmViewModel::toggle_calibration(std::int64_t now_us) {
     PulseHold* hold = card_ ? &simulated_hold_.emplace(*card_, pulse_ranges_) : card_hold_;
     calibration_.emplace(*hold, pulse_ranges_);
     calibration_->watch_feedback(arm_, view_.table());
+    fit_view();
 }
 
 bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) {
@@ -144,6 +149,7 @@ void ArmViewModel::report_calibration() {
     if (found.empty()) return;
     calibration_note_ = found;
     std::fprintf(stderr, "armpanel: calibration: %s\n", found.c_str());
+    ++findings_said_;
 }
 
 void ArmViewModel::advance(std::int64_t now_us) {
@@ -186,7 +192,16 @@ void ArmViewModel::paint_into(std::uint32_t* memory, int width, int height) {
 void ArmViewModel::fit_view() {
     // the view's rows are the window canvas's top rows: view_canvas_ only lends them its size
     view_canvas_.width = canvas_.width;
-    view_canvas_.height = canvas_.height - kTeachPanelHeight;
+    // the calibration strip takes the rows its text needs where the view keeps its least, and its
+    // buttons' rows in any window (a short one keeps a band of view)
+    int strip = kTeachPanelHeight;
+    if (calibration_) {
+        const int room = canvas_.height - (kArmWindowMinHeight - kTeachPanelHeight);
+        const int least = std::max(kTeachPanelHeight, calibration_strip_least_height(canvas_.width));
+        strip = std::min(std::max(std::min(calibration_strip_height(canvas_.width), room), least),
+                         canvas_.height - kLeastViewRows);
+    }
+    view_canvas_.height = canvas_.height - strip;
     redraw_whole();
 }
 

@@ -107,6 +107,13 @@ public:
     // The card holds servos for the mode (its Calibrate button is shown).
     bool offers_calibration() const { return card_ || card_hold_; }
     const std::string& calibration_note() const { return calibration_note_; }
+    // The calibration strip's place: under the view, taller than the sliders' where the width asks.
+    CalibrationPanelLayout calibration_layout() const {
+        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint,
+                canvas_.height - view_canvas_.height};
+    }
+    // How many findings of the mode's feedback have been said on stderr so far.
+    int calibration_findings_said() const { return findings_said_; }
 
     // The sliders' teaching device; only when teaches().
     bool teaches() const { return teach_.has_value(); }
@@ -117,9 +124,6 @@ private:
     void fit_view();  // the view and the panel fitted to the canvas, all to be drawn
     void report_calibration();  // what the mode's feedback found, in the strip and on stderr
     enum class Drag { none, orbit, slider, centre, tip, calibrate, pulse };
-    CalibrationPanelLayout calibration_layout() const {
-        return {view_canvas_.height, canvas_.width, calibration_ ? calibration_->part() : CalibrationPart::joint};
-    }
     TeachPanelLayout layout() const { return {view_canvas_.height, canvas_.width}; }
     TeachPanelLook look() const;
     std::string simulated_arm_stands(int axis) const;
@@ -147,6 +151,7 @@ private:
     PulseRange pulse_ranges_[kCardAxes] = {};  // servo.txt's, as the mode was first entered
     bool pulse_ranges_read_ = false;
     std::string calibration_note_;
+    int findings_said_ = 0;
     int calibration_pressed_ = -1;
     std::optional<TeachDevice> teach_;
     ArmView view_;

@@ -17,12 +17,21 @@ constexpr int kMargin = 10;
 constexpr int kButtonGap = 6;
 constexpr int kButtonHeight = 18;
 constexpr int kButtonPadding = 8;  // beside a button's widest label
-// The strip's rows from its top: two lines of status, the parts (those that fit; the rest start
-// the marks' rows), the slider, the marks and the rest in as many rows as they take, then the
-// note and the help, as many lines as fit.
-constexpr int kStatusY = 5, kStatusPitch = 10, kStatusLines = 2;
-constexpr int kPartsY = 26, kTrackY = 47, kMarksY = 67, kRowPitch = kButtonHeight + 4;
+// The strip's rows from its top: the status in as many lines as the longest takes at the width,
+// the parts (those that fit; the rest start the marks' rows), the slider, the marks and the rest
+// in as many rows as they take, then the note and the help.
+constexpr int kStatusY = 5, kStatusPitch = 10;
+constexpr int kPartsY = 6, kTrackY = 27, kMarksY = 47, kRowPitch = kButtonHeight + 4;  // under the status
 constexpr int kTextGap = 6, kTextPitch = 11;
+// The longest status the mode gives, for the rows it is kept: the wrist's, every mark still to
+// make, where the arm shows it.
+constexpr char kLongestStatus[] =
+    "Calibrating 3 wrist: A 2500 B 2500 us; to mark: straight, bend -112.5 deg, one bend end, the other bend end, "
+    "turn -112.5 deg, one turn end, the other turn end; the arm shows bend -112.5, turn -112.5 deg";
+// And the longest note, for the rows kept under the buttons: a finding of the feedback.
+constexpr char kLongestNote[] =
+    "accepted, but the wrist's bend's feedback lies up to 112.5 deg off the straight line through its marks "
+    "(more than 3): it does not move evenly with its pulse";
 constexpr int kTrackHeight = 16;
 constexpr int kTrackGap = 8;       // between the wrist's two sliders
 constexpr int kValueChars = 10;    // room for a slider's value beside it: "1500 us"
@@ -74,6 +83,13 @@ std::string label(int i, CalibrationPart part, double second, double turn) {
     return kLabels[i];
 }
 
+std::size_t text_chars(int width) { return static_cast<std::size_t>(std::max(width - 2 * kMargin, 0) / kGlyphSize); }
+
+// The status's rows: those of the longest it can be at this width.
+int status_height(int width) {
+    return static_cast<int>(wrapped_lines(kLongestStatus, text_chars(width)).size()) * kStatusPitch;
+}
+
 bool shown(int i, CalibrationPart part) { return part == CalibrationPart::wrist || i < kTurnMark || i > kLastMark; }
 
 int button_width(int i, CalibrationPart part) {
@@ -82,21 +98,48 @@ int button_width(int i, CalibrationPart part) {
     return chars * kGlyphSize + kButtonPadding;
 }
 
-// The buttons flowed left to right: the parts on their own row while they fit there, the rest
-// from the marks' row on, into as many rows as the strip's width asks.
+// The rows the part buttons take at this width, above the slider.
+int parts_rows(int width) {
+    int x = kMargin, rows = 1;
+    for (int i = 0; i < kCalibrationPartButtons; ++i) {
+        const int w = button_width(i, CalibrationPart::joint);
+        if (x > kMargin && x + w > width - kMargin) x = kMargin, ++rows;
+        x += w + kButtonGap;
+    }
+    return rows;
+}
+
+// Under the status: the part buttons in rows of their own, the slider, then the marks and the
+// rest, each flowed left to right into as many rows as the strip's width asks.
 Rect flowed(int wanted, int width, CalibrationPart part) {
-    int x = kMargin, y = kPartsY;
+    const int below_parts = status_height(width) + (parts_rows(width) - 1) * kRowPitch;
+    const int marks_y = below_parts + kMarksY;
+    int x = kMargin, y = status_height(width) + kPartsY;
     for (int i = 0; i < kCalibrationButtons; ++i) {
         if (!shown(i, part)) continue;
         const int w = button_width(i, part);
-        if (y == kPartsY && (i >= kFirstMark || x + w > width - kMargin))
-            x = kMargin, y = kMarksY;
+        if (i == kFirstMark)
+            x = kMargin, y = marks_y;
         else if (x > kMargin && x + w > width - kMargin)
             x = kMargin, y += kRowPitch;
         if (i == wanted) return {x, y, w, kButtonHeight};
         x += w + kButtonGap;
     }
     return {0, 0, 0, 0};
+}
+
+const Help& help_of(CalibrationPart part) {
+    return part == CalibrationPart::wrist ? kWristHelp : part == CalibrationPart::gripper ? kGripperHelp : kJointHelp;
+}
+
+// The last row of the buttons the part shows.
+int buttons_bottom(int width, CalibrationPart part) {
+    int bottom = 0;
+    for (int i = 0; i < kCalibrationButtons; ++i) {
+        const Rect b = flowed(i, width, part);
+        if (b.w > 0) bottom = std::max(bottom, b.y + b.h);
+    }
+    return bottom;
 }
 
 }  // namespace
@@ -111,10 +154,11 @@ Rect CalibrationPanelLayout::button(CalibrationButton b) const {
 }
 
 Rect CalibrationPanelLayout::track(int servo) const {
+    const int y = top + status_height(width) + (parts_rows(width) - 1) * kRowPitch + kTrackY;
     if (part != CalibrationPart::wrist)
-        return {kMargin, top + kTrackY, std::max(width - 2 * kMargin - kValueChars * kGlyphSize, 20), kTrackHeight};
+        return {kMargin, y, std::max(width - 2 * kMargin - kValueChars * kGlyphSize, 20), kTrackHeight};
     const int half = (width - 2 * kMargin - kTrackGap) / 2;
-    return {kMargin + servo * (half + kTrackGap), top + kTrackY, std::max(half - kWristValueChars * kGlyphSize, 20),
+    return {kMargin + servo * (half + kTrackGap), y, std::max(half - kWristValueChars * kGlyphSize, 20),
             kTrackHeight};
 }
 
@@ -130,16 +174,55 @@ double CalibrationPanelLayout::pulse_at(int x, double least_us, double most_us, 
     return least_us + f * (most_us - least_us);
 }
 
+int calibration_strip_height(int width) {
+    const std::size_t chars = text_chars(width);
+    int most = 0;
+    for (CalibrationPart part : {CalibrationPart::joint, CalibrationPart::wrist, CalibrationPart::gripper}) {
+        int lines = static_cast<int>(wrapped_lines(kLongestNote, chars).size());
+        for (const char* line : help_of(part).lines) lines += static_cast<int>(wrapped_lines(line, chars).size());
+        most = std::max(most, buttons_bottom(width, part) + kTextGap + (lines - 1) * kTextPitch + kGlyphSize + 2);
+    }
+    return most;
+}
+
+int calibration_strip_least_height(int width) {
+    int most = 0;
+    for (CalibrationPart part : {CalibrationPart::joint, CalibrationPart::wrist, CalibrationPart::gripper})
+        most = std::max(most, buttons_bottom(width, part) + 2);
+    return most;
+}
+
+std::vector<CalibrationTextLine> calibration_text(const CalibrationPanelLayout& layout, const CalibrationPanelLook& look) {
+    std::vector<CalibrationTextLine> out;
+    const std::size_t chars = text_chars(layout.width);
+    const std::string status = look.status.empty() ? std::string("- take up a joint") : look.status;
+    int y = layout.top + kStatusY;
+    for (const std::string& line : wrapped_lines("Calibrating " + status, chars)) {
+        out.push_back({y, line, CalibrationTextLine::status});
+        y += kStatusPitch;
+    }
+    // under the buttons: the note, then each help line whole where the strip has room for it
+    y = layout.top + buttons_bottom(layout.width, layout.part) + kTextGap;
+    const int bottom = layout.top + (layout.height > 0 ? layout.height : kTeachPanelHeight) - 2 - kGlyphSize;
+    for (const std::string& line : wrapped_lines(look.note, chars)) {
+        if (y > bottom) break;
+        out.push_back({y, line, CalibrationTextLine::note});
+        y += kTextPitch;
+    }
+    for (const char* line_of_help : help_of(layout.part).lines) {
+        const std::vector<std::string> lines = wrapped_lines(line_of_help, chars);
+        if (y + static_cast<int>(lines.size() - 1) * kTextPitch > bottom) break;
+        for (const std::string& line : lines) {
+            out.push_back({y, line, CalibrationTextLine::help});
+            y += kTextPitch;
+        }
+    }
+    return out;
+}
+
 void draw_calibration_panel(Canvas& c, const CalibrationPanelLayout& layout, const CalibrationPanelLook& look) {
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);
     fill_rect(c, 0, layout.top, c.width, 1, kStripEdge);
-    const std::size_t chars = static_cast<std::size_t>(std::max(layout.width - 2 * kMargin, 0) / kGlyphSize);
-    const std::string status = look.status.empty() ? std::string("- take up a joint") : look.status;
-    std::vector<std::string> head = wrapped_lines("Calibrating " + status, chars);
-    if (head.size() > kStatusLines) head = wrapped_lines(status, chars);  // too long: the status alone
-    head.resize(std::min<std::size_t>(head.size(), kStatusLines));
-    for (std::size_t i = 0; i < head.size(); ++i)
-        draw_text(c, kMargin, layout.top + kStatusY + static_cast<int>(i) * kStatusPitch, head[i].c_str(), kStripLabel);
     Rect last{};
     for (int i = 0; i < kCalibrationButtons; ++i) {
         const Rect b = layout.button(static_cast<CalibrationButton>(i));
@@ -171,25 +254,8 @@ void draw_calibration_panel(Canvas& c, const CalibrationPanelLayout& layout, con
             draw_text(c, t.x + t.w + kGlyphSize, t.y + (t.h - kGlyphSize) / 2, value, kStripLabel);
         }
     }
-    // Under the buttons: the note, then each help line whole where the strip has room for it.
-    int y = last.y + last.h + kTextGap;
-    const int bottom = layout.top + kTeachPanelHeight - 2 - kGlyphSize;  // the last line's top
-    for (const std::string& line : wrapped_lines(look.note, chars)) {
-        if (y > bottom) break;
-        draw_text(c, kMargin, y, line.c_str(), kNote);
-        y += kTextPitch;
-    }
-    const Help& help = layout.part == CalibrationPart::wrist     ? kWristHelp
-                       : layout.part == CalibrationPart::gripper ? kGripperHelp
-                                                                 : kJointHelp;
-    for (const char* line_of_help : help.lines) {
-        const std::vector<std::string> lines = wrapped_lines(line_of_help, chars);
-        if (y + static_cast<int>(lines.size() - 1) * kTextPitch > bottom) break;
-        for (const std::string& line : lines) {
-            draw_text(c, kMargin, y, line.c_str(), kStripLabel);
-            y += kTextPitch;
-        }
-    }
+    for (const CalibrationTextLine& line : calibration_text(layout, look))
+        draw_text(c, kMargin, line.y, line.text.c_str(), line.kind == CalibrationTextLine::note ? kNote : kStripLabel);
 }
 
 }  // namespace armpanel

@@ -4,6 +4,7 @@
 // drawing only.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "armview/calibration_mode.h"
 #include "picture/canvas.h"
@@ -30,6 +31,7 @@ int axis_of_part_button(int button);
 struct CalibrationPanelLayout {
     int top, width;
     CalibrationPart part = CalibrationPart::joint;  // which marks the strip shows
+    int height = 0;  // its rows down to the window's bottom; 0: as many as the sliders' strip
     // A button's place; w 0 for a mark the part does not take.
     Rect button(CalibrationButton b) const;
     Rect track(int servo = 0) const;  // a servo's slider: across it, its pulses least to most
@@ -52,6 +54,20 @@ struct CalibrationPanelLook {
     int pressed = -1;    // the button held down, or -1
     bool operator==(const CalibrationPanelLook&) const = default;
 };
+
+// The rows the strip needs at this width for any part: its buttons, then the longest status, a
+// note and the keys' help whole.
+int calibration_strip_height(int width);
+// The least it takes: its buttons, under the longest status.
+int calibration_strip_least_height(int width);
+
+// A line of the strip's text and where it goes: the status (every line of it), the note, the help.
+struct CalibrationTextLine {
+    int y;
+    std::string text;
+    enum Kind { status, note, help } kind;
+};
+std::vector<CalibrationTextLine> calibration_text(const CalibrationPanelLayout& layout, const CalibrationPanelLook& look);
 
 void draw_calibration_panel(Canvas& canvas, const CalibrationPanelLayout& layout, const CalibrationPanelLook& look);
 

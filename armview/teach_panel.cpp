@@ -125,7 +125,7 @@ void draw_source_and_released(Canvas& c, const TeachPanelLayout& layout, const T
 
 void draw_teach_panel(Canvas& c, const TeachPanelLayout& layout, const TeachPanelLook& look) {
     if (look.calibration) {
-        draw_calibration_panel(c, {layout.top, layout.width, look.calibration->part}, *look.calibration);
+        draw_calibration_panel(c, {layout.top, layout.width, look.calibration->part, c.height - layout.top}, *look.calibration);
         return;
     }
     fill_rect(c, 0, layout.top, c.width, c.height - layout.top, kPanel);

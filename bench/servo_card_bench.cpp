@@ -22,6 +22,7 @@
 #include "platform/card.h"
 #include "platform/clock.h"
 #include "platform/host.h"
+#include "platform/way_out.h"
 #include "state/state.h"
 #include "tests/support/servo_emulators.h"
 
@@ -298,6 +299,118 @@ void BM_JogLatency(benchmark::State& state) {
     set_host(nullptr);
 }
 BENCHMARK(BM_JogLatency)->DenseRange(0, kServoProtocols - 1)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's way-out step for the servo card, as armpanel adds it.
+void hold_the_arm() {
+    if (CardWindow* c = card()) c->hold_still(host().now_us());
+}
+
+// The hold's own bytes among those the controller took: the ASCII protocol's last move line, the
+// binary protocol's Set Target commands.
+std::vector<std::uint8_t> hold_bytes(ServoProtocol protocol, const std::vector<std::uint8_t>& taken) {
+    if (protocol == ServoProtocol::ssc32) {
+        const auto hash = std::find(taken.begin(), taken.end(), '#');
+        return {hash, std::find(hash, taken.end(), '\r') + (hash == taken.end() ? 0 : 1)};
+    }
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 3 < taken.size(); ++i)
+        if (taken[i] == 0x84) out.insert(out.end(), taken.begin() + static_cast<long>(i), taken.begin() + static_cast<long>(i) + 4);
+    return out;
+}
+
+// Quitting mid-move: the time from the way-out step to the hold's last byte reaching the
+// controller and to every servo standing still (the emulator's record), beside the hold's bytes
+// alone sent on the idle line at the same moment (`anchor_ms`). Arguments: the protocol (0 binary,
+// 1 ASCII), the rate, and when: 0 inside a control pass (an end signal: the pass's questions asked
+// ahead may be on the line), 1 after half a second of a question box (Esc and y: the card's ticks
+// alone). Each run a new controller: every servo on its way across its range at 400 us/s.
+void BM_QuitHold(benchmark::State& state) {
+    const ServoProtocol protocol = protocol_of(state);
+    RealTimeHost host;
+    set_host(&host);
+    ServoMap map = bench_map(static_cast<int>(state.range(1)));
+    for (AxisMap& a : map.axes) a.speed_us_per_s = 400;
+    const bool after_box = state.range(2) == 1;
+    double to_byte_ms = 0, worst_byte_ms = 0, to_still_ms = 0, worst_still_ms = 0, anchor_ms = 0, bytes = 0;
+    int run = 0;
+    for (auto _ : state) {
+        BenchController c(state, host, map, true);
+        if (!c.ready(state)) break;
+        ControllerEmulator& emulator = *c.emulator;
+        set_card(&c.card);
+        pos pose{{128, 128, 128, 128, 128, 128}, 0};
+        pose.Send();
+        host.delay_ms(400);
+        pose = pos{{250, 6, 250, 6, 250, 6}, 0};
+        pose.Send();
+        pos ret{};
+        const std::int64_t moving_from = host.now_us();
+        while (host.now_us() - moving_from < 150'000) {
+            ret.Feedback();
+            host.delay_ms(30);  // the rest of a pass
+        }
+        ret.Feedback();
+        if (after_box) {
+            const std::int64_t box_from = host.now_us();
+            while (host.now_us() - box_from < 500'000) {
+                host.delay_ms(5);
+                card_tick(host.now_us());
+            }
+        } else {
+            host.delay_ms(static_cast<unsigned>((run * 7) % 54));  // anywhere in a pass
+        }
+        ++run;
+        const std::size_t before = emulator.received().size();
+        const std::int64_t from = PtyController::now_us();
+        add_way_out_step(hold_the_arm);
+        take_way_out();
+        std::int64_t still = from;
+        while (PtyController::now_us() - from < 2'000'000) {
+            bool all = true;
+            still = from;
+            for (int a = 0; a < kAxes; ++a) {
+                emulator.position_qus(a, PtyController::now_us());
+                const std::int64_t r = emulator.reached_us(a);
+                all = all && r >= 0;
+                still = std::max(still, r);
+            }
+            if (all) break;
+            host.delay_ms(1);
+        }
+        const std::vector<std::uint8_t> taken = emulator.received();
+        const std::vector<std::uint8_t> hold = hold_bytes(protocol, {taken.begin() + static_cast<long>(before), taken.end()});
+        const double b = static_cast<double>(emulator.last_taken_us() - from) / 1000;
+        const double s = static_cast<double>(still - from) / 1000;
+        to_byte_ms += b;
+        worst_byte_ms = std::max(worst_byte_ms, b);
+        to_still_ms += s;
+        worst_still_ms = std::max(worst_still_ms, s);
+        bytes += static_cast<double>(hold.size());
+        // the anchor: the same bytes again on the idle line (they move nothing)
+        host.delay_ms(100);
+        const std::int64_t anchor_from = PtyController::now_us();
+        c.port.send(hold.data(), hold.size());
+        while (emulator.received().size() < taken.size() + hold.size() && PtyController::now_us() - anchor_from < 1'000'000)
+            host.delay_ms(1);
+        anchor_ms += static_cast<double>(emulator.last_taken_us() - anchor_from) / 1000;
+        set_card(nullptr);
+    }
+    const double n = static_cast<double>(std::max(run, 1));
+    state.counters["to_last_byte_ms"] = to_byte_ms / n;
+    state.counters["worst_to_last_byte_ms"] = worst_byte_ms;
+    state.counters["to_still_ms"] = to_still_ms / n;
+    state.counters["worst_to_still_ms"] = worst_still_ms;
+    state.counters["anchor_ms"] = anchor_ms / n;
+    state.counters["hold_bytes"] = bytes / n;
+    state.counters["to_last_byte_over_anchor"] = to_byte_ms / anchor_ms;
+    state.counters["to_still_over_anchor"] = to_still_ms / anchor_ms;
+    set_host(nullptr);
+}
+BENCHMARK(BM_QuitHold)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, kServoProtocols - 1, 1), {kDefaultBaud, 9600}, {0, 1}})
+    ->Iterations(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace armpanel

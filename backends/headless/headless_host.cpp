@@ -179,6 +179,7 @@ void HeadlessHost::calibrate(const ScriptStep& s) {
         CalibrationButton::turn,     CalibrationButton::turn1,  CalibrationButton::turn2};
     std::string why;
     bool done = true;
+    const int said_before = arm_view_->calibration_findings_said();
     switch (s.calibrate) {
     case CalibrateAction::joint: done = mode.choose(static_cast<int>(s.amount), now_, why); break;
     case CalibrateAction::pulse:
@@ -200,7 +201,8 @@ void HeadlessHost::calibrate(const ScriptStep& s) {
         if (arm_view_->calibrating()) arm_view_->toggle_calibration(now_);
         break;
     }
-    if (!done)
+    // a refusal the feedback found is said once, as the mode said it
+    if (!done && arm_view_->calibration_findings_said() == said_before)
         std::fprintf(stderr, "line %d: calibrate: %s\n", s.line,
                      escaped(why.empty() ? arm_view_->calibration_note() : why).c_str());
 }

@@ -14,7 +14,6 @@ namespace armpanel {
 namespace {
 
 constexpr std::size_t kMostPaceBytes = 16;    // of corrections at one access or tick
-constexpr std::size_t kHoldBytesPerAxis = 12;  // "#31P2500S1000" at most; 4 on the binary protocol
 
 }  // namespace
 
@@ -347,47 +346,6 @@ void ServoCard::tick(std::int64_t now_us) {
     if (!engage_wanted_.empty()) engage_released(now_us);
     send_holds(now_us);
     watch_positions(now_us);
-}
-
-void ServoCard::hold_still(std::int64_t now_us) {
-    for (Servo& s : servos_) s.changed = s.hold_due = false;
-    if (!answering_) return;
-    std::vector<int> axes;
-    std::vector<ServoQuestion> questions;
-    for (int a = 0; a < kAxes; ++a) {
-        if (releases_.released(a)) continue;
-        axes.push_back(a);
-        questions.push_back({ServoQuestion::Kind::position, map_.axes[a].channel});
-    }
-    // a servo on its way goes on while the answers still on the line, the question, its answer and
-    // the hold are on the line (some 70 ms at 9600 baud, up to 26 ms more behind questions asked
-    // ahead): it is held where its move will have taken it by then
-    const std::int64_t asked_us = std::max(now_us, posted_ ? posted_->answer_in_us : now_us);
-    const std::int64_t read_us = asked_us + line_time_us(dialect_.encode_questions(questions).bytes.size() + axes.size(), baud_);
-    const std::int64_t hold_us = read_us + line_time_us(axes.size() * kHoldBytesPerAxis, baud_);
-    const Exchange e = ask(std::move(questions), now_us);
-    if (!answering_) return;
-    std::vector<ServoTarget> holds;
-    std::vector<int> held;
-    for (std::size_t i = 0; i < axes.size(); ++i) {
-        const int a = axes[i];
-        const Servo& s = servos_[a];
-        int qus = 0;
-        if (!e.answered || !take_position(a, e.readings[i], now_us, &qus)) {
-            // no reading: where its paced move has taken it by now, if the card sent it one
-            if (!s.on_controller || !s.known) continue;
-            qus = static_cast<int>(std::lround(at_qus(a, now_us)));
-        }
-        if (s.on_controller && s.known) qus += static_cast<int>(std::lround(at_qus(a, hold_us) - at_qus(a, read_us)));
-        // the ASCII reading is good to its 10 us step: what is left is gone at the servo's limit
-        holds.push_back({map_.axes[a].channel, qus, dialect_.has_speed_commands ? 0 : map_.axes[a].speed_us_per_s});
-        held.push_back(a);
-    }
-    if (holds.empty()) return;
-    send(dialect_.encode_targets(holds, 0), now_us);
-    link_.drain();
-    say("axis " + axis_list(held) + (held.size() > 1 ? " are" : " is") + " held where " +
-        (held.size() > 1 ? "they are" : "it is") + ", driven");
 }
 
 void ServoCard::say_released() {

@@ -74,8 +74,9 @@ public:
     void tick(std::int64_t now_us) override;
     // When a correction of a move under way is next due (kNoTickDue: none).
     std::int64_t tick_due_us() const override;
-    // The program ends: every servo that has a pulse gets where it is now as its target, so it
-    // stops there and stays driven; a pass's targets not yet sent are dropped.
+    // The program ends: every servo that has a pulse and may be on its way gets where it is now
+    // as its target, so it stops there and stays driven (one at rest at its target keeps it); a
+    // pass's targets not yet sent are dropped (servo_quit_hold.cpp).
     void hold_still(std::int64_t now_us) override;
 
     bool answering() const { return answering_; }
@@ -226,6 +227,10 @@ private:
     std::int64_t due_us(int axis) const;
     // Where a servo is on its way, as planned.
     double at_qus(int axis, std::int64_t now_us) const;
+    // When its move under way has had its time.
+    std::int64_t arrive_us(int axis) const;
+    // At rest at its target, as read since: held by that target, sent nothing new.
+    bool resting(int axis) const;
     // The error register, once a kErrorCheckPeriodUs (and before every group of targets).
     // True when the register had errors.
     bool check_errors(std::int64_t now_us);

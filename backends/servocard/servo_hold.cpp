@@ -79,9 +79,7 @@ std::optional<double> ServoCard::servo_pulse(int axis, std::int64_t now_us) {
     const Servo& s = servos_[axis];
     if (releases_.released(axis) || !s.known) return std::nullopt;
     // the controller's word once the move has had its time; else where the plan has it
-    const std::int64_t arrive_us =
-        s.start_us + (s.moving ? static_cast<std::int64_t>(std::ceil(plans_->servo[axis].arrive_s * 1e6)) : 0);
-    if (s.read_us >= arrive_us && s.read_us >= s.sent_us) return s.read_qus / double{kQuartersPerUs};
+    if (s.read_us >= arrive_us(axis) && s.read_us >= s.sent_us) return s.read_qus / double{kQuartersPerUs};
     return at_qus(axis, now_us) / kQuartersPerUs;
 }
 

@@ -20,12 +20,13 @@ struct CalibrationWindow : ::testing::Test {
     std::int64_t now = 0;
 
     CalibrationWindow() { card.set_instant(); }
-    int panel_top() const { return model.height() - kTeachPanelHeight; }
+    int panel_top() const { return model.height() - kTeachPanelHeight; }  // the sliders' strip's
+    int strip_top() const { return model.calibration_layout().top; }      // the calibration strip's
     void click(const Rect& r) {
         model.mouse_down(r.x + r.w / 2, r.y + r.h / 2, 1, now);
         model.mouse_up(now);
     }
-    void click(CalibrationButton b) { click(CalibrationPanelLayout{panel_top(), model.width()}.button(b)); }
+    void click(CalibrationButton b) { click(model.calibration_layout().button(b)); }
     void run_for(double seconds) {
         for (std::int64_t end = now + static_cast<std::int64_t>(seconds * 1e6); now < end;) model.advance(now += 10'000);
     }
@@ -45,9 +46,9 @@ TEST_F(CalibrationWindow, EnteredByItsButtonTheServoGoesSlowlyWhereTheUserMovesI
     EXPECT_EQ(pulse(), 1550);
     EXPECT_EQ(card.output(1), std::lround(550.0 * kAxisMax / 1000));
     // a wheel notch over the panel, then a press on the pulse's slider three quarters along
-    model.wheel(20, panel_top() + 60, -2, now);
+    model.wheel(20, strip_top() + 60, -2, now);
     EXPECT_EQ(model.calibration()->target_us(), 1540);
-    const Rect track = CalibrationPanelLayout{panel_top(), model.width()}.track();
+    const Rect track = model.calibration_layout().track();
     model.mouse_down(track.x + (track.w - 1) * 3 / 4, track.y + 2, 1, now);
     model.mouse_up(now);
     EXPECT_NEAR(model.calibration()->target_us(), 1750, 1);
@@ -100,12 +101,13 @@ TEST_F(CalibrationWindow, TheWristsTwoServosMoveByTheirOwnKeysWheelAndSliders) {
     EXPECT_EQ(mode.pulse_us(0), 1510);
     EXPECT_EQ(mode.pulse_us(1), 1491);
     model.set_shift(true);  // the wheel with Shift: servo B
-    model.wheel(20, panel_top() + 100, 2, now);
+    model.wheel(20, strip_top() + 100, 2, now);
     model.set_shift(false);
     EXPECT_EQ(mode.target_us(1), 1501);
     EXPECT_EQ(mode.target_us(0), 1510);
     // B's slider, the right-hand one, pressed at its far end
-    const CalibrationPanelLayout layout{panel_top(), model.width(), CalibrationPart::wrist};
+    const CalibrationPanelLayout layout = model.calibration_layout();
+    ASSERT_EQ(layout.part, CalibrationPart::wrist);
     model.mouse_down(layout.track(1).x + layout.track(1).w - 1, layout.track(1).y + 2, 1, now);
     model.mouse_up(now);
     EXPECT_EQ(mode.target_us(1), 2000);
@@ -146,6 +148,7 @@ TEST_F(CalibrationWindow, SaveWritesBothFilesOnlyOnceAJointIsAccepted) {
     EXPECT_NEAR(table.row(Joint::base).at_255, 135, 3);
     EXPECT_TRUE(std::filesystem::exists(kServoMapFile));
 }
+
 
 }  // namespace
 }  // namespace armpanel
@@ -192,6 +195,35 @@ TEST_F(CalibrationWindow, VerifyPlaysAShortTestMoveWithinTheSoftLimitsAndSaysHow
     EXPECT_FALSE(mode.verifying());
     EXPECT_EQ(model.calibration_note(), "the test move stopped");
     EXPECT_FALSE(std::filesystem::exists(kArmFileName)) << "a test move saves nothing";
+}
+
+// The strip takes the rows its text asks from the view in every window the placement gives, and
+// its buttons' rows in the shortest; leaving gives them back.
+TEST_F(CalibrationWindow, TheStripTakesTheRowsItNeedsAndGivesThemBack) {
+    const struct {
+        int width, height;
+    } windows[] = {{320, 540}, {320, 628}, {640, 628}, {640, 1080}, {1280, 1080}, {kArmWindowMinWidth, kArmWindowMinHeight}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(std::to_string(w.width) + "x" + std::to_string(w.height));
+        model.resize(w.width, w.height);
+        model.toggle_calibration(now);
+        ASSERT_TRUE(model.calibrating());
+        model.calibration_key(CalibrationKey::wrist, now);
+        const CalibrationPanelLayout strip = model.calibration_layout();
+        EXPECT_EQ(strip.top + strip.height, model.height());
+        EXPECT_GE(strip.top, 40) << "a band of view stays";
+        if (model.height() - calibration_strip_height(w.width) >= 120) {
+            EXPECT_GE(strip.height, calibration_strip_height(w.width)) << "the whole text";
+        }
+        for (int i = 0; i < kCalibrationButtons; ++i) {
+            const Rect b = strip.button(static_cast<CalibrationButton>(i));
+            if (b.w > 0) {
+                EXPECT_LE(b.y + b.h, model.height()) << "button " << i;
+            }
+        }
+        model.toggle_calibration(now);
+        EXPECT_EQ(model.height() - model.calibration_layout().top, kTeachPanelHeight) << "the sliders' rows again";
+    }
 }
 
 }  // namespace

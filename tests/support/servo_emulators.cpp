@@ -78,6 +78,7 @@ ControllerEmulator::Servo& ControllerEmulator::servo(int channel, std::int64_t n
 void ControllerEmulator::set_target(int channel, int qus, std::int64_t now_us, int move_ms) {
     if (channel < 0 || channel >= kEmulatorChannels) return;
     Servo& s = servo(channel, now_us);
+    s.gap_qus = s.pos_qus == 0 ? 0 : std::fabs(qus - s.pos_qus);
     s.target_qus = qus;
     s.move_speed = move_ms > 0 ? std::fabs(qus - s.pos_qus) / std::max<double>(kMoveTimeFloorUs, move_ms * 1000.0) : 0;
     if (s.pos_qus == 0 || qus == 0) s.pos_qus = qus;  // unknown start: a jump; or off at once
@@ -89,6 +90,7 @@ std::vector<std::uint8_t> ControllerEmulator::take(const std::uint8_t* data, std
     std::vector<std::uint8_t> out;
     if (!answering_) return out;
     received_.insert(received_.end(), data, data + n);
+    if (n > 0) last_taken_us_ = now_us;
     for (std::size_t i = 0; i < n; ++i) byte(data[i], now_us, out);
     question_.insert(question_.end(), data, data + n);
     if (out.empty()) return out;
@@ -144,9 +146,19 @@ std::int64_t ControllerEmulator::reached_us(int channel) {
     return servos_[channel].reached_us;
 }
 
+int ControllerEmulator::target_gap_qus(int channel) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(std::lround(servos_[channel].gap_qus));
+}
+
 std::vector<std::uint8_t> ControllerEmulator::received() {
     std::lock_guard<std::mutex> lock(mutex_);
     return received_;
+}
+
+std::int64_t ControllerEmulator::last_taken_us() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return last_taken_us_;
 }
 
 void ControllerEmulator::clear_received() {
@@ -560,6 +572,15 @@ std::int64_t PtyController::now_us() {
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+void sleep_until_us(std::int64_t us) {
+    using namespace std::chrono;
+    std::this_thread::sleep_until(steady_clock::time_point(microseconds(us)));
+}
+
+}  // namespace
+
 void PtyController::serve() {
     std::uint8_t buffer[256];
     for (;;) {
@@ -567,8 +588,14 @@ void PtyController::serve() {
             std::lock_guard<std::mutex> lock(stop_mutex_);
             if (stop_) return;
         }
+        int wait_ms = 5;
+        if (!outbox_.empty()) {
+            send_due(now_us());
+            if (!outbox_.empty())
+                wait_ms = static_cast<int>(std::clamp<std::int64_t>((outbox_.front().at_us - now_us()) / 1000, 0, 5));
+        }
         pollfd p{master_, POLLIN, 0};
-        if (::poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) continue;
+        if (::poll(&p, 1, wait_ms) <= 0 || !(p.revents & POLLIN)) continue;
         const ssize_t n = ::read(master_, buffer, sizeof buffer);
         if (n <= 0) continue;
         if (paced_) {
@@ -580,31 +607,31 @@ void PtyController::serve() {
     }
 }
 
-namespace {
-
-void sleep_until_us(std::int64_t us) {
-    using namespace std::chrono;
-    std::this_thread::sleep_until(steady_clock::time_point(microseconds(us)));
+void PtyController::send_due(std::int64_t until_us) {
+    while (!outbox_.empty() && outbox_.front().at_us <= until_us) {
+        sleep_until_us(outbox_.front().at_us);
+        const ssize_t written = ::write(master_, &outbox_.front().byte, 1);
+        (void)written;  // a host gone away reads nothing more
+        outbox_.pop_front();
+    }
 }
-
-}  // namespace
 
 void PtyController::serve_paced(const std::uint8_t* data, std::size_t n, std::int64_t read_us) {
     const std::int64_t byte_us = byte_time_us(emulator_.baud());
     for (std::size_t i = 0; i < n; ++i) {
-        // a byte written by the host has arrived a byte time later, after the bytes before it
+        // a byte written by the host has arrived a byte time later, after the bytes before it;
+        // the answers meanwhile go on coming back (the line is full duplex)
         in_free_us_ = std::max(read_us, in_free_us_) + byte_us;
+        send_due(in_free_us_);
         sleep_until_us(in_free_us_);
         const std::vector<std::uint8_t> answer = emulator_.take(&data[i], 1, in_free_us_);
-        if (answer.empty()) continue;
         std::int64_t at = std::max(out_free_us_, in_free_us_ + emulator_.answer_delay_us());
         for (std::uint8_t b : answer) {
             // each byte is written once it has wholly arrived at the host's end
             at += byte_us;
-            sleep_until_us(at);
-            if (::write(master_, &b, 1) < 0) break;
+            outbox_.push_back({b, at});
         }
-        out_free_us_ = at;
+        if (!answer.empty()) out_free_us_ = at;
     }
 }
 

@@ -55,8 +55,12 @@ public:
     int target_qus(int channel);
     // When the channel's pulse last reached its target (-1 while on the way).
     std::int64_t reached_us(int channel);
+    // How far its pulse still had to go when its last target came, in quarter-microseconds.
+    int target_gap_qus(int channel);
     // Every byte taken while answering, in order, and how many bytes it has answered.
     std::vector<std::uint8_t> received();
+    // When the last byte was taken (-1: none yet).
+    std::int64_t last_taken_us();
     std::size_t answered_count();
     void clear_received();
     // The rate the controller listens at, and whether it takes any (a USB command port).
@@ -76,6 +80,7 @@ protected:
         double move_speed = 0;  // a timed move's own speed, over the limit
         std::int64_t at_us = 0;
         std::int64_t reached_us = 0;
+        double gap_qus = 0;  // from the pulse to the target when the target came
         void advance(std::int64_t now_us);
         void step(double dt_us);
     };
@@ -92,6 +97,7 @@ protected:
     int baud_ = 115200;
     int answer_delay_us_ = kEmulatorAnswerDelayUs;
     std::vector<std::uint8_t> received_;
+    std::int64_t last_taken_us_ = -1;
     std::vector<std::uint8_t> question_;  // taken since the last answer
     std::size_t answered_count_ = 0;
     AnswerFault fault_;
@@ -259,11 +265,18 @@ private:
     void serve();
     // Takes bytes read at read_us one at a time as the line brings them, answering as it goes.
     void serve_paced(const std::uint8_t* data, std::size_t n, std::int64_t read_us);
+    // Writes the answer bytes due by until_us, each at its time.
+    void send_due(std::int64_t until_us);
 
     ControllerEmulator& emulator_;
     const bool paced_;
     std::int64_t in_free_us_ = 0;   // when the line from the host is free
     std::int64_t out_free_us_ = 0;  // and the line back
+    struct Due {
+        std::uint8_t byte;
+        std::int64_t at_us;
+    };
+    std::deque<Due> outbox_;  // answer bytes on their way back, paced
     int master_ = -1;
     int keep_open_ = -1;  // a slave descriptor of our own, so the master never sees a hang-up
     std::string device_;

@@ -313,6 +313,9 @@ TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
     const std::string refused = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(refused.find("the elbow turns the other way from its marks"), std::string::npos) << refused;
     EXPECT_NE(refused.find("mark again or swap its direction"), std::string::npos) << refused;
+    EXPECT_EQ(refused.find("the elbow turns the other way", refused.find("the elbow turns the other way") + 1),
+              std::string::npos)
+        << "said once: " << refused;
     EXPECT_NE(refused.find("no joint is calibrated yet"), std::string::npos) << "nothing was accepted: " << refused;
     EXPECT_EQ(text_of(kArmFileName), kArmText);
     EXPECT_EQ(text_of(kServoMapFile), kServoText);

@@ -16,15 +16,7 @@ protected:
     void SetUp() override { set_host(&host_); }
     void TearDown() override { set_host(nullptr); }
     // The program's passes for ms: a pose sent and the feedback read every 50 ms, the card's tick between.
-    void passes(Rig& rig, int ms, const pos& p) {
-        for (int t = 0; t < ms; t += 50) {
-            pos(p).Send();
-            pos ret{};
-            ret.Feedback();
-            host_.now += 50'000;
-            rig.card.tick(host_.now);
-        }
-    }
+    void passes(Rig& rig, int ms, const pos& p) { program_passes(rig, host_.now, ms, p); }
     ManualHost host_;
 };
 

@@ -47,6 +47,18 @@ struct Rig {
     bool started = false;
 };
 
+// The program's passes for ms on the test's clock: the pose sent and the feedback read every
+// 50 ms, the card's tick between.
+inline void program_passes(Rig& rig, std::int64_t& now_us, int ms, const pos& p) {
+    for (int t = 0; t < ms; t += 50) {
+        pos(p).Send();
+        pos feedback{};
+        feedback.Feedback();
+        now_us += 50'000;
+        rig.card.tick(now_us);
+    }
+}
+
 // The feedback of one axis as the program reads it: select, trigger, two reads.
 inline int ReadFeedback(int axis) {
     pokeb(Seg, W + kSelectOffset, static_cast<char>(kFeedbackCodes[axis]));

@@ -86,7 +86,7 @@ struct ServoWindow {
     // keeping the fastest the line's pulse moved.
     void slide_to(double us) {
         const ArmViewModel& m = window->model();
-        const Rect track = CalibrationPanelLayout{m.height() - kTeachPanelHeight, m.width()}.track();
+        const Rect track = m.calibration_layout().track();
         const PulseRange r = mode().slider_range();
         const int x = track.x + static_cast<int>(std::lround((us - r.low_us) / (r.high_us - r.low_us) * (track.w - 1)));
         window->model().mouse_down(x, track.y + 2, 1, now);

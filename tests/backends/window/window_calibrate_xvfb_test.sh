@@ -50,9 +50,13 @@ strip_is $sliders || fail "Esc did not leave the calibration mode"
 cmp -s "$work/servo.txt" "$work/servo.before" || fail "leaving the calibration mode changed servo.txt"
 
 # the base: straight at the middle, 90 degrees a third of the way on, the ends at the slider's ends
-track_y=536
 key ctrl+F9 0
-sleep 0.2
+sleep 0.5
+# the pulse's slider: the row of its groove (the strip's rows follow its text)
+groove=$(xwd -id "$arm" -silent | /usr/bin/convert xwd:- -crop 1x228+200+400 +repage -depth 8 txt:- |
+  grep -m1 '#181A20' | sed 's/^0,\([0-9]*\):.*/\1/')
+[ -n "$groove" ] || fail "the strip shows no slider for the base"
+track_y=$((400 + groove + 2))
 key s
 for _ in $(seq 33); do key shift+Right; done
 sleep 2
