@@ -344,18 +344,17 @@ void ArmViewModel::draw_rows(int top, int bottom) {
     view_canvas_.band_bottom = canvas_.band_bottom = INT_MAX;
 }
 
-Rect ArmViewModel::changed_rect(int top, int bottom) const {
+ArmViewModel::ChangedRects ArmViewModel::changed_rects(int top, int bottom) const {
     top = std::max(top, drawn_top_);
     bottom = std::min(bottom, drawn_bottom_);
-    PixelBox box{0, 0, 0, 0};
-    if (view_pending_) box = view_.repainted().bounds(top, std::min(bottom, view_canvas_.height));
-    const int panel_y0 = std::max(top, panel_top_), panel_y1 = std::min(bottom, panel_bottom_);
-    if (panel_pending_ && panel_y0 < panel_y1) {
-        const bool view_too = box.x0 < box.x1;
-        box = {0, view_too ? box.y0 : panel_y0, canvas_.width, panel_y1};
+    ChangedRects changed{{0, top, 0, 0}, {0, top, 0, 0}};
+    if (view_pending_) {
+        const PixelBox box = view_.repainted().bounds(top, std::min(bottom, view_canvas_.height));
+        if (box.x0 < box.x1 && box.y0 < box.y1) changed.view = {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
     }
-    if (box.x0 >= box.x1) return {0, top, 0, 0};
-    return {box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+    const int panel_y0 = std::max(top, panel_top_), panel_y1 = std::min(bottom, panel_bottom_);
+    if (panel_pending_ && panel_y0 < panel_y1) changed.panel = {0, panel_y0, canvas_.width, panel_y1 - panel_y0};
+    return changed;
 }
 
 void ArmViewModel::mouse_down(int x, int y, int clicks, std::int64_t now_us) {

@@ -84,9 +84,13 @@ public:
     // The rows the last draw changed: [top, bottom).
     int drawn_top() const { return drawn_top_; }
     int drawn_bottom() const { return drawn_bottom_; }
-    // The smallest rectangle holding every pixel the last draw changes in rows top..bottom-1
-    // (w or h 0: none).
-    Rect changed_rect(int top, int bottom) const;
+    // Every pixel the last draw changes in rows top..bottom-1, in two rectangles: the smallest
+    // holding the view's, and the teaching panel's rows (w or h 0: none), so that the rows between
+    // the arm and a moved slider are not sent again.
+    struct ChangedRects {
+        Rect view, panel;
+    };
+    ChangedRects changed_rects(int top, int bottom) const;
     // The next draw paints everything (what was painted may not all be there any more).
     void redraw_whole();
 

@@ -62,6 +62,7 @@ constexpr double kInputStepS = 0.005;     // the pointer or the drag moves 200 t
 constexpr int kAnchorPeriods = 4096;
 constexpr double kAnchorsUpS = 0.4;       // the window anchors are mapped before the program
 constexpr char kSdlAnchorTitle[] = "anchor";
+constexpr int kBenchScale = 2;  // the program's windows at twice their size
 
 // What the 1 ms sleep loop anchor records: when each run of 54 sleeps ended.
 struct SleepLoopTimes {
@@ -134,7 +135,7 @@ const std::string* start_display(benchmark::State& state) {
         state.SkipWithError("Xvfb could not be started");
         return nullptr;
     }
-    ::setenv("ARMPANEL_SCALE", "2", 1);  // a 1280 x 960 window
+    ::setenv("ARMPANEL_SCALE", std::to_string(kBenchScale).c_str(), 1);  // a 1280 x 960 window
     return &display;
 }
 
@@ -178,19 +179,9 @@ public:
         return true;
     }
     // Over the teaching device's first slider in the arm window; false without one.
-    bool grab_slider() {
-        const Window w = find_window(dpy_, kArmWindowTitle);
-        XWindowAttributes a{};
-        if (!w || !XGetWindowAttributes(dpy_, w, &a)) return false;
-        const Rect track = TeachPanelLayout{kArmWindowHeight - kTeachPanelHeight, kArmWindowWidth}.track(0);
-        slider_x_ = a.x + track.x;
-        slider_w_ = track.w;
-        slider_y_ = a.y + track.y + track.h / 2;
-        move(slider_x_ + slider_w_ / 2, slider_y_);
-        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
-        XSync(dpy_, False);
-        return true;
-    }
+    bool grab_slider() { return grab_track(kArmWindowTitle); }
+    // The same press and track in the idle SDL window: the drag's pointer alone, the floor.
+    bool grab_in_anchor() { return grab_track(kSdlAnchorTitle); }
     void drag(double s) { move(slider_x_ + static_cast<int>(slider_w_ * (0.5 + 0.45 * std::sin(s * 2))), slider_y_); }
     void release() {
         XTestFakeButtonEvent(dpy_, 1, False, CurrentTime);
@@ -198,6 +189,22 @@ public:
     }
 
 private:
+    // The button pressed in window `title` where an arm window of its size has its first slider
+    // (the window shows its picture at kBenchScale, its teaching device at the bottom).
+    bool grab_track(const char* title) {
+        const Window w = find_window(dpy_, title);
+        XWindowAttributes a{};
+        if (!w || !XGetWindowAttributes(dpy_, w, &a)) return false;
+        const int picture_w = a.width / kBenchScale, picture_h = a.height / kBenchScale;
+        const Rect track = TeachPanelLayout{picture_h - kTeachPanelHeight, picture_w}.track(0);
+        slider_x_ = a.x + track.x * kBenchScale;
+        slider_w_ = track.w * kBenchScale;
+        slider_y_ = a.y + (track.y + track.h / 2) * kBenchScale;
+        move(slider_x_ + slider_w_ / 2, slider_y_);
+        XTestFakeButtonEvent(dpy_, 1, True, CurrentTime);
+        XSync(dpy_, False);
+        return true;
+    }
     void move(int x, int y) {
         XTestFakeMotionEvent(dpy_, -1, x, y, CurrentTime);
         XFlush(dpy_);
@@ -249,6 +256,30 @@ struct Scenario {
 constexpr char kGuardedArm[] =
     "floor 20\nbox -600 600 -600 600 -10 600\nlimit base -140 140\nlimit shoulder -95 95\nlimit elbow -125 125\n";
 
+// The slider drag's anchor: the same press and the same moves of the pointer over the idle SDL
+// window, for as long as the program's drag is measured; what the X server and that window pay.
+struct DragFloor {
+    bool measured = false;
+    double server_cpu = 0, window_cpu = 0;
+};
+
+DragFloor drag_floor(Hand& hand, pid_t server, pid_t window) {
+    if (!hand.grab_in_anchor()) return {};
+    using namespace std::chrono;
+    std::this_thread::sleep_for(milliseconds(500));
+    const ProcStats x0 = proc_stats(server), w0 = proc_stats(window);
+    const auto t0 = steady_clock::now();
+    for (double s = 0; s < kMeasureS; s = duration<double>(steady_clock::now() - t0).count()) {
+        hand.drag(s);
+        std::this_thread::sleep_for(duration<double>(kInputStepS));
+    }
+    const ProcStats x1 = proc_stats(server), w1 = proc_stats(window);
+    const double wall_s = duration<double>(steady_clock::now() - t0).count();
+    hand.release();
+    if (x0.cpu_ns < 0 || x1.cpu_ns < 0 || w1.cpu_ns < 0) return {};
+    return {true, cpu_pct(x0, x1, wall_s), cpu_pct(w0, w1, wall_s)};
+}
+
 void run(benchmark::State& state, const Scenario& sc) {
     const std::string* display = start_display(state);
     if (!display) return;
@@ -266,12 +297,15 @@ void run(benchmark::State& state, const Scenario& sc) {
         std::vector<pid_t> load;
         for (int i = 0; i < sc.load; ++i) load.push_back(fork_pinned(cpus, spin));
         const WindowAnchors windows(work.path(), cpus);
+        const pid_t server = bench_server_pid();
+        // the drag's floor, just before the program starts: the same drag in the idle SDL window
+        DragFloor floor;
+        if (sc.drive == Drive::slider) floor = drag_floor(hand, server, windows.sdl());
         std::vector<std::string> argv{program_path()};
         argv.insert(argv.end(), sc.args.begin(), sc.args.end());
         const bool arm_view = std::find(sc.args.begin(), sc.args.end(), "--no-arm-view") == sc.args.end();
         LaunchedProgram program(argv, work.path(), cpus, kPassSymbol, arm_view ? kArmRedrawSymbol : "");
         const pid_t anchor = fork_pinned(cpus, sc.anchor);
-        const pid_t server = bench_server_pid();
         using namespace std::chrono;
         std::this_thread::sleep_for(duration<double>(kSettleS - 0.5));
         for (KeySym key : sc.keys) {
@@ -328,6 +362,14 @@ void run(benchmark::State& state, const Scenario& sc) {
             const double server_cpu = cpu_pct(x0, x1, wall_s);
             state.counters["xserver_cpu_pct"] = server_cpu;
             state.counters["with_xserver_cpu_pct"] = cpu + server_cpu;
+            if (floor.measured) {
+                state.counters["drag_anchor_xserver_cpu_pct"] = floor.server_cpu;
+                state.counters["drag_anchor_cpu_pct"] = floor.window_cpu;
+                state.counters["drag_anchor_with_xserver_cpu_pct"] = floor.server_cpu + floor.window_cpu;
+                state.counters["xserver_to_drag_anchor_ratio"] = floor.server_cpu > 0 ? server_cpu / floor.server_cpu : 0;
+                state.counters["with_xserver_to_drag_anchor_ratio"] =
+                    floor.server_cpu + floor.window_cpu > 0 ? (cpu + server_cpu) / (floor.server_cpu + floor.window_cpu) : 0;
+            }
         }
         state.counters["rss_mb"] = mb(p1.resident_kb);
         state.counters["pss_mb"] = mb(p1.proportional_kb);

@@ -350,8 +350,10 @@ void ArmWindow::tick(std::int64_t now_us, std::int64_t draw_budget_ns) {
         stale_ = true;
         model_.redraw_whole();
     }
-    // a redraw under way paints the picture as it began, whatever moves meanwhile
-    const bool follow_due = now_us - last_follow_us_ >= kArmFollowUs;
+    // a redraw under way paints the picture as it began, whatever moves meanwhile. A frame falling
+    // due follows first, so that it shows the newest and the next follow and frame come together
+    const bool frame_due = !redrawing_ && draw_budget_ns > 0 && shown_ && window_ && now_us - last_draw_us_ >= kArmFramePeriodUs;
+    const bool follow_due = now_us - last_follow_us_ >= kArmFollowUs || (frame_due && now_us != last_follow_us_);
     if (follow_due) {
         last_follow_us_ = now_us;
         // a drag follows once a follow, for all the motion since the last, and also when SDL
@@ -486,8 +488,8 @@ void ArmWindow::paint_in(SDL_Surface* surface) {
     }
 }
 
-// Rows of the model's pixels to the window surface and the screen: of those, the part the redraw
-// changed, or all of them when the window needs all.
+// Rows of the model's pixels to the window surface and the screen: of those, the parts the redraw
+// changed (the view's and the teaching panel's, apart), or all of them when the window needs all.
 void ArmWindow::send_rows(int top, int bottom) {
     SDL_Surface* surface = enlarged_.usable() ? nullptr : SDL_GetWindowSurface(window_);
     int window_w = 0, window_h = 0;
@@ -499,11 +501,22 @@ void ArmWindow::send_rows(int top, int bottom) {
     } else {
         return;
     }
+    if (send_whole_) {
+        send_rect(surface, Rect{0, top, model_.pixels().width, bottom - top}, window_w, window_h);
+        return;
+    }
+    const ArmViewModel::ChangedRects changed = model_.changed_rects(top, bottom);
+    send_rect(surface, changed.view, window_w, window_h);
+    send_rect(surface, changed.panel, window_w, window_h);
+}
+
+// Model pixels `changed`, as far as the window of window_w x window_h shows them, to the screen:
+// through the X server's enlarging, else the window surface (null: the X server enlarges).
+void ArmWindow::send_rect(SDL_Surface* surface, const Rect& changed, int window_w, int window_h) {
     const Canvas& canvas = model_.pixels();
-    const Rect changed = send_whole_ ? Rect{0, top, canvas.width, bottom - top} : model_.changed_rect(top, bottom);
     const int x = changed.x, w = std::min(to_model(window_w), changed.x + changed.w) - x;
-    top = changed.y;
-    bottom = std::min({changed.y + changed.h, to_model(window_h), canvas.height});
+    const int top = changed.y;
+    const int bottom = std::min({changed.y + changed.h, to_model(window_h), canvas.height});
     if (bottom <= top || w <= 0) return;
     if (!surface) {
         enlarged_.send(x, top, w, bottom - top);

@@ -24,8 +24,10 @@ namespace armpanel {
 
 // The caption says how the window comes back once closed (a key the window host takes for itself).
 constexpr char kArmWindowTitle[] = "armpanel \xE2\x80\x94 arm (Ctrl+F12 in the panel reopens it)";
-constexpr std::int64_t kArmFollowUs = 16'000;       // the teaching device and view follow this often
 constexpr std::int64_t kArmFramePeriodUs = 33'000;  // the arm window is drawn at most this often
+// The teaching device and the view follow the pointer, the gamepad and the arm this often: at the
+// frame's pace, each follow drawn in the same wake-up as the frame that shows it.
+constexpr std::int64_t kArmFollowUs = kArmFramePeriodUs;
 // A drag follows its motion events, and asks the X server where the pointer and its button are
 // at most this often while they come (at every follow when none came).
 constexpr std::int64_t kArmDragCheckUs = 100'000;
@@ -89,6 +91,7 @@ private:
     bool begin_redraw();
     void draw_bands(std::int64_t budget_ns);
     void send_rows(int top, int bottom);
+    void send_rect(SDL_Surface* surface, const Rect& changed, int window_w, int window_h);
     void send_scaled(SDL_Surface* surface, const Rect& model_rect);
     // Window pixels as the model's, and the model's size for a window of w x h: never more than
     // the screen holds, whatever size the window is given.

@@ -101,14 +101,12 @@ bool WindowHost::companion_follows_pointer() const { return companion_ && compan
 
 // Input that comes while a pass sleeps waits for the pass's own poll, unless something shows it
 // sooner: a cursor composed over the frame, or the companion while a drag begun in it goes on.
-// The sleep wakes for that input, except the companion's when its next tick comes within an
-// input wake's period: the input is then fetched on the way to the tick (a drag is followed once
-// a tick, however many motions came).
+// The sleep wakes for that input, except the companion's when a tick of its own is due: the
+// input is then fetched on the way to the tick (a drag is followed once a tick, at the latest
+// motion, however many came), so a drag wakes the program once a frame.
 bool WindowHost::input_wakes_sleep() const {
     if (!pointer_shows(mouse_cursor())) return true;
-    if (!companion_follows_pointer()) return false;
-    const std::int64_t tick = companion_->next_tick_us();
-    return tick == kNothingDue || tick - clock_.now_us() > kInputWakePeriodUs;
+    return companion_follows_pointer() && companion_->next_tick_us() == kNothingDue;
 }
 
 // Woken for a present or the companion's tick, the input that waits for it is taken along.

@@ -123,6 +123,7 @@ void X11ScaledPicture::send(int x, int y, int w, int h) {
                  static_cast<unsigned>(h), False);
     XRenderComposite(d, PictOpSrc, from_, None, to_, x * scale_, y * scale_, 0, 0, x * scale_, y * scale_,
                      static_cast<unsigned>(w * scale_), static_cast<unsigned>(h * scale_));
+    last_request_ = NextRequest(d) - 1;
     XFlush(d);
     sent_ = true;
 }
@@ -140,9 +141,12 @@ void X11ScaledPicture::fill_black(int x, int y, int w, int h) {
         XFillRectangle(display_of(x_), x_.window, static_cast<GC>(gc_), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
 }
 
+// An event or reply read since (the pointer's motion, as a drag has) already says the server is
+// past the last request: then no round trip is made.
 void X11ScaledPicture::sync() {
     if (!pixels_ || !sent_) return;
-    XSync(display_of(x_), False);
+    Display* d = display_of(x_);
+    if (XLastKnownRequestProcessed(d) < last_request_) XSync(d, False);
     sent_ = false;
 }
 

@@ -43,6 +43,7 @@ private:
     unsigned long from_ = 0, to_ = 0;  // the RENDER pictures of the pixmap and the window
     void* gc_ = nullptr;
     bool sent_ = false;  // something was sent since the last sync
+    unsigned long last_request_ = 0;  // the serial of the last request that reads the memory
 };
 
 }  // namespace armpanel

@@ -250,12 +250,13 @@ TEST(ArmViewPicture, ARedrawOverTheKeptBackgroundIsThePictureDrawnFresh) {
                 for (int top = 0; top < model.height(); top += band) {
                     const std::vector<std::uint32_t> before = model.pixels().pixels;
                     model.draw_rows(top, top + band);
-                    const Rect sent = model.changed_rect(top, top + band);
+                    const ArmViewModel::ChangedRects sent = model.changed_rects(top, top + band);
+                    const auto in = [](const Rect& r, int x, int y) { return r.w > 0 && r.h > 0 && r.contains(x, y); };
                     const Canvas& now = model.pixels();
                     for (int y = 0; y < now.height; ++y)
                         for (int x = 0; x < now.width; ++x)
-                            if (before[static_cast<std::size_t>(y * now.width + x)] != now.at(x, y) &&
-                                (sent.w <= 0 || sent.h <= 0 || !sent.contains(x, y)))
+                            if (before[static_cast<std::size_t>(y * now.width + x)] != now.at(x, y) && !in(sent.view, x, y) &&
+                                !in(sent.panel, x, y))
                                 ++outside;
                 }
             };
