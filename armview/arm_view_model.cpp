@@ -72,7 +72,13 @@ bool ArmViewModel::calibration_button(CalibrationButton b, std::int64_t now_us) 
     case CalibrationButton::turn2: done = mode.mark(CalibrationMark::turn_end_b, why); break;
     case CalibrationButton::accept:
         done = mode.accept(why);
-        if (done) calibration_note_ = "joint accepted: Save writes it, or take up another";
+        if (done) {
+            const CalibrationPart part = mode.part();
+            calibration_note_ = std::string(part == CalibrationPart::wrist     ? "the wrist"
+                                            : part == CalibrationPart::gripper ? "the gripper"
+                                                                               : "the joint") +
+                                " accepted: Save writes it, or take up another part";
+        }
         break;
     case CalibrationButton::verify:
         done = mode.verify(now_us, why);
