@@ -1,8 +1,8 @@
 // The servo card's hold when the program ends (servo_card.h): every servo that may be on its way
 // is sent where it is as its target, so that it stops there and stays driven; a servo at rest at
 // its target is held by the target it has and is asked and sent nothing. Where a servo is comes
-// from the answer asked ahead when one is on its way (taking it is shorter than a new exchange),
-// else from a question asked now, and is carried on by its planned move to the moment the hold
+// from the answer asked ahead when one is on its way on a slow line (taking it is shorter than a
+// new exchange), else from a question asked now, and is carried on by its planned move to the moment the hold
 // reaches the controller.
 #include <algorithm>
 #include <cmath>
@@ -18,6 +18,10 @@ namespace {
 // box), the servos are asked again: the hold carries a reading on by the plan no longer than this
 // and the hold's own time on the line.
 constexpr std::int64_t kHoldAnswerStandsUs = 100'000;
+// Where asking the same questions again takes no longer than this (a fast line), they are asked
+// again: a reading carried on by the plan is only as good as the host's idea of when the
+// controller took it, and a fresh one needs carrying on for no more than its own exchange.
+constexpr std::int64_t kAskAgainAtMostUs = 10'000;
 
 // When the controller takes the first of a command's parts, of the bytes `whole` put on the line
 // from start_us: once their own bytes are in where each part stands alone (their encoding begins
@@ -74,7 +78,8 @@ void ServoCard::hold_still(std::int64_t now_us) {
         const Posted& p = *posted_;
         const std::int64_t start_us = p.answer_in_us - line_time_us(p.answer_bytes, baud_) -
                                       line_time_us(dialect_.encode_questions(p.questions).bytes.size(), baud_);
-        if (p.reg == kFeedback && now_us - p.asked_us <= kHoldAnswerStandsUs) {
+        const bool slow_line = answers_in_at(dialect_, p.questions, 0, baud_) > kAskAgainAtMostUs;
+        if (p.reg == kFeedback && slow_line && now_us - p.asked_us <= kHoldAnswerStandsUs) {
             ahead_asked_us = p.asked_us;
             for (std::size_t i = 0; i < p.channels.size(); ++i)
                 ahead_read_us[p.channels[i]] = answered_at(dialect_, p.questions, i, start_us, baud_);

@@ -82,10 +82,12 @@ TEST_F(ServoQuitTest, EachServoOnItsWayIsHeldWhereItStandsAndOneAtRestKeepsItsTa
             EXPECT_NE(rig.emulator->target_qus(a), held_target(c.p, pulse_for(map.axes[a], far.a[a]))) << "stopped short: " << a;
         }
         for (int a = 4; a < kAxes; ++a) EXPECT_EQ(rig.emulator->target_qus(a), resting_target[a - 4]) << "kept: " << a;
-        // the answer on the line tells where they are; else only the servos on their way are asked
+        // on a slow line the answer on the line tells where they are; else only the servos on
+        // their way are asked
+        const bool by_answer = c.answer_on_the_line && c.baud == 9600;
         std::vector<int> channels;
-        EXPECT_EQ(asked_positions(c.p, after, &channels), !c.answer_on_the_line);
-        if (!c.answer_on_the_line) {
+        EXPECT_EQ(asked_positions(c.p, after, &channels), !by_answer);
+        if (!by_answer) {
             EXPECT_EQ(channels, (std::vector<int>{0, 1, 2, 3}));
         }
         host_.now += 1'000'000;
