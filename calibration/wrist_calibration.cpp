@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "facts/arm_facts.h"
+
 namespace armpanel {
 namespace {
 
-constexpr double kTop = 255.0;         // the highest axis value
-constexpr double kCentre = 128.0;      // the turn's row is read at half the difference about this
+constexpr double kTop = kAxisMax;        // the highest axis value
+constexpr double kCentre = kAxisCentre;  // the turn's row is read at half the difference about this
 constexpr double kLeastEndSpanDeg = 5.0;
 
 std::string degrees(double v) {
