@@ -5,6 +5,11 @@
 
 namespace armpanel {
 
+JointLimit limit_inside(double low, double high, double margin) {
+    const double m = std::min(margin, (high - low) / 4);
+    return {low + m, high - m};
+}
+
 std::optional<JointCalibration> calibrate_joint(const JointMarks& m, std::string& why, double margin_deg) {
     if (m.second_deg == 0) {
         why = "the second angle must not be 0, where the joint stands straight";
@@ -29,8 +34,7 @@ std::optional<JointCalibration> calibrate_joint(const JointMarks& m, std::string
     }
     c.row = {angle(c.pulse_low_us), angle(c.pulse_high_us)};
     const double lo = std::min(c.row.at_0, c.row.at_255), hi = std::max(c.row.at_0, c.row.at_255);
-    const double margin = std::min(margin_deg, (hi - lo) / 4);  // a short travel keeps half of itself
-    c.limit = {lo + margin, hi - margin};
+    c.limit = limit_inside(lo, hi, margin_deg);
     return c;
 }
 
@@ -45,8 +49,7 @@ std::optional<JointCalibration> calibrate_gripper(const JointMarks& m, std::stri
         if (why.rfind("straight lies", 0) == 0) why = "closed lies outside the two ends";
         return std::nullopt;
     }
-    double lo = std::min(c->row.at_0, c->row.at_255);
-    const double hi = std::max(c->row.at_0, c->row.at_255);
+    const double lo = std::min(c->row.at_0, c->row.at_255), hi = std::max(c->row.at_0, c->row.at_255);
     if (lo < -kGripperSlackMm) {
         why = "an end lies past closed, where the fingers would open less than nothing: mark closed where they meet";
         return std::nullopt;
@@ -56,9 +59,7 @@ std::optional<JointCalibration> calibrate_gripper(const JointMarks& m, std::stri
         return std::nullopt;
     }
     for (double* v : {&c->row.at_0, &c->row.at_255}) *v = std::max(*v, 0.0);  // closed at that end
-    lo = std::max(lo, 0.0);
-    const double margin = std::min(margin_mm, (hi - lo) / 4);
-    c->limit = {lo + margin, hi - margin};
+    c->limit = limit_inside(std::max(lo, 0.0), hi, margin_mm);
     return c;
 }
 

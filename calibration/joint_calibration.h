@@ -30,6 +30,9 @@ struct JointCalibration {
     JointLimit limit;       // arm.txt's `limit`: the ends, the margin inside them
 };
 
+// The soft limits over low..high, margin inside either end (a short travel keeps half of itself).
+JointLimit limit_inside(double low, double high, double margin);
+
 // The calibration, or why the marks give none ("straight and the second angle are the same pulse").
 std::optional<JointCalibration> calibrate_joint(const JointMarks& marks, std::string& why,
                                                 double margin_deg = kCalibrationMarginDeg);

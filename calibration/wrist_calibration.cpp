@@ -36,7 +36,7 @@ ServoPulseRange spanning(double low, double high, double us_per_unit) {
             static_cast<int>(std::lround(middle + kTop / 2 * us_per_unit))};
 }
 
-// The soft limits a margin inside the ends (a short travel keeps half of itself), or why none.
+// The soft limits a margin inside the ends, or why none.
 std::optional<JointLimit> limit_within(double end_a, double end_b, const char* motion, double margin, std::string& why) {
     const double lo = std::min(end_a, end_b), hi = std::max(end_a, end_b);
     if (hi - lo < kLeastEndSpanDeg) {
@@ -47,8 +47,7 @@ std::optional<JointLimit> limit_within(double end_a, double end_b, const char* m
         why = std::string("straight lies outside the two ") + motion + " ends";
         return std::nullopt;
     }
-    const double m = std::min(margin, (hi - lo) / 4);
-    return JointLimit{lo + m, hi - m};
+    return limit_inside(lo, hi, margin);
 }
 
 }  // namespace
