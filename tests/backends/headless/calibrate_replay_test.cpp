@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -39,6 +40,15 @@ std::string text_of(const char* path) { return read_line_file(path).text; }
 
 // The pulse a servo.txt axis gives a commanded value.
 double pulse_of(const AxisMap& m, double value) { return m.low_us + (m.high_us - m.low_us) * value / kAxisMax; }
+
+// The figure of "the test move: the PART follows its calibration within N" in what was said, or
+// nothing where it was not said.
+std::optional<double> test_move_within(const std::string& said, const std::string& part) {
+    const std::string follows = "the test move: the " + part + " follows its calibration within ";
+    const auto at = said.find(follows);
+    if (at == std::string::npos) return std::nullopt;
+    return std::stod(said.substr(at + follows.size()));
+}
 
 // The lines of a text that start with `head`.
 int lines_starting(const std::string& text, const std::string& head) {
@@ -187,10 +197,9 @@ TEST_F(CalibrateReplay, AfterCalibrationTheViewTheTipAndTheArmAgree) {
     // every accepted joint's test move, one after another, its feedback within a degree of it
     const std::string said = ::testing::internal::GetCapturedStderr();
     for (const char* joint : {"base", "shoulder", "elbow"}) {
-        const std::string follows = std::string("the test move: the ") + joint + " follows its calibration within ";
-        const auto at = said.find(follows);
-        ASSERT_NE(at, std::string::npos) << said;
-        EXPECT_LT(std::stod(said.substr(at + follows.size())), 1.0) << said;
+        const std::optional<double> within = test_move_within(said, joint);
+        ASSERT_TRUE(within) << said;
+        EXPECT_LT(*within, 1.0) << said;
     }
 
     const JointTable table = load_joint_table(kArmFileName, stderr);
@@ -244,10 +253,9 @@ TEST_F(CalibrateReplay, TheWristAndTheGripperInTheirOwnTermsAgreeWithTheArmAfter
     const std::string said = ::testing::internal::GetCapturedStderr();
     // each test move read against the calibration: the wrist's bend and turn, the gripper's opening
     for (const char* part : {"wrist", "gripper"}) {
-        const std::string follows = std::string("the test move: the ") + part + " follows its calibration within ";
-        const auto at = said.find(follows);
-        ASSERT_NE(at, std::string::npos) << said;
-        EXPECT_LT(std::stod(said.substr(at + follows.size())), 1.5) << said;
+        const std::optional<double> within = test_move_within(said, part);
+        ASSERT_TRUE(within) << said;
+        EXPECT_LT(*within, 1.5) << said;
     }
 
     const JointTable table = load_joint_table(kArmFileName, stderr);
@@ -350,9 +358,9 @@ TEST_F(CalibrateReplay, TheFeedbackFindsAJointTurningTheOtherWayOrUnevenly) {
     ::testing::internal::CaptureStderr();
     run(joint_lines(arm, kMounts[0]) + "calibrate verify\n");
     const std::string follows = ::testing::internal::GetCapturedStderr();
-    const auto at = follows.find("the test move: the base follows its calibration within ");
-    ASSERT_NE(at, std::string::npos) << follows;
-    EXPECT_LT(std::stod(follows.substr(at + 55)), 1.0) << follows;
+    const std::optional<double> within = test_move_within(follows, "base");
+    ASSERT_TRUE(within) << follows;
+    EXPECT_LT(*within, 1.0) << follows;
     const auto ghost = view_->calibration()->ghost_value(0);
     ASSERT_TRUE(ghost);
     EXPECT_NEAR(*ghost, card().seen_feedback(0), 1.5) << "the ghost where the calibration puts the base, on the solid arm";
