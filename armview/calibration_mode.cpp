@@ -9,6 +9,7 @@
 #include "backends/servocard/servo_map.h"
 #include "calibration/calibration_save.h"
 #include "calibration/settings_lines.h"
+#include "geometry/kinematics.h"
 #include "platform/line_file.h"
 
 namespace armpanel {
@@ -362,10 +363,7 @@ std::array<double, 2> CalibrationMode::measured() const {
     const JointTable& t = *files_;
     const double a = feedback_->seen_feedback(*axis_);
     switch (part()) {
-    case CalibrationPart::wrist: {
-        const double b = feedback_->seen_feedback(*axis_ + 1);
-        return {t.value(Joint::bend, (a + b) / 2), t.value(Joint::turn, (a - b) / 2 + kAxisCentre)};
-    }
+    case CalibrationPart::wrist: return wrist_bend_turn(t, a, feedback_->seen_feedback(*axis_ + 1));
     case CalibrationPart::gripper: return {t.value(Joint::gripper, a), 0};
     case CalibrationPart::joint: break;
     }
@@ -381,7 +379,7 @@ std::array<double, 2> CalibrationMode::calibrated(const std::array<double, 2>& p
         t.rows[static_cast<int>(Joint::bend)] = c.bend;
         t.rows[static_cast<int>(Joint::turn)] = c.turn;
         const double a = value(c.a.at_0_us, c.a.at_255_us, pulses[0]), b = value(c.b.at_0_us, c.b.at_255_us, pulses[1]);
-        return {t.value(Joint::bend, (a + b) / 2), t.value(Joint::turn, (a - b) / 2 + kAxisCentre)};
+        return wrist_bend_turn(t, a, b);
     }
     const JointCalibration& c = *done_[*axis_];
     const Joint joint = part() == CalibrationPart::gripper ? Joint::gripper : static_cast<Joint>(*axis_);

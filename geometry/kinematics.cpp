@@ -13,10 +13,14 @@ Vec3 tilted(Vec3 forward, double degrees) {
 
 }  // namespace
 
+std::array<double, 2> wrist_bend_turn(const JointTable& table, double axis3, double axis4) {
+    return {table.value(Joint::bend, (axis3 + axis4) / 2), table.value(Joint::turn, (axis3 - axis4) / 2 + kAxisCentreValue)};
+}
+
 JointAngles joint_angles(const double (&axes)[kAxes], const JointTable& table) {
+    const std::array<double, 2> wrist = wrist_bend_turn(table, axes[3], axes[4]);
     return {{table.value(Joint::base, axes[0]), table.value(Joint::shoulder, axes[1]), table.value(Joint::elbow, axes[2]),
-             table.value(Joint::bend, (axes[3] + axes[4]) / 2),
-             table.value(Joint::turn, (axes[3] - axes[4]) / 2 + kAxisCentreValue), table.value(Joint::gripper, axes[5])}};
+             wrist[0], wrist[1], table.value(Joint::gripper, axes[5])}};
 }
 
 ArmFrame arm_frame(const double (&axes)[kAxes], const JointTable& table) {

@@ -2,6 +2,8 @@
 // World millimetres, z up, the base on the floor at the origin; at the centre pose the arm
 // stands straight up and the gripper's fingers open along y.
 #pragma once
+#include <array>
+
 #include "facts/arm_facts.h"
 #include "geometry/joint_table.h"
 #include "geometry/vec3.h"
@@ -31,6 +33,9 @@ struct JointAngles {
     double operator[](Joint j) const { return of[static_cast<int>(j)]; }
 };
 JointAngles joint_angles(const double (&axes)[kAxes], const JointTable& table);
+
+// The differential wrist's bend and turn, in that order, for axes 3 and 4's values.
+std::array<double, 2> wrist_bend_turn(const JointTable& table, double axis3, double axis4);
 
 // Axis values (0..255, fractions allowed) through the table and its link lengths; axes 3 and 4
 // make a differential wrist: their mean bends it, half their difference (about 128) turns it.
