@@ -14,9 +14,8 @@ ASSETS=${2:-}
 in_xvfb 1400x800 90 "$0" "$@"
 
 BIN=$(readlink -f "$BIN")
-begin_test
+begin_test "$ASSETS"
 
-if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 printf '# the lab arm\naxis 2 channel 2 speed 500\n' >"$work/servo.txt"
 cp "$work/servo.txt" "$work/servo.before"
 (cd "$work" && ARMPANEL_SCALE=1 exec "$BIN" >out.txt 2>err.txt) &

@@ -42,9 +42,8 @@ screen_w=${screen%x*}
 screen_h=${screen#*x}
 fail_where="$screen, ARMPANEL_SCALE $asked"
 . "$(dirname "$0")/xvfb_common.sh"
-begin_test
+begin_test "$ASSETS"
 
-if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 if [ "$asked" = - ]; then
   (cd "$work" && unset ARMPANEL_SCALE && exec "$BIN" >out.txt 2>err.txt) &
 else

@@ -20,9 +20,8 @@ POINTER_PIXEL=${4:-}
 in_xvfb 1400x800 100 "$0" "$@"
 
 BIN=$(readlink -f "$BIN")
-begin_test
+begin_test "$ASSETS"
 
-if [ -n "$ASSETS" ] && [ -d "$ASSETS" ]; then cp -r "$ASSETS"/. "$work"/ 2>/dev/null || true; fi
 (cd "$work" && ARMPANEL_SCALE=$SCALE exec "$BIN" >out.txt 2>err.txt) &
 pid=$!
 

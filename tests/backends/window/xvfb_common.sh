@@ -1,8 +1,9 @@
 # Sourced by the X window tests.
 #   in_xvfb SCREEN SECONDS "$0" "$@"   runs the test again inside a private Xvfb of that screen
 #                                      size, within that time (77, skipped, without the X tools)
-#   begin_test                         a scratch folder $work and the program's process $pid,
-#                                      ended with the test
+#   begin_test [ASSETS]                a scratch folder $work (holding a copy of the folder ASSETS,
+#                                      if given and there) and the program's process $pid, ended
+#                                      with the test
 #   fail WHY                           says why (on $fail_where, if set) with the program's output
 in_xvfb() {
   local screen=$1 limit=$2
@@ -22,6 +23,7 @@ begin_test() {
   work=$(mktemp -d)
   pid=""
   trap cleanup EXIT
+  if [ -n "${1:-}" ] && [ -d "$1" ]; then cp -r "$1"/. "$work"/ 2>/dev/null || true; fi
 }
 cleanup() {
   if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null; fi
