@@ -7,20 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/backends/servocard/servo_rig.h"
-#include "tests/support/manual_host.h"
+#include "tests/backends/servocard/servo_passes_fixture.h"
 
 namespace armpanel {
 namespace {
 
-class ServoQuitTest : public ::testing::Test {
-protected:
-    void SetUp() override { set_host(&host_); }
-    void TearDown() override { set_host(nullptr); }
-    // The program's passes for ms: the pose sent and the feedback read every 50 ms, the card's tick between.
-    void passes(Rig& rig, int ms, const pos& p) { program_passes(rig, host_.now, ms, p); }
-    ManualHost host_;
-};
+class ServoQuitTest : public ServoPassesTest {};
 
 bool asked_positions(ServoProtocol p, const std::vector<std::uint8_t>& bytes, std::vector<int>* channels = nullptr) {
     bool any = false;

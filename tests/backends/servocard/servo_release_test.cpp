@@ -5,20 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/backends/servocard/servo_rig.h"
-#include "tests/support/manual_host.h"
+#include "tests/backends/servocard/servo_passes_fixture.h"
 
 namespace armpanel {
 namespace {
 
-class ServoReleaseTest : public ::testing::Test {
-protected:
-    void SetUp() override { set_host(&host_); }
-    void TearDown() override { set_host(nullptr); }
-    // The program's passes for ms: a pose sent and the feedback read every 50 ms, the card's tick between.
-    void passes(Rig& rig, int ms, const pos& p) { program_passes(rig, host_.now, ms, p); }
-    ManualHost host_;
-};
+class ServoReleaseTest : public ServoPassesTest {};
 
 bool said(const Rig& rig, const std::string& text) {
     for (const std::string& r : rig.reports)
